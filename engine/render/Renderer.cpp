@@ -1,0 +1,17 @@
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+Renderer& nullRenderer() {
+  static Renderer instance;
+  return instance;
+}
+Renderer* g_current = nullptr;
+}  // namespace
+
+Renderer& Renderer::current() { return g_current ? *g_current : nullRenderer(); }
+
+void Renderer::install(Renderer* r) { g_current = r; }
+
+}  // namespace engine

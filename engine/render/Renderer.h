@@ -1,0 +1,68 @@
+#pragma once
+// The drawing interface every node submits to. Nodes never call GL themselves: a sprite, label,
+// colour layer or particle system builds quads in world (design-point) coordinates during draw()
+// and hands them to Renderer::current(). By default that is a null renderer that draws nothing,
+// which is what logic tests run on; a host installs the GL ES 2.0 renderer once it has a context.
+//
+//   Quad q = ...;                                  // four corners, bottom-left first, anticlockwise
+//   Renderer::current().drawQuads(texture, &q, 1, BlendFunc::alphaPremultiplied(), nullptr);
+//
+// The renderer does not own what it is given: textures and programs must outlive the call only.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Texture;
+class ShaderProgram;
+
+// GL blend factors (GL_ONE, GL_SRC_ALPHA, ...), kept as plain numbers so this header needs no GL.
+struct BlendFunc {
+  unsigned src;
+  unsigned dst;
+  static constexpr BlendFunc alphaPremultiplied() { return {1u /*GL_ONE*/, 0x0303u /*GL_ONE_MINUS_SRC_ALPHA*/}; }
+  static constexpr BlendFunc alphaNonPremultiplied() { return {0x0302u /*GL_SRC_ALPHA*/, 0x0303u}; }
+  static constexpr BlendFunc additive() { return {0x0302u /*GL_SRC_ALPHA*/, 1u /*GL_ONE*/}; }
+  bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+  bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+};
+
+struct QuadVertex {
+  float x, y;        // world position in design points
+  float u, v;        // texture coordinates (0..1); ignored when the texture is null
+  Color4B color;     // multiplied with the texel
+};
+
+struct Quad {
+  QuadVertex bl, br, tr, tl;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  // The renderer nodes draw with; the null renderer until a host installs another.
+  static Renderer& current();
+  // Installs r as the current renderer (the caller keeps ownership); nullptr restores the null renderer.
+  static void install(Renderer* r);
+
+  virtual void beginFrame() {}
+  virtual void endFrame() {}
+  // Draws n quads. A null texture fills with the vertex colours (colour layers).
+  // program null means the default textured (or colour) program.
+  virtual void drawQuads(const Texture* texture, const Quad* quads, std::size_t n, BlendFunc blend,
+                         ShaderProgram* program) {
+    (void)texture; (void)quads; (void)n; (void)blend; (void)program;
+  }
+  // Scissor rectangle in design points; nested calls are not needed.
+  virtual void enableScissor(const Rect& designRect) { (void)designRect; }
+  virtual void disableScissor() {}
+  // Everything queued so far goes out to the GPU (custom GL drawing and render textures need it).
+  virtual void flush() {}
+  // Draw calls issued since beginFrame (0 for the null renderer).
+  virtual int getDrawCallCount() const { return 0; }
+};
+
+}  // namespace engine
