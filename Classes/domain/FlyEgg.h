@@ -1,0 +1,34 @@
+#pragma once
+// A golden egg that a caught bird drops: it swells, bounces twice and flies to the egg counter,
+// where the task layer counts one more egg; then it removes itself from its parent.
+// It keeps one extra reference to its egg sprite, dropped by the destructor.
+//
+//   field->addChild(FlyEgg::create(catchPoint), 4);
+#include "engine/base/Types.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+class Sprite;
+}
+
+class FlyEgg : public engine::Node {
+ public:
+  static constexpr float kSpeed = 1000.0f;
+
+  explicit FlyEgg(const engine::Vec2& start);
+  ~FlyEgg() override;
+  static FlyEgg* create(const engine::Vec2& start);
+
+  // Arrival at the egg counter.
+  void flyEndCallback();
+
+  bool isArrived() const { return arrived; }
+  // The egg counter, in window coordinates.
+  static engine::Vec2 targetPoint();
+  // Seconds from release to arrival for an egg starting at `start`.
+  static float flightSeconds(const engine::Vec2& start);
+
+ protected:
+  engine::Sprite* eggSprite;
+  bool arrived;
+};

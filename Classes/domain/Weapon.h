@@ -1,0 +1,78 @@
+#pragma once
+// The cannon at the bottom centre of the hunting field, base of the five weapon kinds.
+//
+// A weapon turns towards a touched point, charges the shot's cost in gold (crediting the same
+// amount as experience) and hands bullets or a light beam to the field. The bottom bar owns the
+// current weapon: it builds it with `new`, places it and forwards touches on the field to fire().
+// The weapon keeps one extra reference to its cannon sprite (also its child), dropped by the
+// destructor.
+//
+//   Weapon* cannon = new SingleShotWeapon(0, 1);
+//   cannon->setLevel(2);          // costs 3 gold a shot from now on
+//   cannon->fire(touch.x, touch.y);
+#include <cstdint>
+
+#include "engine/base/Types.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+class Sprite;
+}
+
+// Where a weapon's shots land. By default the game scene singleton, which forwards to the
+// hunting field; tests install their own recorder with Weapon::setField().
+class WeaponField {
+ public:
+  virtual ~WeaponField() = default;
+  virtual void addBullet(int kind, int level, float x, float y, float rotation, float delay) = 0;
+  virtual void addLight(const engine::Vec2& start, float rotation) = 0;
+  virtual void setWeaponBackAfterPowerRelease() = 0;
+};
+
+class Weapon : public engine::Node {
+ public:
+  static constexpr int kKindCount = 5;
+  static constexpr int kLevelCount = 5;
+  static constexpr int kSuperKind = 4;
+
+  explicit Weapon(int kind);
+  ~Weapon() override;
+
+  // A touch on the field at (x, y) in window coordinates: aims and pays. Returns whether the
+  // shot was paid; the kinds override it to release their bullets and report whether any left.
+  virtual bool fire(float x, float y);
+  // level + 1, from 4 round to 0, then resetWeapon().
+  virtual void levelUp();
+  // level - 1, from 0 round to 4, then resetWeapon().
+  virtual void levelDow();
+  // Shows the cannon of the current level with a pop-in and a burst of stars.
+  virtual void resetWeapon();
+  // Puts the cannon's resting frame back.
+  virtual void fireCallback();
+  virtual void setLevel(int l);
+
+  int getLevel() const { return level; }
+  int getWeaponType() const { return weaponType; }
+  int64_t getLastFireMs() const { return lastFireMs; }
+  engine::Sprite* getWeaponSprite() const { return weaponSprite; }
+  // The cannon picture's content size; the bottom bar uses it as the weapon's touch box.
+  const engine::Size& getContentSize() const;
+
+  // Gold per shot of kind k at level l; 0 outside the tables.
+  static int costOf(int kind, int level);
+  // Cannon rotation (clockwise degrees from straight up) that points from (px, py) to (x, y).
+  static float aimRotation(float px, float py, float x, float y);
+
+  // Null puts the game scene back.
+  static void setField(WeaponField* field);
+  static WeaponField* field();
+
+ protected:
+  // The cannon's local point (lx, ly) measured from its centre, in window coordinates.
+  engine::Vec2 cannonPointToWorld(float lx, float ly) const;
+
+  int weaponType;
+  engine::Sprite* weaponSprite;
+  int level;
+  int64_t lastFireMs;
+};
