@@ -1,0 +1,36 @@
+#pragma once
+// The application object: launches the game (geometry, search path, frame rate, first scene)
+// and reacts to the application going to the background and coming back.
+//
+//   AppDelegate app("splash");     // the hosts construct it; "" means "splash"
+//   app.run();                      // the framework calls applicationDidFinishLaunching once
+//
+// Start scenes: "" / "splash" (the normal start), "menu", "tutorial", and "game" (a developer
+// option: the game's sheets are loaded at once and the game scene runs without the splash).
+// An unknown name logs a line and starts at the splash.
+#include <string>
+
+#include "engine/platform/Application.h"
+
+class AppDelegate : public engine::Application {
+ public:
+  explicit AppDelegate(std::string startScene = "splash");
+  ~AppDelegate() override;
+
+  bool applicationDidFinishLaunching() override;
+  // Stops the frame loop, pauses music and effects, saves the player record.
+  void applicationDidEnterBackground() override;
+  // Starts the frame loop again and resumes music and effects; no scene change.
+  void applicationWillEnterForeground() override;
+
+  const std::string& getStartScene() const { return startScene; }
+
+  // Design geometry the launch sets.
+  static constexpr float kDesignWidth = 800.0f;
+  static constexpr float kDesignHeight = 480.0f;
+  static constexpr const char* kSearchPath = "android";
+
+ private:
+  void runFirstScene();
+  std::string startScene;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The scene the hunting game is played in, a process-wide singleton. Birds, weapons, coins,
+// eggs and HUD buttons never hold pointers to the in-game layers: they ask the scene, which
+// forwards each request to the one layer that handles it and drops it quietly when that layer
+// is missing (for example while the scene is being torn down).
+//
+//   GameScene::shareScene()->addFlyCoin(value, birdPosition);
+//   GameScene::shareScene()->hindBar();            // before a panel opens over the field
+//
+// Ownership: while the singleton pointer is set it holds one extra reference to the scene;
+// releaseScene() drops it (GameLogic does when it switches to the menu), and the framework
+// destroys the scene once the director has let go of it too. The scene keeps one extra
+// reference to each of its four layers and drops them in its destructor.
+//
+// Children, in this order at z 0: mainLayer, bottomLayer, taskLayer, topLayer, and a
+// FreeGoldLayer when the host allows wall adverts (not kept in a field).
+#include "engine/base/Types.h"
+#include "engine/scene/Scene.h"
+
+class GameMainLayer;
+class GameBottomLayer;
+class GameTopLayer;
+class TaskLayer;
+
+class GameScene : public engine::Scene {
+ public:
+  // The singleton; created (and retained) on first use or first use after a release.
+  static GameScene* shareScene();
+  // Drops the singleton's reference and clears it; the next shareScene() builds a new scene.
+  static void releaseScene();
+  // True while the singleton exists (does not create it).
+  static bool hasSharedScene();
+
+  static GameScene* create();
+  bool init() override;
+  ~GameScene() override;
+
+  // --- forwarding to the hunting field ---
+  void addBullet(int weaponKind, int weaponLevel, float x, float y, float rotation, float delay);
+  void addNet(int weaponKind, int weaponLevel, float x, float y, float delay);
+  // `count` nets of the record's bombNetKind at level 3, at random places.
+  void addNetByCount(int count);
+  void addFlyCoin(int value, const engine::Vec2& point);
+  void addAEffect(int skillKind, engine::Vec2 point);
+  void addLight(const engine::Vec2& point, float rotation);
+  void addFlyEgg(engine::Vec2 point);
+  // --- forwarding to the task layer ---
+  void addAnEgg();
+  // No null check: callers are parts of the running game scene, so the task layer exists.
+  void setSmallHeadVisible(bool visible);
+  // --- forwarding to the bottom bar ---
+  void setOnceSuperWeapon();
+  void setWeaponBackAfterPowerRelease();
+
+  // Slide the bars out / back in; a repeated call in the same direction is ignored.
+  void hindBar();
+  void showBar();
+  bool isBarShown() const { return barShown; }
+
+  GameMainLayer* getMainLayer() const { return mainLayer; }
+  GameBottomLayer* getBottomLayer() const { return bottomLayer; }
+  GameTopLayer* getTopLayer() const { return topLayer; }
+  TaskLayer* getTaskLayer() const { return taskLayer; }
+
+  // Row count of the map background table; every entry is "game_bg.png".
+  static constexpr int kMapCount = 3;
+  static const char* mapBackgroundTexture(int mapIndex);
+
+ protected:
+  GameScene();
+  // Drops the four layers (fields cleared), so forwarding becomes a no-op.
+  void releaseLayers();
+
+  GameMainLayer* mainLayer = nullptr;
+  GameBottomLayer* bottomLayer = nullptr;
+  GameTopLayer* topLayer = nullptr;
+  TaskLayer* taskLayer = nullptr;
+  bool barShown = true;
+};
