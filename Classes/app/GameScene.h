@@ -46,7 +46,7 @@ class GameScene : public engine::Scene {
   void addFlyEgg(engine::Vec2 point);
   // --- forwarding to the task layer ---
   void addAnEgg();
-  // No null check: callers are parts of the running game scene, so the task layer exists.
+  // Callers are parts of the running game scene; a call without a task layer is dropped too.
   void setSmallHeadVisible(bool visible);
   // --- forwarding to the bottom bar ---
   void setOnceSuperWeapon();

@@ -19,7 +19,7 @@ class ParticleBijo : public engine::ParticleSystemQuad {
  public:
   static ParticleBijo* create();
   static constexpr int kTotalParticles = 150;
- protected:
+  // The base initialisation, then the preset.
   bool initWithTotalParticles(int numberOfParticles) override;
 };
 
@@ -28,7 +28,7 @@ class ParticleChangeWeapon : public engine::ParticleSystemQuad {
  public:
   static ParticleChangeWeapon* create();
   static constexpr int kTotalParticles = 100;
- protected:
+  // The base initialisation, then the preset.
   bool initWithTotalParticles(int numberOfParticles) override;
 };
 
@@ -37,7 +37,7 @@ class ParticleCrazy : public engine::ParticleSystemQuad {
  public:
   static ParticleCrazy* create();
   static constexpr int kTotalParticles = 60;
- protected:
+  // The base initialisation, then the preset.
   bool initWithTotalParticles(int numberOfParticles) override;
 };
 
@@ -46,7 +46,7 @@ class ParticleSlow : public engine::ParticleSystemQuad {
  public:
   static ParticleSlow* create();
   static constexpr int kTotalParticles = 60;
- protected:
+  // The base initialisation, then the preset.
   bool initWithTotalParticles(int numberOfParticles) override;
 };
 
@@ -55,7 +55,7 @@ class ParticleGold : public engine::ParticleSystemQuad {
  public:
   static ParticleGold* create();
   static constexpr int kTotalParticles = 30;
- protected:
+  // The base initialisation, then the preset.
   bool initWithTotalParticles(int numberOfParticles) override;
 };
 
@@ -64,7 +64,7 @@ class ParticleBullet : public engine::ParticleSystemQuad {
  public:
   static ParticleBullet* create();
   static constexpr int kTotalParticles = 30;
- protected:
+  // The base initialisation, then the preset.
   bool initWithTotalParticles(int numberOfParticles) override;
 };
 
@@ -73,6 +73,6 @@ class ParticleEgg : public engine::ParticleSystemQuad {
  public:
   static ParticleEgg* create();
   static constexpr int kTotalParticles = 200;
- protected:
+  // The base initialisation, then the preset.
   bool initWithTotalParticles(int numberOfParticles) override;
 };

@@ -10,7 +10,6 @@
 // While in the running scene it takes every touch at priority -128 and swallows it.
 // Pictures: frames "prompt_bg.png", "btn_close_nor.png", "btn_close_dow.png" of the sheet
 // "prompt_scene.plist" (loaded at start-up for the whole run) and the font "font_prompt.fnt".
-#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -23,7 +22,7 @@ enum PROMPTTYPE {
   PROMPT_TOUCH = 1,  // stays until a touch anywhere or its close button
 };
 
-class PromptLayer : public engine::Layer, public engine::TargetedTouchDelegate {
+class PromptLayer : public engine::Layer {
  public:
   static PromptLayer* create();
   bool init() override;
@@ -49,8 +48,6 @@ class PromptLayer : public engine::Layer, public engine::TargetedTouchDelegate {
   engine::LabelBMFont* getLabel() const { return label; }
   engine::Sprite* getBackground() const;
 
-  void onEnter() override;
-  void onExit() override;
   bool touchBegan(engine::Touch* touch) override;
 
   static constexpr int kBackgroundTag = 0xFF011;  // 1044497

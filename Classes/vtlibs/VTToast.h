@@ -7,10 +7,9 @@
 //
 // Showing it again while it is up replaces the text and restarts the four seconds.
 // Touches: priority -129, swallowing, while it is in the running scene.
-#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/ColorLayer.h"
 
-class VTToast : public engine::ColorLayer, public engine::TargetedTouchDelegate {
+class VTToast : public engine::ColorLayer {
  public:
   // Created on first use, retained for the rest of the run.
   static VTToast* sharedToast();
@@ -26,8 +25,6 @@ class VTToast : public engine::ColorLayer, public engine::TargetedTouchDelegate 
   void hind();
   bool isShowing() const { return showing; }
 
-  void onEnter() override;
-  void onExit() override;
   bool touchBegan(engine::Touch* touch) override;
 
   static constexpr int kLabelTag = 0xFF10;  // 65296

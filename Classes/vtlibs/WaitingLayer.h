@@ -8,14 +8,13 @@
 //   WaitingLayer::hindWaitLayer();
 //
 // Touches: priority -131, swallowing; every touch began is taken and ignored.
-#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/ColorLayer.h"
 
 namespace engine {
 class LabelTTF;
 }
 
-class WaitingLayer : public engine::ColorLayer, public engine::TargetedTouchDelegate {
+class WaitingLayer : public engine::ColorLayer {
  public:
   static void showWaitLayer(const char* caption);
   static void hindWaitLayer();
@@ -31,8 +30,6 @@ class WaitingLayer : public engine::ColorLayer, public engine::TargetedTouchDele
   void restartSpinner();
   engine::LabelTTF* getCaption() const { return caption; }
 
-  void onEnter() override;
-  void onExit() override;
   bool touchBegan(engine::Touch* touch) override;
 
   static constexpr int loading_tag = 65332;
