@@ -4,13 +4,7 @@
 #include <string>
 
 #include "app/PlatformBackend.h"
-#if __has_include("engine/base/Log.h")
 #include "engine/base/Log.h"
-#define PH_LOG(...) PH_LOG(__VA_ARGS__)
-#else
-#include <cstdio>
-#define PH_LOG(...) (std::fprintf(stderr, __VA_ARGS__), std::fputc('\n', stderr))
-#endif
 
 namespace {
 
@@ -96,7 +90,7 @@ void PlatformHandler::setHostHandlers(AmountHandler addMoney, AmountHandler cont
 
 void PlatformHandler::hostAddMoney(int amount) {
   if (!g_addMoney) {
-    PH_LOG("PlatformHandler: addMoney(%d) from the host before the game registered a handler", amount);
+    engine::log("PlatformHandler: addMoney(%d) from the host before the game registered a handler", amount);
     return;
   }
   g_addMoney(amount);
@@ -104,7 +98,7 @@ void PlatformHandler::hostAddMoney(int amount) {
 
 void PlatformHandler::hostControlAdState(int state) {
   if (!g_controlAdState) {
-    PH_LOG("PlatformHandler: controlAdState(%d) from the host before the game registered a handler", state);
+    engine::log("PlatformHandler: controlAdState(%d) from the host before the game registered a handler", state);
     return;
   }
   g_controlAdState(state);

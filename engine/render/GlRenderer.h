@@ -1,0 +1,146 @@
+#pragma once
+// The OpenGL ES 2.0 renderer: draws the quads nodes submit, in design points, onto the current
+// target (the window, or a render texture's framebuffer).
+//
+//   GlRenderer gl;                 // a GL ES 2.0 context must be current
+//   if (!gl.init()) return false;
+//   Renderer::install(&gl);        // from now on nodes draw through GL
+//   RenderTargetBackend::install(&gl.renderTargets());
+//   ... Director::instance()->frame(dt) ...
+//   Renderer::install(nullptr);    // before the context goes away
+//
+// Projection: the design rectangle (GlView design size, 800 x 480) is stretched onto the whole
+// viewport, which is the GlView's frame size (exact fit). Consecutive quads that share texture,
+// program and blend function go out in one draw call; the counter of draw calls restarts at
+// beginFrame. Textures are uploaded from their RGBA pixels the first time they are drawn.
+//
+// Ownership: the renderer owns its GL objects (buffers, the built-in programs through
+// ShaderCache) and nothing it is given to draw.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Matrix4.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GlRenderTargets;
+
+class GlRenderer : public Renderer {
+ public:
+  // Largest number of quads in one draw call (16-bit indices).
+  static constexpr std::size_t kMaxQuadsPerBatch = 4096;
+
+  GlRenderer();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs a current GL ES 2.0 context: creates the buffers and the built-in programs and sets
+  // the GL defaults. False (with a log line) when a built-in program does not build.
+  bool init();
+  bool isInitialised() const { return initialised_; }
+
+  // The installed renderer if it is a GL renderer, else null.
+  static GlRenderer* active();
+
+  // The framebuffer that stands for the window (0 for a real window; the headless host's FBO).
+  void setDefaultFramebuffer(unsigned framebuffer) { defaultFramebuffer_ = framebuffer; }
+  unsigned getDefaultFramebuffer() const { return defaultFramebuffer_; }
+  // Viewport size in pixels when no GlView is attached to the director (else the view's frame).
+  void setViewportSize(int width, int height);
+  void setClearColor(const Color4F& c) { clearColor_ = c; }
+
+  // Batching on (default) merges consecutive compatible quads; off sends each quad alone.
+  void setBatchingEnabled(bool enabled) { batching_ = enabled; }
+  bool isBatchingEnabled() const { return batching_; }
+
+  void beginFrame() override;
+  void endFrame() override;
+  void drawQuads(const Texture* texture, const Quad* quads, std::size_t n, BlendFunc blend,
+                 ShaderProgram* program) override;
+  void enableScissor(const Rect& designRect) override;
+  void disableScissor() override;
+  void flush() override;
+  int getDrawCallCount() const override { return drawCalls_; }
+  // Quads drawn since beginFrame.
+  std::size_t getQuadCount() const { return quadsThisFrame_; }
+  // Texture uploads since init (a texture is uploaded once per context).
+  std::size_t getTextureUploadCount() const { return texturesUploaded_; }
+
+  // Projection of the current target (design points onto it).
+  const Matrix4& getProjection() const { return projection_; }
+
+  // Makes the texture's pixels resident (uploading them when needed) and returns its GL name
+  // (0 for null or a texture without pixels).
+  unsigned prepareTexture(const Texture* texture);
+  // Forgets the cached GL state (bound program, texture, blend, buffers) so the next draw sets
+  // everything again; custom GL drawing calls this.
+  void invalidateStateCache();
+
+  // After the GL context was lost and a new one is current: forgets every GL name (textures,
+  // programs, buffers) without deleting, rebuilds the buffers and the built-in programs, reloads
+  // every other live program from its sources, re-uploads every live texture, sets the GL
+  // defaults again.
+  void reloadAfterContextLoss();
+
+  // Offscreen targets (render textures): begin redirects drawing into a new framebuffer of
+  // width x height pixels whose projection maps design points (0,0)..(width,height) onto it.
+  bool pushTarget(int width, int height);
+  // Reads the target back (top row first, straight alpha), deletes it, restores the previous one.
+  std::vector<std::uint8_t> popTarget();
+  // The RenderTargetBackend that render textures use with this renderer.
+  GlRenderTargets& renderTargets() { return *targets_; }
+
+ private:
+  struct Target {
+    unsigned framebuffer = 0;
+    unsigned colour = 0;
+    int width = 0;
+    int height = 0;
+    float designWidth = 0;
+    float designHeight = 0;
+    bool scissor = false;
+    Rect scissorRect;
+  };
+
+  bool createBuffers();
+  void setGlDefaults();
+  void applyTarget(const Target& t);
+  void applyScissor(const Target& t);
+  void drawBatch();
+  void releaseTexture(Texture* texture);
+  ShaderProgram* programFor(const Texture* texture, ShaderProgram* program) const;
+
+  std::vector<QuadVertex> vertices_;
+  std::vector<Target> targets_stack_;
+  std::unique_ptr<GlRenderTargets> targets_;
+  Matrix4 projection_;
+  Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
+  // Batch being collected.
+  const Texture* batchTexture_ = nullptr;
+  unsigned batchTextureName_ = 0;
+  ShaderProgram* batchProgram_ = nullptr;
+  BlendFunc batchBlend_{1u, 0x0303u};
+  // GL state last set (0 / null / invalid = unknown).
+  ShaderProgram* boundProgram_ = nullptr;
+  unsigned boundTexture_ = 0;
+  BlendFunc boundBlend_{0u, 0u};
+  bool stateValid_ = false;
+
+  unsigned vertexBuffer_ = 0;
+  unsigned indexBuffer_ = 0;
+  unsigned defaultFramebuffer_ = 0;
+  int viewportWidth_ = 800;
+  int viewportHeight_ = 480;
+  int drawCalls_ = 0;
+  std::size_t quadsThisFrame_ = 0;
+  std::size_t texturesUploaded_ = 0;
+  bool batching_ = true;
+  bool initialised_ = false;
+  bool inFrame_ = false;
+};
+
+}  // namespace engine
