@@ -1,0 +1,106 @@
+#include "engine/text/LabelAtlas.h"
+
+#include <new>
+
+#include "engine/base/Log.h"
+#include "engine/sprites/Texture.h"
+#include "engine/sprites/TextureCache.h"
+
+namespace engine {
+
+LabelAtlas::LabelAtlas() = default;
+
+LabelAtlas::~LabelAtlas() {
+  if (texture_) texture_->release();
+}
+
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
+                               int itemHeight, int startChar) {
+  auto* l = new (std::nothrow) LabelAtlas();
+  if (l && l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar)) {
+    l->autorelease();
+    return l;
+  }
+  delete l;
+  return nullptr;
+}
+
+bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
+                                int itemHeight, int startChar) {
+  if (!Node::init()) return false;
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  itemWidth_ = itemWidth > 0 ? itemWidth : 0;
+  itemHeight_ = itemHeight > 0 ? itemHeight : 0;
+  startChar_ = startChar;
+  if (itemWidth <= 0 || itemHeight <= 0)
+    log("LabelAtlas: \"%s\" has an empty cell size %d x %d; nothing is drawn", charMapFile.c_str(), itemWidth,
+        itemHeight);
+  texture_ = charMapFile.empty() ? nullptr : TextureCache::instance()->addImage(charMapFile);
+  if (texture_) {
+    texture_->retain();
+    if (itemWidth_ > 0 && itemHeight_ > 0) {
+      columns_ = texture_->getPixelsWide() / itemWidth_;
+      rows_ = texture_->getPixelsHigh() / itemHeight_;
+    }
+  } else {
+    log("LabelAtlas: picture \"%s\" is missing; the label draws nothing", charMapFile.c_str());
+  }
+  setString(text);
+  return true;
+}
+
+void LabelAtlas::setString(const std::string& text) {
+  text_ = text;
+  setContentSize(Size(static_cast<float>(text_.size()) * static_cast<float>(itemWidth_),
+                      static_cast<float>(itemHeight_)));
+}
+
+int LabelAtlas::cellIndexFor(unsigned char c) const {
+  const int index = static_cast<int>(c) - startChar_;
+  if (index < 0 || index >= columns_ * rows_) return -1;
+  return index;
+}
+
+int LabelAtlas::getVisibleCellCount() const {
+  int n = 0;
+  for (char c : text_)
+    if (cellIndexFor(static_cast<unsigned char>(c)) >= 0) ++n;
+  return n;
+}
+
+void LabelAtlas::draw() {
+  if (!texture_ || columns_ <= 0 || rows_ <= 0 || text_.empty()) return;
+  const AffineTransform m = getNodeToWorldTransform();
+  const std::uint8_t opacity = getDisplayedOpacity();
+  const Color3B& c = getColor();
+  const Color4B color(static_cast<std::uint8_t>(c.r * opacity / 255), static_cast<std::uint8_t>(c.g * opacity / 255),
+                      static_cast<std::uint8_t>(c.b * opacity / 255), opacity);
+  const float tw = static_cast<float>(texture_->getPixelsWide());
+  const float th = static_cast<float>(texture_->getPixelsHigh());
+  const float iw = static_cast<float>(itemWidth_);
+  const float ih = static_cast<float>(itemHeight_);
+  std::vector<Quad> quads;
+  quads.reserve(text_.size());
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    const int cell = cellIndexFor(static_cast<unsigned char>(text_[i]));
+    if (cell < 0) continue;
+    const float u0 = static_cast<float>(cell % columns_) * iw / tw;
+    const float v0 = static_cast<float>(cell / columns_) * ih / th;
+    const float u1 = u0 + iw / tw;
+    const float v1 = v0 + ih / th;
+    const float x = static_cast<float>(i) * iw;
+    auto vertex = [&](float px, float py, float u, float v) {
+      const Vec2 p = m.apply(Vec2(px, py));
+      return QuadVertex{p.x, p.y, u, v, color};
+    };
+    Quad q;
+    q.bl = vertex(x, 0.f, u0, v1);
+    q.br = vertex(x + iw, 0.f, u1, v1);
+    q.tr = vertex(x + iw, ih, u1, v0);
+    q.tl = vertex(x, ih, u0, v0);
+    quads.push_back(q);
+  }
+  if (!quads.empty()) Renderer::current().drawQuads(texture_, quads.data(), quads.size(), blendFunc_, getShaderProgram());
+}
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include "engine/text/LabelTTF.h"
+
+#include <cmath>
+#include <new>
+
+#include "engine/sprites/Texture.h"
+#include "engine/text/Utf8.h"
+
+namespace engine {
+
+LabelTTF::LabelTTF() = default;
+
+LabelTTF::~LabelTTF() {
+  if (texture_) texture_->release();
+}
+
+LabelTTF* LabelTTF::create() {
+  auto* l = new (std::nothrow) LabelTTF();
+  if (l && l->init()) {
+    l->autorelease();
+    return l;
+  }
+  delete l;
+  return nullptr;
+}
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
+  return create(text, fontName, fontSize, Size(), TextAlignment::Center);
+}
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
+                           const Size& dimensions, TextAlignment hAlignment) {
+  auto* l = new (std::nothrow) LabelTTF();
+  if (l && l->initWithString(text, fontName, fontSize, dimensions, hAlignment)) {
+    l->autorelease();
+    return l;
+  }
+  delete l;
+  return nullptr;
+}
+
+bool LabelTTF::init() { return initWithString("", "", 12.f); }
+
+bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                              const Size& dimensions, TextAlignment hAlignment) {
+  if (!Node::init()) return false;
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  text_ = text;
+  fontName_ = fontName;
+  fontSize_ = fontSize > 0.f ? fontSize : 0.f;
+  dimensions_ = dimensions;
+  hAlignment_ = hAlignment;
+  updateLayout();
+  return true;
+}
+
+void LabelTTF::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  updateLayout();
+}
+
+void LabelTTF::setFontName(const std::string& fontName) {
+  if (fontName == fontName_) return;
+  fontName_ = fontName;
+  updateLayout();
+}
+
+void LabelTTF::setFontSize(float fontSize) {
+  if (fontSize < 0.f) fontSize = 0.f;
+  if (fontSize == fontSize_) return;
+  fontSize_ = fontSize;
+  updateLayout();
+}
+
+void LabelTTF::setDimensions(const Size& dimensions) {
+  if (dimensions == dimensions_) return;
+  dimensions_ = dimensions;
+  updateLayout();
+}
+
+void LabelTTF::setHorizontalAlignment(TextAlignment alignment) {
+  if (alignment == hAlignment_) return;
+  hAlignment_ = alignment;
+  updateLayout();
+}
+
+Vec2 LabelTTF::getLineOrigin(int line) const {
+  if (line < 0 || line >= getLineCount()) return Vec2();
+  return lineOffsets_[static_cast<std::size_t>(line)];
+}
+
+float LabelTTF::getLineWidth(int line) const {
+  if (line < 0 || line >= getLineCount()) return 0.f;
+  return lineWidths_[static_cast<std::size_t>(line)];
+}
+
+void LabelTTF::updateLayout() {
+  FontMetrics& fm = FontMetrics::instance();
+  std::vector<std::u32string> lines(1);
+  for (char32_t cp : decodeUtf8(text_)) {
+    if (cp == U'\r') continue;
+    if (cp == U'\n') lines.emplace_back();
+    else lines.back().push_back(cp);
+  }
+  const float lh = fm.lineHeight(fontName_, fontSize_);
+  lineWidths_.clear();
+  float widest = 0.f;
+  for (const std::u32string& l : lines) {
+    lineWidths_.push_back(fm.lineWidth(l, fontName_, fontSize_));
+    if (lineWidths_.back() > widest) widest = lineWidths_.back();
+  }
+  const bool empty = text_.empty();
+  Size block(empty ? 0.f : widest, empty ? 0.f : lh * static_cast<float>(lines.size()));
+  if (dimensions_.width > 0.f) block.width = dimensions_.width;
+  if (dimensions_.height > 0.f) block.height = dimensions_.height;
+  // Lines are placed from the top of the block downwards.
+  lineOffsets_.clear();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    float x = 0.f;
+    if (hAlignment_ == TextAlignment::Center) x = std::floor((block.width - lineWidths_[i]) * 0.5f);
+    else if (hAlignment_ == TextAlignment::Right) x = block.width - lineWidths_[i];
+    lineOffsets_.emplace_back(x, block.height - lh * static_cast<float>(i + 1));
+  }
+  setContentSize(block);
+  dirty_ = true;
+}
+
+void LabelTTF::rasterize() {
+  dirty_ = false;
+  if (texture_) {
+    texture_->release();
+    texture_ = nullptr;
+  }
+  const Size& size = getContentSize();
+  if (text_.empty() || size.width <= 0.f || size.height <= 0.f) return;
+  TextBitmap bitmap;
+  ++rasterizeCount_;
+  if (!FontMetrics::instance().rasterize(text_, fontName_, fontSize_, hAlignment_, static_cast<int>(std::ceil(size.width)),
+                                         static_cast<int>(std::ceil(size.height)), bitmap))
+    return;
+  texture_ = Texture::createWithData(bitmap.rgba.data(), bitmap.width, bitmap.height);
+  if (texture_) texture_->retain();
+}
+
+void LabelTTF::draw() {
+  if (dirty_) rasterize();
+  if (!texture_) return;
+  const Size& size = getContentSize();
+  const AffineTransform m = getNodeToWorldTransform();
+  const std::uint8_t opacity = getDisplayedOpacity();
+  const Color3B& c = getColor();
+  const Color4B color(static_cast<std::uint8_t>(c.r * opacity / 255), static_cast<std::uint8_t>(c.g * opacity / 255),
+                      static_cast<std::uint8_t>(c.b * opacity / 255), opacity);
+  const float w = static_cast<float>(texture_->getPixelsWide());
+  const float h = static_cast<float>(texture_->getPixelsHigh());
+  // The picture is top-aligned in the block (a fixed block may be taller than the text).
+  const float top = size.height;
+  auto vertex = [&](float x, float y, float u, float v) {
+    const Vec2 p = m.apply(Vec2(x, y));
+    return QuadVertex{p.x, p.y, u, v, color};
+  };
+  Quad q;
+  q.bl = vertex(0.f, top - h, 0.f, 1.f);
+  q.br = vertex(w, top - h, 1.f, 1.f);
+  q.tr = vertex(w, top, 1.f, 0.f);
+  q.tl = vertex(0.f, top, 0.f, 0.f);
+  Renderer::current().drawQuads(texture_, &q, 1, blendFunc_, getShaderProgram());
+}
+
+}  // namespace engine
