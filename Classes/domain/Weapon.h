@@ -56,7 +56,7 @@ class Weapon : public engine::Node {
   int64_t getLastFireMs() const { return lastFireMs; }
   engine::Sprite* getWeaponSprite() const { return weaponSprite; }
   // The cannon picture's content size; the bottom bar uses it as the weapon's touch box.
-  const engine::Size& getContentSize() const;
+  const engine::Size& getContentSize() const override;
 
   // Gold per shot of kind k at level l; 0 outside the tables.
   static int costOf(int kind, int level);
