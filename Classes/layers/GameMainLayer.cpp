@@ -1,0 +1,591 @@
+#include "layers/GameMainLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "domain/AnimalItem.h"
+#include "domain/Bullet.h"
+#include "domain/FloatNum.h"
+#include "domain/FlyCoin.h"
+#include "domain/FlyEgg.h"
+#include "domain/Light.h"
+#include "domain/Net.h"
+#include "domain/SkillEffect.h"
+#include "engine/actions/CallbackActions.h"
+#include "engine/actions/Composition.h"
+#include "engine/actions/Easing.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleSystemQuad.h"
+#include "engine/scene/Director.h"
+#include "engine/sprites/Sprite.h"
+#include "layers/AnimalFormation.h"
+#include "layers/AnimalPath.h"
+#include "vtlibs/SoundEngine.h"
+#include "vtlibs/VTCodec.h"
+
+namespace {
+
+const char* const kBottomBarPicture = "game_bottom_bar.png";
+const char* const kWaterParticles = "dot.plist";
+// Background picture per map.
+const char* const kMapBackgrounds[] = {"game_bg.png", "game_bg.png", "game_bg.png"};
+constexpr int kMapCount = 3;
+
+// Bottom-bar moves: 0.5 s with back-in easing, out to a quarter of the height below the window.
+constexpr float kBarMoveSeconds = 0.5f;
+constexpr float kBarHiddenHeightFraction = 0.25f;
+
+// Box scales of the hit tests.
+constexpr float kNetBoxScale = 0.85f;
+constexpr float kBulletBoxScale = 0.9f;
+constexpr float kBirdUnderBulletBoxScale = 0.45f;
+
+// The field circle's radius is three quarters of the window width.
+constexpr float kFieldRadiusOfWidth = 3 * 0.25f;
+
+// Count control: above 44 birds nothing spawns; up to 24 every step spawns; in between half the
+// steps do.
+constexpr int kCountNoSpawnAbove = 44;
+constexpr int kCountAlwaysSpawnUpTo = 24;
+constexpr float kCountSpawnChance = 0.5f;
+
+// Kind draw: 80 % kinds 0..7, 18 % kinds 8..15, 2 % the treasure test; a treasure bird at most
+// once per 300 s, otherwise a kind-0 bird.
+constexpr float kCommonKindsUpTo = 0.8f;
+constexpr float kRareKindsUpTo = 0.98f;
+constexpr int64_t kTreasureGapMs = 299999;
+// Kinds 0..2 take a path with this chance; a group of them spreads with kSpreadChance.
+constexpr float kSmallBirdPathChance = 0.6f;
+constexpr float kSpreadChance = 0.3f;
+// Formation shows: axis mode at 5 points per step, two formations per show.
+constexpr float kShowSpeed = 5.0f;
+constexpr int kShowFormations = 2;
+// Nets thrown by addNetByCount: 0.1 s apart, inside the middle 80 % x 60 % of the window.
+constexpr float kNetBurstInterval = 0.1f;
+
+// Arguments of the skill effects the field drops.
+constexpr float kEffectStartDelay = 0.1f;
+constexpr float kEffectFrameDelayFactor = 0.8f;
+// Coins of one catch are staggered by (20, 50) px; the number floats 40 px to the right.
+const engine::Vec2 kCoinStagger(20, 50);
+const engine::Vec2 kFloatNumOffset(40, 0);
+constexpr float kFloatNumSeconds = 2.0f;
+
+// "r mod n" of the spawner: r = integer part of (uniform draw x 1000).
+int drawMod(int n) { return static_cast<int>(AnimalItem::uniformDraw() * 1000) % n; }
+
+// Direction from a to b in degrees in [0, 360).
+float directionOf(const engine::Vec2& a, const engine::Vec2& b) {
+  float dx = b.x - a.x;
+  float dy = b.y - a.y;
+  if (dx == 0) return dy > 0 ? 90.0f : 270.0f;
+  if (dy == 0) return dx > 0 ? 0.0f : 180.0f;
+  float deg = std::atan(dy / dx) * 180.0f / AnimalItem::kPi;
+  if (dx < 0) return deg + 180.0f;
+  if (dy < 0) return deg + 360.0f;
+  return deg;
+}
+
+engine::Sprite* spriteFromFile(const char* file) {
+  engine::Sprite* s = engine::Sprite::create(file);
+  if (!s) {
+    engine::log("GameMainLayer: missing picture %s, drawn empty", file);
+    s = engine::Sprite::create();
+  }
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Water
+
+WaterLayer* WaterLayer::create() {
+  auto* layer = new WaterLayer();
+  if (!layer->init()) {
+    delete layer;
+    return nullptr;
+  }
+  layer->autorelease();
+  return layer;
+}
+
+bool WaterLayer::init() {
+  if (!engine::Layer::init()) return false;
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  if (engine::ParticleSystemQuad* water = engine::ParticleSystemQuad::create(kWaterParticles)) {
+    water->setPosition(win.width / 2, 0);
+    addChild(water);
+  } else {
+    engine::log("WaterLayer: particle file %s could not be loaded, no water", kWaterParticles);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building and lifecycle
+
+GameMainLayer* GameMainLayer::create() {
+  auto* layer = new GameMainLayer();
+  if (!layer->init()) {
+    delete layer;
+    return nullptr;
+  }
+  layer->autorelease();
+  return layer;
+}
+
+bool GameMainLayer::init() {
+  if (!engine::Layer::init()) return false;
+  const engine::Size win = engine::Director::instance()->getWinSize();
+
+  bottomBar = spriteFromFile(kBottomBarPicture);
+  bottomBar->retain();
+  bottomBar->setAnchorPoint(engine::Vec2(0.5f, 0));
+  bottomBar->setPosition(win.width / 2, 0);
+  addChild(bottomBar, kZBottomBar);
+
+  fieldRadius = win.width * kFieldRadiusOfWidth;
+  minCrossArc = 2 * std::acos(win.height / (2 * fieldRadius));
+
+  int map = GameData::shareData()->mapIndex;
+  if (map < 0 || map >= kMapCount) {
+    engine::log("GameMainLayer: map %d has no background, using map 0", map);
+    map = 0;
+  }
+  engine::Sprite* background = spriteFromFile(kMapBackgrounds[map]);
+  background->setPosition(win.width / 2, win.height / 2);
+  addChild(background, kZBackground);
+
+  if (WaterLayer* water = WaterLayer::create()) addChild(water, kZBackground);
+
+  srand48(static_cast<long>(vtGetMillisecond() / 1000));
+  SoundEngine::sharedEngine()->playMapBg(GameData::shareData()->mapIndex);
+  return true;
+}
+
+GameMainLayer::~GameMainLayer() {
+  animalList.clear();
+  bulletList.clear();
+  netList.clear();
+  lightList.clear();
+  if (bottomBar) bottomBar->release();
+}
+
+void GameMainLayer::onEnter() {
+  engine::Layer::onEnter();
+  schedule(ENGINE_SEL_TIMER(GameMainLayer::gameLoop), kLoopInterval);
+}
+
+void GameMainLayer::onExit() {
+  unschedule(ENGINE_SEL_TIMER(GameMainLayer::gameLoop));
+  engine::Layer::onExit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loop
+
+bool GameMainLayer::isOutsideField(const AnimalItem* bird) const {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  return bird->isOutofScene(win.width / 2, win.height / 2, fieldRadius);
+}
+
+void GameMainLayer::gameLoop(float) {
+  loopCount += 1;
+  if (!queueShowMode && loopCount > kStepsBeforeShow) readyForQueneShow();
+  stepNets();
+  stepLights();
+  stepAnimals();
+  stepBullets();
+  if (queueShowMode) {
+    if (animalCount <= 0) createAnimalQuene();
+  } else {
+    animalCountControl();
+  }
+}
+
+void GameMainLayer::stepNets() {
+  for (size_t i = 0; i < netList.size(); ++i) {
+    Net* net = netList[i];
+    if (net->isCanRemove()) {
+      netList.erase(i);
+      removeChild(net, true);
+      --i;
+      continue;
+    }
+    if (!net->checkPending) continue;
+    const size_t birds = animalList.size();
+    for (size_t j = 0; j < birds && j < animalList.size(); ++j) {
+      AnimalItem* bird = animalList[j];
+      if (bird->isAnimalDead()) continue;
+      if (checkCollision(net->getPosition(), net->getContentSize(), bird->getPosition(),
+                         bird->getContentSize(), kNetBoxScale, kNetBoxScale))
+        bird->catchByNet(net->power);
+    }
+    net->checkPending = false;
+  }
+}
+
+void GameMainLayer::stepLights() {
+  for (size_t i = 0; i < lightList.size(); ++i) {
+    Light* light = lightList[i];
+    if (light->finished) {
+      lightList.erase(i);
+      removeChild(light, true);
+      --i;
+      continue;
+    }
+    if (!light->pending) continue;
+    for (size_t j = 0; j < animalList.size(); ++j) {
+      AnimalItem* bird = animalList[j];
+      if (bird->isAnimalDead() || bird->kind == AnimalItem::kEggKind) continue;
+      if (light->isInLightArea(bird->getPosition())) bird->catchAction(false);
+    }
+    light->pending = false;
+  }
+}
+
+void GameMainLayer::stepAnimals() {
+  for (size_t i = 0; i < animalList.size(); ++i) {
+    AnimalItem* bird = animalList[i];
+    if (!bird->isAnimalDead()) {
+      bird->move();
+      if (bird->hasEntered == 0 && !isOutsideField(bird)) bird->hasEntered = 1;
+    }
+    if (bird->isCanRemove() ||
+        (isOutsideField(bird) && (bird->hasEntered == 1 || queueShowMode))) {
+      bird->retain();
+      animalList.erase(i);
+      removeChild(bird, true);
+      bird->release();
+      animalCount -= 1;
+      --i;
+    }
+  }
+}
+
+void GameMainLayer::stepBullets() {
+  for (size_t i = 0; i < bulletList.size(); ++i) {
+    Bullet* bullet = bulletList[i];
+    if (bullet->used || bullet->isOutofScene()) {
+      bulletList.erase(i);
+      removeChild(bullet, true);
+      --i;
+      continue;
+    }
+    if (bullet->active) {
+      for (size_t j = 0; j < animalList.size(); ++j) {
+        AnimalItem* bird = animalList[j];
+        if (bird->isAnimalDead()) continue;
+        if (checkCollision(bullet->getPosition(), bullet->getContentSize(), bird->getPosition(),
+                           bird->getContentSize(), kBulletBoxScale, kBirdUnderBulletBoxScale)) {
+          addNet(bullet->weaponType, bullet->level, bullet->posX, bullet->posY, 0);
+          bullet->used = true;
+          break;
+        }
+      }
+    }
+    if (!bullet->used) bullet->move();
+  }
+}
+
+bool GameMainLayer::checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA,
+                                   const engine::Vec2& pointB, const engine::Size& sizeB,
+                                   float scaleA, float scaleB) {
+  const int wA = static_cast<int>(scaleA * sizeA.width);
+  const int xA = static_cast<int>(pointA.x - static_cast<float>(wA / 2));
+  const int wB = static_cast<int>(scaleB * sizeB.width);
+  const int xB = static_cast<int>(pointB.x - static_cast<float>(wB / 2));
+  if (xA >= xB + wB || xB >= xA + wA) return false;
+  const int hA = static_cast<int>(scaleA * sizeA.height);
+  const int yA = static_cast<int>(pointA.y - static_cast<float>(hA / 2));
+  const int hB = static_cast<int>(scaleB * sizeB.height);
+  const int yB = static_cast<int>(pointB.y - static_cast<float>(hB / 2));
+  return yA < yB + hB && yB < yA + hA;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Add operations
+
+void GameMainLayer::addBullet(int kind, int level, float x, float y, float rotation, float delay) {
+  auto* bullet = new Bullet(kind, level, x, y, rotation, delay);
+  bullet->autorelease();
+  bulletList.pushBack(bullet);
+  addChild(bullet, kZBullet);
+}
+
+void GameMainLayer::addNet(int kind, int level, float x, float y, float delay) {
+  auto* net = new Net(kind, level, true, delay);
+  net->autorelease();
+  net->setPosition(x, y);
+  netList.pushBack(net);
+  addChild(net, kZNet);
+}
+
+void GameMainLayer::addLight(const engine::Vec2& point, float rotation) {
+  auto* light = new Light(point.x, point.y, rotation);
+  light->autorelease();
+  light->setPosition(point);
+  lightList.pushBack(light);
+  addChild(light, kZLight);
+}
+
+void GameMainLayer::addFlycoin(int value, const engine::Vec2& point) {
+  SoundEngine::sharedEngine()->playEffectSound(EFFECT_CATCH);
+  const int multiplier = GameData::shareData()->coinMultiplier;
+  for (int i = 0; i < multiplier; ++i) {
+    auto* coin = new FlyCoin(point + kCoinStagger * static_cast<float>(i), value, false);
+    coin->autorelease();
+    addChild(coin, kZFlyCoin);
+  }
+  auto* number = new FloatNum(multiplier * value, kFloatNumSeconds);
+  number->autorelease();
+  number->setPosition(point + kFloatNumOffset);
+  addChild(number, kZFloatNum);
+}
+
+void GameMainLayer::addFlyEgg(const engine::Vec2& point) {
+  SoundEngine::sharedEngine()->playEffectSound(EFFECT_CATCH);
+  auto* egg = new FlyEgg(point);
+  egg->autorelease();
+  addChild(egg, kZFlyEgg);
+}
+
+void GameMainLayer::addAEffect(int kind, const engine::Vec2& point) {
+  auto* effect = new SkillEffect(kind, static_cast<int>(point.x), static_cast<int>(point.y),
+                                 kEffectStartDelay, kEffectFrameDelayFactor);
+  effect->autorelease();
+  addChild(effect, kZSkillEffect);
+  effect->attackMonster(animalList);
+}
+
+void GameMainLayer::addNetByCount(int count, int kind, int level) {
+  srand48(static_cast<long>(engine::Clock::timeSeconds()));
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  for (int i = 0; i < count; ++i) {
+    float x = AnimalItem::uniformDraw() * win.width * 0.8f + win.width * 0.1f;
+    float y = AnimalItem::uniformDraw() * win.height * 0.6f + win.height * 0.2f;
+    GameScene::shareScene()->addNet(kind, level, x, y, static_cast<float>(i) * kNetBurstInterval);
+  }
+}
+
+void GameMainLayer::hindBottomBar() {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  bottomBar->runAction(engine::EaseBackIn::create(engine::MoveTo::create(
+      kBarMoveSeconds, engine::Vec2(win.width / 2, -win.height * kBarHiddenHeightFraction))));
+}
+
+void GameMainLayer::showBottomBar() {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  bottomBar->runAction(engine::EaseBackIn::create(
+      engine::MoveTo::create(kBarMoveSeconds, engine::Vec2(win.width / 2, 0))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spawner
+
+void GameMainLayer::animalCountControl() {
+  const int n = animalCount;
+  if (n > kCountNoSpawnAbove) return;
+  if (n <= kCountAlwaysSpawnUpTo) {
+    birthAnimal();
+  } else if (AnimalItem::uniformDraw() > kCountSpawnChance) {
+    birthAnimal();
+  }
+}
+
+void GameMainLayer::birthAnimal() {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  const float W = win.width;
+  const float H = win.height;
+  const float R = fieldRadius;
+  const engine::Vec2 centre(W / 2, H / 2);
+
+  // 1. Kind.
+  int kind = 0;
+  bool treasureTest = false;
+  const float u = AnimalItem::uniformDraw();
+  if (u <= kCommonKindsUpTo) {
+    kind = drawMod(8);
+  } else if (u <= kRareKindsUpTo) {
+    kind = 8 + drawMod(8);
+    treasureTest = kind == AnimalItem::kTreasureKind;
+  } else {
+    treasureTest = true;
+  }
+  if (treasureTest) {
+    const int64_t now = vtGetMillisecond();
+    if (now - lastTreasureMs > kTreasureGapMs) {
+      kind = AnimalItem::kTreasureKind;
+      lastTreasureMs = now;
+    } else {
+      kind = 0;
+    }
+  }
+
+  // 2. Count.
+  const int count = drawMod(AnimalItem::groupSizeOf(kind)) + 1;
+
+  // 3. Mode.
+  int m = drawMod(4);
+  if (kind >= 9) {
+    if (m == MOVE_WAY_WANDER) m = drawMod(2);
+  } else if (kind <= 2) {
+    if (AnimalItem::uniformDraw() < kSmallBirdPathChance) m = MOVE_WAY_BEZIER;
+  }
+  const MOVE_WAY way = static_cast<MOVE_WAY>(m);
+
+  // 4. Start point and heading.
+  float x0 = 0, y0 = 0, d = 0;
+  _birdBezierConfig path;
+  switch (way) {
+    case MOVE_WAY_AXIS: {
+      const int a = drawMod(2);
+      const int b = drawMod(2);
+      const float p = AnimalItem::uniformDraw();
+      if (a % 2 == 0) {
+        y0 = static_cast<float>(static_cast<int>(p * (H * 4 / 5))) + H / 10;
+        x0 = b % 2 == 0 ? W / 2 - R : W / 2 + R;
+        d = b % 2 == 0 ? 0.0f : 180.0f;
+      } else {
+        x0 = static_cast<float>(static_cast<int>(p * (W * 4 / 5))) + W / 10;
+        y0 = b % 2 == 0 ? H / 2 - R : H / 2 + R;
+        d = b % 2 == 0 ? 90.0f : 270.0f;
+      }
+      break;
+    }
+    case MOVE_WAY_LINE: {
+      const float t = static_cast<float>(static_cast<int>(AnimalItem::uniformDraw() * 10000) % 360) *
+                      AnimalItem::kPi / 180.0f;
+      const engine::Vec2 start(W / 2 + R * std::cos(t), H / 2 + R * std::sin(t));
+      const float e = t + minCrossArc + AnimalItem::uniformDraw() * (AnimalItem::kPi - minCrossArc);
+      const engine::Vec2 end(W / 2 + R * std::cos(e), H / 2 + R * std::sin(e));
+      x0 = start.x;
+      y0 = start.y;
+      d = directionOf(start, end);
+      break;
+    }
+    case MOVE_WAY_WANDER: {
+      const float t = static_cast<float>(static_cast<int>(AnimalItem::uniformDraw() * 10000) % 360) *
+                      AnimalItem::kPi / 180.0f;
+      const engine::Vec2 start(W / 2 + R * std::cos(t), H / 2 + R * std::sin(t));
+      x0 = start.x;
+      y0 = start.y;
+      d = directionOf(start, centre);
+      break;
+    }
+    case MOVE_WAY_BEZIER:
+    default:
+      pathIndex = (pathIndex + 2) % AnimalPath::kPathCount;
+      path = AnimalPath::scaledPath(pathIndex, W, H);
+      x0 = path.startPoint.x;
+      y0 = path.startPoint.y;
+      d = 0;
+      break;
+  }
+
+  // 5. A single bird.
+  if (count <= 1 || kind > 7) {
+    auto* bird = new AnimalItem(kind, 0);
+    bird->autorelease();
+    bird->initMoveArgs(way, x0, y0, AnimalItem::speedOf(kind));
+    bird->setAngle(d);
+    if (way == MOVE_WAY_BEZIER) bird->setBirdBezierArgs(path);
+    addAnimal(bird, 0);
+    return;
+  }
+
+  // 6. A group.
+  const int formation = static_cast<int>(AnimalItem::uniformDraw() * 100) % 4;
+  const float s = std::min(W / 1024, H / 768);
+  _birdSpeedRange steps[AnimalPath::kSpeedSteps];
+  for (int k = 0; k < AnimalPath::kSpeedSteps; ++k) steps[k] = AnimalPath::speedStep(pathIndex, k, s);
+  const bool spread = kind >= 3 ? true : AnimalItem::uniformDraw() < kSpreadChance;
+  for (int i = 0; i < count; ++i) {
+    const engine::Vec2 offset = AnimalPath::groupOffset(formation, i);
+    auto* bird = new AnimalItem(kind, 0);
+    bird->autorelease();
+    const engine::Size size = bird->getAnimalSize();
+    bird->setAngle(d);
+    if (way == MOVE_WAY_BEZIER) {
+      bird->initMoveArgs(way, x0, y0, AnimalItem::speedOf(kind));
+      _birdBezierConfig member(path);
+      if (spread) {
+        const engine::Vec2 shift(offset.x * size.width, offset.y * size.height);
+        member.controlPoint1 = member.controlPoint1 + shift;
+        member.controlPoint2 = member.controlPoint2 + shift;
+      }
+      bird->setBirdBezierArgs(member);
+      if (kind <= 2) bird->runSpeedActions(4, steps[0], steps[1], steps[2], steps[3]);
+      addAnimal(bird, spread ? 0 : static_cast<float>(i) * AnimalPath::followDelay(pathIndex));
+    } else {
+      bird->initMoveArgs(way, x0 + offset.x * size.width, y0 + offset.y * size.height,
+                         AnimalItem::speedOf(kind));
+      addAnimal(bird, 0);
+    }
+  }
+}
+
+void GameMainLayer::addAnimal(AnimalItem* bird, float delay) {
+  animalCount += 1;
+  addChild(bird, kZBird);
+  if (delay <= 0) {
+    animalList.pushBack(bird);
+  } else {
+    bird->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay),
+         engine::CallFuncN::create(this, ENGINE_SEL_NODE(GameMainLayer::addAnimalCallback))}));
+  }
+}
+
+void GameMainLayer::addAnimalCallback(engine::Node* bird) {
+  if (auto* animal = dynamic_cast<AnimalItem*>(bird)) animalList.pushBack(animal);
+}
+
+void GameMainLayer::readyForQueneShow() {
+  queueShowMode = true;
+  for (size_t i = 0; i < animalList.size(); ++i) animalList[i]->letAnimalStraightMove();
+  queueCount = 0;
+}
+
+void GameMainLayer::createAnimalQuene() {
+  queueCount += 1;
+  if (queueCount > kShowFormations) {
+    queueShowMode = false;
+    loopCount = 0;
+    return;
+  }
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  const float W = win.width;
+  const float H = win.height;
+  const AnimalFormation::Formation& f =
+      AnimalFormation::get(drawMod(AnimalFormation::kFormationCount));
+  const float fw = (f.maxX - f.minX) / AnimalFormation::kDesignWidth * W;
+  const float fh = (f.maxY - f.minY) / AnimalFormation::kDesignHeight * H;
+
+  enum { kFromRight, kFromLeft, kFromTop, kFromBottom };
+  const int side = f.rightOnly ? kFromRight : drawMod(4);
+  engine::Vec2 origin;
+  float heading = 0;
+  switch (side) {
+    case kFromRight: origin = engine::Vec2(W, H / 2 - fh / 2); heading = 180; break;
+    case kFromLeft: origin = engine::Vec2(-fw, H / 2 - fh / 2); heading = 0; break;
+    case kFromTop: origin = engine::Vec2(W / 2 - fw / 2, H); heading = 270; break;
+    default: origin = engine::Vec2(W / 2 - fw / 2, -fh); heading = 90; break;
+  }
+  for (int i = 0; i < f.count; ++i) {
+    const AnimalFormation::Bird& b = f.birds[i];
+    auto* bird = new AnimalItem(b.kind, 0);
+    bird->autorelease();
+    bird->initMoveArgs(MOVE_WAY_AXIS,
+                       origin.x + (b.x - f.minX) / AnimalFormation::kDesignWidth * W,
+                       origin.y + (b.y - f.minY) / AnimalFormation::kDesignHeight * H, kShowSpeed);
+    bird->setAngle(heading);
+    addAnimal(bird, 0);
+  }
+}
