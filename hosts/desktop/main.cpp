@@ -1,0 +1,200 @@
+// vantrel: the game in an SDL2 window with a GL ES 2.0 context. The 800 x 480 design is
+// stretched to the window; the mouse is one touch, Escape is the Back key, minimising the window
+// sends the game to the background and restoring brings it back.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/render/GlRenderTargets.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GlView.h"
+#include "engine/ui/RenderTargetBackend.h"
+#include "hosts/common/GameHost.h"
+#include "hosts/common/HostOptions.h"
+#include "hosts/common/Screenshot.h"
+
+namespace {
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  ~Window() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+void drawableSize(SDL_Window* w, int* pw, int* ph) {
+  SDL_GL_GetDrawableSize(w, pw, ph);
+  *pw = std::max(1, *pw);
+  *ph = std::max(1, *ph);
+}
+
+// Window coordinates (origin top left) to design points through the view's exact fit.
+engine::Vec2 mouseToDesign(SDL_Window* w, int mx, int my) {
+  int ww = 1, wh = 1, pw = 1, ph = 1;
+  SDL_GetWindowSize(w, &ww, &wh);
+  drawableSize(w, &pw, &ph);
+  const float px = static_cast<float>(mx) * static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
+  const float py = static_cast<float>(my) * static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
+  return engine::Director::instance()->getGlView()->pixelToDesign(px, py);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hosts::HostOptions options;
+  std::string error;
+  if (!hosts::parseHostOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "vantrel: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(hosts::hostUsage("vantrel").c_str(), stdout);
+    return 0;
+  }
+
+  Window win;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "vantrel: SDL cannot start: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  win.window = SDL_CreateWindow("Vantrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win.window) {
+    std::fprintf(stderr, "vantrel: no window: %s\n", SDL_GetError());
+    return 1;
+  }
+  win.context = SDL_GL_CreateContext(win.window);
+  if (!win.context) {
+    std::fprintf(stderr, "vantrel: no GL ES 2.0 context: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(1);
+
+  int pw = 0, ph = 0;
+  drawableSize(win.window, &pw, &ph);
+  options.width = pw;
+  options.height = ph;
+
+  engine::GlRenderer gl;
+  gl.setViewportSize(pw, ph);
+  if (!gl.init()) return 1;
+  engine::Renderer::install(&gl);
+  engine::RenderTargetBackend::install(&gl.renderTargets());
+  engine::MixerAudioBackend audio;
+  engine::AudioEngine::instance()->setBackend(&audio);
+
+  std::string lastShot;
+  int shots = 0;
+  {
+    hosts::GameHost host(options);
+    host.configure(/*simulatedClock=*/options.hasClock);
+    if (!host.launch()) {
+      host.shutdown();
+      engine::AudioEngine::instance()->setBackend(nullptr);
+      return 1;
+    }
+    engine::Director* director = engine::Director::instance();
+    const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60.0;
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 previous = SDL_GetPerformanceCounter();
+    bool running = true;
+    bool mouseDown = false;
+    int frame = 0;
+    while (running) {
+      SDL_Event e;
+      // In the background nothing is drawn: wait for the window to come back.
+      while (host.isInBackground() ? SDL_WaitEvent(&e) : SDL_PollEvent(&e)) {
+        switch (e.type) {
+          case SDL_QUIT:
+            running = false;
+            break;
+          case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+              drawableSize(win.window, &pw, &ph);
+              director->getGlView()->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+              host.enterBackground();
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+              host.enterForeground();
+              previous = SDL_GetPerformanceCounter();
+            }
+            break;
+          case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+              const engine::Vec2 p = mouseToDesign(win.window, e.button.x, e.button.y);
+              host.injectTouch(hosts::TouchEvent::Kind::Down, p.x, p.y);
+              mouseDown = true;
+            }
+            break;
+          case SDL_MOUSEMOTION:
+            if (mouseDown) {
+              const engine::Vec2 p = mouseToDesign(win.window, e.motion.x, e.motion.y);
+              host.injectTouch(hosts::TouchEvent::Kind::Move, p.x, p.y);
+            }
+            break;
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+              const engine::Vec2 p = mouseToDesign(win.window, e.button.x, e.button.y);
+              host.injectTouch(hosts::TouchEvent::Kind::Up, p.x, p.y);
+              mouseDown = false;
+            }
+            break;
+          case SDL_KEYDOWN:
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) host.backKey();
+            break;
+          default:
+            break;
+        }
+        if (!running || !host.isInBackground()) break;
+      }
+      if (!running) break;
+      if (host.isInBackground()) continue;
+
+      const Uint64 now = SDL_GetPerformanceCounter();
+      float dt = static_cast<float>(static_cast<double>(now - previous) / ticksPerSecond);
+      previous = now;
+      dt = std::min(std::max(dt, 0.0f), engine::Director::kMaxRealTimeStep);
+      ++frame;
+      host.injectScripted(frame);
+      director->frame(dt);
+      const bool lastFrame = (options.frames >= 0 && frame >= options.frames) || host.getPlatform().isExitRequested();
+      if (!options.outDir.empty() &&
+          ((options.shotEvery > 0 && frame % options.shotEvery == 0) || lastFrame)) {
+        if (hosts::writeScreenshot(options.outDir, frame, pw, ph, &lastShot)) ++shots;
+      }
+      SDL_GL_SwapWindow(win.window);
+      if (lastFrame) break;
+      // Keep to the animation interval where the swap does not wait for the display.
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+      if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+    }
+    // Leaving is like going to the background: the game saves its record there.
+    host.enterBackground();
+    host.shutdown();
+  }
+  engine::AudioEngine::instance()->setBackend(nullptr);
+  engine::RenderTargetBackend::install(nullptr);
+  engine::Renderer::install(nullptr);
+  if (!options.outDir.empty()) {
+    std::printf("vantrel: %d screenshot%s in %s%s%s\n", shots, shots == 1 ? "" : "s", options.outDir.c_str(),
+                lastShot.empty() ? "" : ", last: ", lastShot.c_str());
+  }
+  return 0;
+}
