@@ -1,0 +1,76 @@
+#include "app/AppDelegate.h"
+
+#include <utility>
+
+#include "app/GameLogic.h"
+#include "app/GameScene.h"
+#include "app/LoadingScene.h"
+#include "app/SplashScene.h"
+#include "data/GameData.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GlView.h"
+#include "engine/sprites/SpriteFrameCache.h"
+
+namespace {
+constexpr double kAnimationInterval = 1.0 / 60.0;
+}  // namespace
+
+AppDelegate::AppDelegate(std::string start) : startScene(std::move(start)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  engine::Director* director = engine::Director::instance();
+  engine::GlView* view = director->getGlView();
+  if (!view) {
+    // The host normally attaches a view sized to its surface; without one the design size is the frame.
+    view = engine::GlView::create();
+    view->setFrameSize(kDesignWidth, kDesignHeight);
+    director->setGlView(view);
+  }
+  view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
+  engine::FileUtils::instance()->setSearchPaths({kSearchPath});
+  director->setAnimationInterval(kAnimationInterval);
+  GameData::registerHostCallbacks();
+  runFirstScene();
+  return true;
+}
+
+void AppDelegate::runFirstScene() {
+  GameLogic* logic = GameLogic::sharedGameLogic();
+  if (startScene.empty() || startScene == "splash") {
+    engine::Director::instance()->runWithScene(SplashScene::create());
+    return;
+  }
+  // Starting past the splash: the prompts' sheet it would have added is needed all the same.
+  engine::SpriteFrameCache::instance()->addSheet(SplashScene::kPromptSheet);
+  if (startScene == "menu") {
+    logic->runSceneWithID(SCENE_MENU, true);
+  } else if (startScene == "tutorial") {
+    logic->runSceneFromLoading(SCENE_TUTORIAL, true);
+  } else if (startScene == "game") {
+    LoadingLayer::loadSheetsFor(SCENE_GAME);
+    logic->runSceneWithID(SCENE_GAME, true);
+  } else {
+    engine::log("AppDelegate: unknown start scene \"%s\", starting at the splash", startScene.c_str());
+    engine::Director::instance()->runWithScene(SplashScene::create());
+  }
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  engine::Director::instance()->stopLoop();
+  engine::AudioEngine* audio = engine::AudioEngine::instance();
+  audio->pauseBackgroundMusic();
+  audio->pauseAllEffects();
+  GameData::shareData()->saveNecessaryData();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  engine::Director::instance()->startLoop();
+  engine::AudioEngine* audio = engine::AudioEngine::instance();
+  audio->resumeBackgroundMusic();
+  audio->resumeAllEffects();
+}

@@ -1,0 +1,75 @@
+#include "app/GameLogic.h"
+
+#include "app/GameScene.h"
+#include "app/LoadingScene.h"
+#include "app/MenuScene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+// Shows `scene`: as the first scene when none runs yet, else replacing or pushed over it.
+void showScene(engine::Scene* scene, bool replace) {
+  engine::Director* director = engine::Director::instance();
+  if (!director->getRunningScene()) {
+    director->runWithScene(scene);
+  } else if (replace) {
+    director->replaceScene(scene);
+  } else {
+    director->pushScene(scene);
+  }
+}
+
+}  // namespace
+
+GameLogic* GameLogic::sharedGameLogic() {
+  static GameLogic* logic = new GameLogic();
+  return logic;
+}
+
+void GameLogic::runSceneWithID(SCENE_ID id, bool replace) {
+  engine::Scene* scene = nullptr;
+  switch (id) {
+    case SCENE_MENU:
+      scene = MenuScene::create();
+      // Built first, then the game scene goes, so a later SCENE_GAME builds a fresh one. A menu
+      // that could not be built leaves the running game alone.
+      if (scene) GameScene::releaseScene();
+      break;
+    case SCENE_GAME:
+      scene = GameScene::shareScene();
+      break;
+    case SCENE_TUTORIAL:
+      // No tutorial scene is built yet: the player is taken through the loading scene into a game.
+      runSceneFromLoading(SCENE_GAME, replace);
+      return;
+    case SCENE_LOADING:
+      scene = LoadingScene::create();
+      break;
+    default:
+      engine::log("Unknown Scene ID!");
+      return;
+  }
+  // A scene whose initialisation failed is skipped like an identifier without a scene.
+  if (!scene) {
+    engine::log("GameLogic: scene %d could not be built", static_cast<int>(id));
+    return;
+  }
+  showScene(scene, replace);
+}
+
+void GameLogic::runSceneFromLoading(SCENE_ID id, bool /*replace: the loading scene always replaces*/) {
+  LoadingScene* loading = LoadingScene::create();
+  if (!loading) {
+    engine::log("GameLogic: loading scene could not be built");
+    return;
+  }
+  showScene(loading, true);
+  loading->setNextScene(id);
+}
+
+void GameLogic::setOriginScene(SCENE_ID id) { originScene = id; }
+
+void GameLogic::backToOriginScene() { runSceneWithID(originScene, true); }
+
+void GameLogic::releaseGameScene() { GameScene::releaseScene(); }

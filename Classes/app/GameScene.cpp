@@ -1,0 +1,181 @@
+#include "app/GameScene.h"
+
+#include "app/PlatformHandler.h"
+#include "data/GameData.h"
+#include "engine/scene/Director.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
+#include "layers/FreeGoldLayer.h"
+#include "layers/GameBottomLayer.h"
+#include "layers/GameMainLayer.h"
+#include "layers/GameTopLayer.h"
+#include "layers/TaskLayer.h"
+
+namespace {
+
+GameScene* s_sharedScene = nullptr;
+
+// Level of the nets a net burst opens.
+constexpr int kNetBurstLevel = 3;
+
+// Weapon kinds that have a sheet of their own (the super weapon loads its own).
+constexpr int kSheetWeaponKinds = 4;
+
+// Sheets the scene's destruction removes, each with its texture, in this order; the owned
+// weapons' sheets follow the birds, then the interface sheets.
+constexpr const char* kBirdSheets[] = {"birds_0", "birds_1", "birds_2"};
+constexpr const char* kInterfaceSheets[] = {"game_ui", "game_ui2"};
+constexpr const char* kBottomBarTexture = "game_bottom_bar.png";
+constexpr const char* kMapBackgrounds[GameScene::kMapCount] = {"game_bg.png", "game_bg.png", "game_bg.png"};
+
+void removeSheetAndTexture(const std::string& base) {
+  engine::TextureCache::instance()->removeTexture(base + ".png");
+  engine::SpriteFrameCache::instance()->removeSheet(base + ".plist");
+}
+
+// Takes one extra reference to a freshly created layer and adds it as the next child.
+template <typename T>
+T* keepAndAdd(GameScene* scene, T* layer) {
+  if (!layer) return nullptr;
+  layer->retain();
+  scene->addChild(layer);
+  return layer;
+}
+
+}  // namespace
+
+GameScene* GameScene::shareScene() {
+  if (!s_sharedScene) {
+    s_sharedScene = GameScene::create();
+    if (s_sharedScene) s_sharedScene->retain();
+  }
+  return s_sharedScene;
+}
+
+void GameScene::releaseScene() {
+  if (!s_sharedScene) return;
+  GameScene* scene = s_sharedScene;
+  s_sharedScene = nullptr;
+  scene->release();
+}
+
+bool GameScene::hasSharedScene() { return s_sharedScene != nullptr; }
+
+const char* GameScene::mapBackgroundTexture(int mapIndex) {
+  if (mapIndex < 0 || mapIndex >= kMapCount) return nullptr;
+  return kMapBackgrounds[mapIndex];
+}
+
+GameScene::GameScene() : barShown(true) {}
+
+GameScene* GameScene::create() {
+  auto* scene = new GameScene();
+  if (!scene->init()) {
+    delete scene;
+    return nullptr;
+  }
+  scene->autorelease();
+  return scene;
+}
+
+bool GameScene::init() {
+  if (!engine::Scene::init()) return false;
+  PlatformHandler::setAdBannerVisible(true);
+  mainLayer = keepAndAdd(this, GameMainLayer::create());
+  bottomLayer = keepAndAdd(this, GameBottomLayer::create());
+  taskLayer = keepAndAdd(this, TaskLayer::create());
+  topLayer = keepAndAdd(this, GameTopLayer::create());
+  if (PlatformHandler::isShowWallAd()) {
+    if (FreeGoldLayer* freeGold = FreeGoldLayer::create()) addChild(freeGold);
+  }
+  return true;
+}
+
+void GameScene::releaseLayers() {
+  auto drop = [](auto*& layer) {
+    if (layer) layer->release();
+    layer = nullptr;
+  };
+  drop(mainLayer);
+  drop(bottomLayer);
+  drop(topLayer);
+  drop(taskLayer);
+}
+
+GameScene::~GameScene() {
+  if (s_sharedScene == this) s_sharedScene = nullptr;
+  releaseLayers();
+
+  for (const char* sheet : kBirdSheets) removeSheetAndTexture(sheet);
+  GameData* record = GameData::shareData();
+  for (int kind = 0; kind < kSheetWeaponKinds; ++kind) {
+    if (record->weaponState[kind] > 0) removeSheetAndTexture("weapon_" + std::to_string(kind));
+  }
+  for (const char* sheet : kInterfaceSheets) removeSheetAndTexture(sheet);
+  engine::TextureCache::instance()->removeTexture(kBottomBarTexture);
+  if (const char* background = mapBackgroundTexture(record->mapIndex))
+    engine::TextureCache::instance()->removeTexture(background);
+}
+
+void GameScene::addBullet(int weaponKind, int weaponLevel, float x, float y, float rotation, float delay) {
+  if (mainLayer) mainLayer->addBullet(weaponKind, weaponLevel, x, y, rotation, delay);
+}
+
+void GameScene::addNet(int weaponKind, int weaponLevel, float x, float y, float delay) {
+  if (mainLayer) mainLayer->addNet(weaponKind, weaponLevel, x, y, delay);
+}
+
+void GameScene::addNetByCount(int count) {
+  if (mainLayer) mainLayer->addNetByCount(count, GameData::shareData()->bombNetKind, kNetBurstLevel);
+}
+
+void GameScene::addFlyCoin(int value, const engine::Vec2& point) {
+  if (mainLayer) mainLayer->addFlycoin(value, point);
+}
+
+void GameScene::addAEffect(int skillKind, engine::Vec2 point) {
+  if (mainLayer) mainLayer->addAEffect(skillKind, point);
+}
+
+void GameScene::addLight(const engine::Vec2& point, float rotation) {
+  if (mainLayer) mainLayer->addLight(point, rotation);
+}
+
+void GameScene::addFlyEgg(engine::Vec2 point) {
+  if (mainLayer) mainLayer->addFlyEgg(point);
+}
+
+void GameScene::addAnEgg() {
+  if (taskLayer) taskLayer->addAnEgg();
+}
+
+// Checked like the others: a call that arrives while the scene is being torn down must not crash.
+void GameScene::setSmallHeadVisible(bool visible) {
+  if (taskLayer) taskLayer->setSmallHeadVisible(visible);
+}
+
+void GameScene::setOnceSuperWeapon() {
+  if (bottomLayer) bottomLayer->setOnceSuperWeapon();
+}
+
+void GameScene::setWeaponBackAfterPowerRelease() {
+  if (bottomLayer) bottomLayer->setWeaponBackAfterPowerRelease();
+}
+
+void GameScene::hindBar() {
+  if (!barShown) return;
+  if (mainLayer) mainLayer->hindBottomBar();
+  if (topLayer) topLayer->moveOut();
+  if (bottomLayer) bottomLayer->moveOut();
+  if (taskLayer) taskLayer->moveOut();
+  barShown = false;
+}
+
+void GameScene::showBar() {
+  if (barShown) return;
+  if (mainLayer) mainLayer->showBottomBar();
+  if (topLayer) topLayer->moveIn();
+  if (bottomLayer) bottomLayer->moveIn();
+  if (taskLayer) taskLayer->moveIn();
+  barShown = true;
+}

@@ -1,0 +1,65 @@
+#include "app/MenuScene.h"
+
+#include "app/GameLogic.h"
+#include "app/PlatformHandler.h"
+#include "data/GameData.h"
+#include "engine/scene/Layer.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
+#include "vtlibs/SoundEngine.h"
+
+namespace {
+
+// Stands where the menu layer goes: starts a game the way the menu's Start button does.
+class MenuStartLayer : public engine::Layer {
+ public:
+  static MenuStartLayer* create() {
+    auto* layer = new MenuStartLayer();
+    if (!layer->init()) {
+      delete layer;
+      return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+  }
+
+  bool init() override {
+    if (!engine::Layer::init()) return false;
+    SoundEngine::sharedEngine()->playBackgroundSound(BGM_MENU);
+    // Scheduled rather than called here: the switch must not happen while the menu is being built.
+    scheduleOnce(ENGINE_SEL_TIMER(MenuStartLayer::start), 0);
+    return true;
+  }
+
+  void start(float /*dt*/) {
+    GameData::shareData()->mapIndex = MenuScene::kStartMapIndex;
+    GameLogic::sharedGameLogic()->runSceneFromLoading(SCENE_GAME, true);
+  }
+};
+
+}  // namespace
+
+MenuScene* MenuScene::create() {
+  auto* scene = new MenuScene();
+  if (!scene->init()) {
+    delete scene;
+    return nullptr;
+  }
+  scene->autorelease();
+  return scene;
+}
+
+bool MenuScene::init() {
+  if (!engine::Scene::init()) return false;
+  engine::SpriteFrameCache::instance()->addSheet(kSheet);
+  PlatformHandler::setAdBannerVisible(true);
+  MenuStartLayer* layer = MenuStartLayer::create();
+  if (!layer) return false;
+  addChild(layer);
+  return true;
+}
+
+MenuScene::~MenuScene() {
+  for (const char* texture : kTextures) engine::TextureCache::instance()->removeTexture(texture);
+  engine::SpriteFrameCache::instance()->removeSheet(kSheet);
+}
