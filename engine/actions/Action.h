@@ -85,8 +85,14 @@ class ActionInterval : public FiniteTimeAction {
 
  protected:
   ActionInterval() = default;
+  // The time into the action that t stands for: exact (from the elapsed time) while stepping,
+  // else t times the duration. Composites use it so long chains do not lose float precision.
+  double timeFor(float t) const;
+
   double elapsed_ = 0.0;
   bool done_ = false;
+  bool inStep_ = false;
+  float stepT_ = 0.f;
 };
 
 // An action that happens at once: step() calls update(1) and it is done.

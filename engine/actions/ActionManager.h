@@ -45,8 +45,9 @@ class ActionManager {
 
   void update(float dt);
 
+  struct Entry;  // internal
+
  private:
-  struct Entry;
   Entry* findEntry(Node* target) const;
   void removeEntry(Node* target);
   void detachAction(Entry* entry, std::size_t index);

@@ -21,6 +21,7 @@ class MoveBy : public ActionInterval {
   MoveBy() = default;
   Vec2 delta_;
   Vec2 start_;
+  Vec2 final_;
 };
 
 class MoveTo : public MoveBy {
@@ -47,6 +48,7 @@ class ScaleTo : public ActionInterval {
   float startX_ = 1.f, startY_ = 1.f;
   float endX_ = 1.f, endY_ = 1.f;
   float deltaX_ = 0.f, deltaY_ = 0.f;
+  float finalX_ = 1.f, finalY_ = 1.f;
 };
 
 // Multiplies the start scale by the factors; reverse = ScaleBy(1/sx, 1/sy).

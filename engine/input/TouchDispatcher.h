@@ -88,9 +88,10 @@ class TouchDispatcher {
 
   std::size_t getActiveTouchCount() const;
 
+  struct Handler;  // internal
+  struct Active;   // internal
+
  private:
-  struct Handler;
-  struct Active;
   void applyPending();
   void insertSorted(std::vector<std::shared_ptr<Handler>>& list, const std::shared_ptr<Handler>& h);
 
