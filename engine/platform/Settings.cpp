@@ -1,0 +1,280 @@
+#include "engine/platform/Settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <tinyxml2.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kRootElement = "settings";
+constexpr const char* kEntryElement = "entry";
+
+bool pathExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Attribute text: the five XML specials as entities, control characters as character references so that
+// line breaks and tabs survive the parser's whitespace normalisation.
+void appendEscaped(std::string& out, const std::string& s) {
+  for (unsigned char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "&#%u;", static_cast<unsigned>(c));
+          out += buf;
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+}
+
+bool writeAllAndSync(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* p = text.data();
+  std::size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+void syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+std::string withTrailingSlash(std::string s) {
+  if (!s.empty() && s.back() != '/') s.push_back('/');
+  return s;
+}
+
+}  // namespace
+
+Settings* Settings::instance() {
+  static Settings* settings = new Settings();  // lives for the whole run
+  return settings;
+}
+
+void Settings::ensureLoaded() {
+  if (loaded_) return;
+  loaded_ = true;
+  loadFromFile();
+}
+
+std::string Settings::getFilePath() {
+  std::string folder = folder_.empty() ? FileUtils::instance()->getWritablePath() : folder_;
+  return withTrailingSlash(folder) + kFileName;
+}
+
+void Settings::moveAsideBrokenFile(const std::string& path, const char* reason) {
+  std::string aside;
+  for (int n = 1; n < 100000; ++n) {
+    aside = path + ".broken-" + std::to_string(n);
+    if (!pathExists(aside)) break;
+  }
+  if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    log("Settings: %s cannot be read (%s); kept as %s, starting with an empty store", path.c_str(), reason,
+        aside.c_str());
+  } else {
+    log("Settings: %s cannot be read (%s) and could not be moved aside; starting with an empty store",
+        path.c_str(), reason);
+  }
+}
+
+void Settings::loadFromFile() {
+  values_.clear();
+  const std::string path = getFilePath();
+  if (!pathExists(path)) return;  // first run
+  bool ok = false;
+  const std::vector<std::uint8_t> bytes = FileUtils::instance()->getFileData(path, &ok);
+  if (!ok) {
+    log("Settings: %s exists but cannot be opened; starting with an empty store", path.c_str());
+    return;
+  }
+  if (bytes.empty()) {
+    moveAsideBrokenFile(path, "empty file");
+    return;
+  }
+  tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
+    moveAsideBrokenFile(path, doc.ErrorStr());
+    return;
+  }
+  const tinyxml2::XMLElement* root = doc.RootElement();
+  if (!root || std::strcmp(root->Name(), kRootElement) != 0) {
+    moveAsideBrokenFile(path, "not a settings document");
+    return;
+  }
+  for (const tinyxml2::XMLElement* e = root->FirstChildElement(kEntryElement); e;
+       e = e->NextSiblingElement(kEntryElement)) {
+    const char* key = e->Attribute("key");
+    const char* value = e->Attribute("value");
+    if (!key || !value || !*key) continue;
+    values_.emplace(key, value);
+  }
+}
+
+const std::string* Settings::find(const std::string& key) {
+  ensureLoaded();
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+void Settings::set(const std::string& key, std::string value) {
+  if (key.empty()) return;
+  ensureLoaded();
+  values_[key] = std::move(value);
+}
+
+std::string Settings::getStringForKey(const std::string& key, const std::string& def) {
+  const std::string* v = find(key);
+  return v ? *v : def;
+}
+
+int Settings::getIntegerForKey(const std::string& key, int def) {
+  const std::string* v = find(key);
+  if (!v || v->empty()) return def;
+  errno = 0;
+  char* end = nullptr;
+  const long n = std::strtol(v->c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) return def;
+  return static_cast<int>(n);
+}
+
+double Settings::getDoubleForKey(const std::string& key, double def) {
+  const std::string* v = find(key);
+  if (!v || v->empty()) return def;
+  char* end = nullptr;
+  const double d = std::strtod(v->c_str(), &end);
+  return *end == '\0' ? d : def;
+}
+
+float Settings::getFloatForKey(const std::string& key, float def) {
+  const std::string* v = find(key);
+  if (!v || v->empty()) return def;
+  char* end = nullptr;
+  const float f = std::strtof(v->c_str(), &end);
+  return *end == '\0' ? f : def;
+}
+
+bool Settings::getBoolForKey(const std::string& key, bool def) {
+  const std::string* v = find(key);
+  if (!v) return def;
+  if (*v == "true") return true;
+  if (*v == "false") return false;
+  return def;
+}
+
+bool Settings::hasKey(const std::string& key) { return find(key) != nullptr; }
+
+void Settings::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }
+
+void Settings::setIntegerForKey(const std::string& key, int value) { set(key, std::to_string(value)); }
+
+void Settings::setFloatForKey(const std::string& key, float value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));  // 9 digits round-trip a float
+  set(key, buf);
+}
+
+void Settings::setDoubleForKey(const std::string& key, double value) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", value);  // 17 digits round-trip a double
+  set(key, buf);
+}
+
+void Settings::setBoolForKey(const std::string& key, bool value) { set(key, value ? "true" : "false"); }
+
+void Settings::removeKey(const std::string& key) {
+  ensureLoaded();
+  values_.erase(key);
+}
+
+bool Settings::flush() {
+  ensureLoaded();
+  const std::string path = getFilePath();
+  const std::string folder = path.substr(0, path.size() - std::strlen(kFileName));
+  FileUtils::createDirectories(folder);
+
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n";
+  for (const auto& kv : values_) {
+    text += "\t<entry key=\"";
+    appendEscaped(text, kv.first);
+    text += "\" value=\"";
+    appendEscaped(text, kv.second);
+    text += "\"/>\n";
+  }
+  text += "</settings>\n";
+
+  const std::string temp = path + ".tmp";
+  if (!writeAllAndSync(temp, text)) {
+    log("Settings: cannot write %s: %s", temp.c_str(), std::strerror(errno));
+    std::remove(temp.c_str());
+    return false;
+  }
+  if (beforeRename_ && !beforeRename_()) return false;
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    log("Settings: cannot replace %s: %s", path.c_str(), std::strerror(errno));
+    std::remove(temp.c_str());
+    return false;
+  }
+  syncFolder(folder);
+  return true;
+}
+
+void Settings::reload() {
+  loaded_ = true;
+  loadFromFile();
+}
+
+void Settings::setFolder(const std::string& folder) {
+  folder_ = folder;
+  values_.clear();
+  loaded_ = false;
+}
+
+void Settings::setBeforeRenameHookForTests(std::function<bool()> hook) { beforeRename_ = std::move(hook); }
+
+void Settings::reset() {
+  folder_.clear();
+  values_.clear();
+  loaded_ = false;
+  beforeRename_ = nullptr;
+}
+
+}  // namespace engine

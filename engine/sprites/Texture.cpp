@@ -1,0 +1,52 @@
+#include "engine/sprites/Texture.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/sprites/Image.h"
+
+namespace engine {
+
+namespace {
+std::vector<Texture*>& liveTextures() {
+  static std::vector<Texture*>* live = new std::vector<Texture*>();  // lives for the whole run
+  return *live;
+}
+std::function<void(Texture*)>& releaseHook() {
+  static std::function<void(Texture*)>* hook = new std::function<void(Texture*)>();
+  return *hook;
+}
+}  // namespace
+
+Texture::Texture() { liveTextures().push_back(this); }
+
+Texture::~Texture() {
+  if (glName_ != 0 && releaseHook()) releaseHook()(this);
+  auto& live = liveTextures();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+Texture* Texture::createWithImage(const Image& image) {
+  if (!image.isValid()) return nullptr;
+  Texture* t = createWithData(image.getData().data(), image.getWidth(), image.getHeight());
+  return t;
+}
+
+Texture* Texture::createWithData(const std::uint8_t* rgba, int width, int height) {
+  Image img;
+  if (!img.initWithRGBA(rgba, width, height)) return nullptr;
+  img.premultiplyAlpha();
+  Texture* t = new (std::nothrow) Texture();
+  if (!t) return nullptr;
+  t->width_ = width;
+  t->height_ = height;
+  t->pixels_ = std::move(img.getMutableData());
+  t->autorelease();
+  return t;
+}
+
+std::vector<Texture*> Texture::getLiveTextures() { return liveTextures(); }
+
+void Texture::setReleaseHook(std::function<void(Texture*)> hook) { releaseHook() = std::move(hook); }
+
+}  // namespace engine
