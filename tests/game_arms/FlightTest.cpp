@@ -71,13 +71,15 @@ TEST_F(FlightTest, ArrivingCoinCreditsGoldAndChargeUnlessItIsANoCreditCoin) {
     audio.clearEvents();
     FlyCoin* coin = FlyCoin::create(engine::Vec2(400, 240), 32, c.noCredit);
     scene->addChild(coin, 4);
+    coin->retain();
     harness->runFor(0.9f, kFrame);
     EXPECT_EQ(gold(), 1000u);  // nothing before arrival
     harness->runFor(2.0f, kFrame);
     EXPECT_EQ(gold(), c.gold);
     EXPECT_EQ(record()->powerValue, c.power);
     EXPECT_EQ(audio.countEffects("effect_gettingcoin.mp3"), 1);
-    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(coin->getParent(), nullptr);
+    coin->release();
   }
 }
 
@@ -173,9 +175,11 @@ TEST_F(FlightTest, MissingPicturesLogAndStillFly) {
   scene->addChild(FloatNum::create(5, 2.0f));
   EXPECT_TRUE(logs.contains("gold_0.png"));
   EXPECT_TRUE(logs.contains("num_x.png"));
+  coin->retain();
   harness->runFor(2.5f, kFrame);
   EXPECT_EQ(gold(), 1005u);
-  EXPECT_EQ(scene->getChildrenCount(), 0u);
+  EXPECT_EQ(coin->getParent(), nullptr);
+  coin->release();
 }
 
 }  // namespace

@@ -128,7 +128,11 @@ TEST_F(SkillEffectTest, DestructionRemovesTheSheetTexture) {
   engine::TextureCache* textures = engine::TextureCache::instance();
   ASSERT_NE(textures->addImage("fire_effect.vantrel1"), nullptr);
   SkillEffect* effect = new SkillEffect(SkillEffect::kFire, 400, 240, 0.1f, 0.8f);
+  scene->addChild(effect);
   effect->release();
+  harness->step(1, kFrame);
+  EXPECT_NE(textures->getTextureForKey("fire_effect.vantrel1"), nullptr);
+  effect->removeFromParent();  // cleanup stops its actions, which held it too
   EXPECT_EQ(textures->getTextureForKey("fire_effect.vantrel1"), nullptr);
 }
 
