@@ -1,0 +1,223 @@
+// Sprite sheets: data/sheets.txt lists which frames go into which sheet; frames are trimmed
+// to their visible pixels and shelf-packed into one texture per sheet, and a property list
+// names each frame's rectangle, offset and untrimmed size. Loose picture files are written
+// from the same registry.
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "core.h"
+
+namespace gen {
+namespace {
+
+struct Sheet {
+  std::string plist, texture;
+  std::vector<std::string> frames;
+};
+
+struct Trim {
+  int x = 0, y = 0, w = 0, h = 0;  // visible part inside the untrimmed picture (y down)
+};
+
+Trim trimOf(cairo_surface_t* s) {
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(d + y * stride);
+    for (int x = 0; x < w; ++x) {
+      if ((row[x] >> 24) != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+  }
+  if (x1 < 0) return Trim{0, 0, 1, 1};  // fully transparent: keep one pixel
+  return Trim{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+bool isPattern(const std::string& t) { return t.find_first_of("*?[") != std::string::npos; }
+
+std::string enName(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return name.substr(0, dot) + "_en" + name.substr(dot);
+}
+
+// Expands a token of the sheet list into picture names.
+std::vector<std::string> expand(const std::string& token, const std::vector<std::string>& all) {
+  std::vector<std::string> out;
+  if (token.size() > 3 && token.compare(token.size() - 3, 3, "+en") == 0) {
+    std::string base = token.substr(0, token.size() - 3);
+    out = {base, enName(base)};
+  } else if (isPattern(token)) {
+    for (const auto& n : all)
+      if (fnmatch(token.c_str(), n.c_str(), 0) == 0) out.push_back(n);
+    if (out.empty()) throw std::runtime_error("sheets.txt: pattern matches nothing: " + token);
+  } else {
+    out = {token};
+  }
+  for (const auto& n : out)
+    if (!registry().has(n)) throw std::runtime_error("sheets.txt: no picture named " + n);
+  return out;
+}
+
+struct Placed {
+  std::string name;
+  Trim trim;
+  int x = 0, y = 0;
+};
+
+int nextPow2(int v) {
+  int p = 64;
+  while (p < v) p *= 2;
+  return p;
+}
+
+// Shelf packing into a fixed width; returns the used height.
+int pack(std::vector<Placed>& items, int width, int pad) {
+  int x = pad, y = pad, shelf = 0;
+  for (auto& it : items) {
+    if (it.trim.w + 2 * pad > width) return -1;
+    if (x + it.trim.w + pad > width) {
+      x = pad;
+      y += shelf + pad;
+      shelf = 0;
+    }
+    it.x = x;
+    it.y = y;
+    x += it.trim.w + pad;
+    shelf = std::max(shelf, it.trim.h);
+  }
+  return y + shelf + pad;
+}
+
+std::string plistHeader() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<plist version=\"1.0\">\n";
+}
+
+void writeSheet(const Sheet& sheet) {
+  std::vector<Placed> items;
+  for (const auto& n : sheet.frames) items.push_back(Placed{n, trimOf(registry().render(n)), 0, 0});
+  std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+    return a.trim.h != b.trim.h ? a.trim.h > b.trim.h : a.trim.w > b.trim.w;
+  });
+  const int pad = 2;
+  int bestW = 0, bestH = 0;
+  long bestArea = -1;
+  for (int w = 64; w <= 4096; w *= 2) {
+    std::vector<Placed> trial = items;
+    int used = pack(trial, w, pad);
+    if (used < 0) continue;
+    int h = nextPow2(used);
+    if (h > 4096) continue;
+    long area = static_cast<long>(w) * h;
+    if (bestArea < 0 || area < bestArea || (area == bestArea && std::abs(w - h) < std::abs(bestW - bestH))) {
+      bestArea = area;
+      bestW = w;
+      bestH = h;
+    }
+  }
+  if (bestArea < 0) throw std::runtime_error("sheet does not fit in 4096 x 4096: " + sheet.plist);
+  pack(items, bestW, pad);
+
+  cairo_surface_t* tex = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bestW, bestH);
+  cairo_t* cr = cairo_create(tex);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  for (const auto& it : items) {
+    cairo_set_source_surface(cr, registry().render(it.name), it.x - it.trim.x, it.y - it.trim.y);
+    cairo_rectangle(cr, it.x, it.y, it.trim.w, it.trim.h);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(tex);
+  writePicture(sheet.texture, tex);
+  cairo_surface_destroy(tex);
+
+  std::sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) { return a.name < b.name; });
+  std::ostringstream o;
+  o << plistHeader() << "<dict>\n  <key>frames</key>\n  <dict>\n";
+  for (const auto& it : items) {
+    const Picture& p = registry().get(it.name);
+    // offset: centre of the visible part from the centre of the untrimmed picture, y up
+    double ox = (it.trim.x + it.trim.w / 2.0) - p.w / 2.0;
+    double oy = p.h / 2.0 - (it.trim.y + it.trim.h / 2.0);
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "    <key>%s</key>\n    <dict>\n"
+                  "      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
+                  "      <key>offset</key><string>{%g,%g}</string>\n"
+                  "      <key>rotated</key><false/>\n"
+                  "      <key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>\n"
+                  "      <key>sourceSize</key><string>{%d,%d}</string>\n    </dict>\n",
+                  it.name.c_str(), it.x, it.y, it.trim.w, it.trim.h, ox, oy, it.trim.x, it.trim.y, it.trim.w,
+                  it.trim.h, p.w, p.h);
+    o << buf;
+  }
+  o << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
+    << "    <key>format</key><integer>2</integer>\n"
+    << "    <key>size</key><string>{" << bestW << "," << bestH << "}</string>\n"
+    << "    <key>textureFileName</key><string>" << sheet.texture << "</string>\n"
+    << "  </dict>\n</dict>\n</plist>\n";
+  writeText(sheet.plist, o.str());
+}
+
+}  // namespace
+
+void writeSheets(const std::string& dataDir) {
+  const std::vector<std::string> all = registry().names();
+  std::vector<Sheet> sheets;
+  std::set<std::string> loose;
+  std::vector<std::string> looseStaticExcept;
+  bool looseStatic = false;
+  for (const std::string& line : readLines(dataDir + "/sheets.txt")) {
+    std::vector<std::string> w = splitWs(line);
+    if (w[0] == "sheet") {
+      if (w.size() != 3) throw std::runtime_error("sheets.txt: 'sheet <plist> <texture>': " + line);
+      sheets.push_back(Sheet{w[1], w[2], {}});
+    } else if (w[0] == "loose") {
+      for (size_t i = 1; i < w.size(); ++i)
+        for (auto& n : expand(w[i], all)) loose.insert(n);
+    } else if (w[0] == "loose-static-except") {
+      looseStatic = true;
+      looseStaticExcept.insert(looseStaticExcept.end(), w.begin() + 1, w.end());
+    } else {
+      if (sheets.empty()) throw std::runtime_error("sheets.txt: frames before the first sheet: " + line);
+      for (auto& tok : w)
+        for (auto& n : expand(tok, all)) sheets.back().frames.push_back(n);
+    }
+  }
+  for (auto& s : sheets) {
+    std::sort(s.frames.begin(), s.frames.end());
+    s.frames.erase(std::unique(s.frames.begin(), s.frames.end()), s.frames.end());
+    if (looseStatic) {
+      for (auto& n : s.frames) {
+        bool anim = false;
+        for (auto& pat : looseStaticExcept) anim = anim || fnmatch(pat.c_str(), n.c_str(), 0) == 0;
+        if (!anim) loose.insert(n);
+      }
+    }
+  }
+  // render everything first, in parallel, then pack and write
+  std::set<std::string> needed(loose.begin(), loose.end());
+  for (auto& s : sheets) needed.insert(s.frames.begin(), s.frames.end());
+  std::vector<std::function<void()>> jobs;
+  for (const auto& n : needed) jobs.push_back([n] { registry().render(n); });
+  parallel(jobs);
+  jobs.clear();
+  for (const auto& s : sheets) jobs.push_back([s] { writeSheet(s); });
+  for (const auto& n : loose) jobs.push_back([n] { writePicture(n, registry().render(n)); });
+  parallel(jobs);
+  std::printf("vt_package_gen: %zu sheets, %zu loose pictures\n", sheets.size(), loose.size());
+}
+
+}  // namespace gen
