@@ -76,6 +76,7 @@ void VTToast::show(const char* text) {
     return;
   }
   label->setString(text ? text : "");
+  unschedule(ENGINE_SEL_TIMER(VTToast::hindAfterTouch));
   shownAt = lowMilliseconds();
   if (showing) hind();
   schedule(ENGINE_SEL_TIMER(VTToast::updateTime));
@@ -96,6 +97,10 @@ void VTToast::hind() {
 }
 
 bool VTToast::touchBegan(engine::Touch* /*touch*/) {
-  hind();
+  // Taken off on the next tick: a handler that leaves the dispatcher inside its own touchBegan
+  // would not swallow the touch, and this one must not reach the game below.
+  scheduleOnce(ENGINE_SEL_TIMER(VTToast::hindAfterTouch), 0);
   return true;
 }
+
+void VTToast::hindAfterTouch(float /*dt*/) { hind(); }
