@@ -138,6 +138,7 @@ TEST_F(ParticlesTest, WithoutAutoRemoveAFinishedBurstStays) {
 
 TEST_F(ParticlesTest, EndlessSystemsNeverFinish) {
   ParticleSystemQuad* s = makeSystem(kGoldTrail);
+  s->retain();  // it removes itself at the end
   s->setAutoRemoveOnFinish(true);
   scene_->addChild(s);
   harness_.runFor(30.f, 0.05f);
@@ -148,6 +149,7 @@ TEST_F(ParticlesTest, EndlessSystemsNeverFinish) {
   s->stopSystem();
   harness_.runFor(1.f, 0.05f);
   EXPECT_EQ(s->getParent(), nullptr);  // stopped by hand, it finishes and removes itself
+  s->release();
 }
 
 TEST_F(ParticlesTest, PositionTypesDecideWhetherLiveParticlesFollow) {
