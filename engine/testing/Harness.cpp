@@ -40,8 +40,8 @@ void Harness::runScene(Scene* scene) {
 
 void Harness::step(int frames, float dt) {
   for (int i = 0; i < frames; ++i) {
+    elapsed_ += dt;  // call-backs inside the frame see the time the frame stands for
     Director::instance()->frame(dt);
-    elapsed_ += dt;
   }
 }
 
@@ -49,9 +49,9 @@ void Harness::runFor(float seconds, float dt) {
   if (!(dt > 0.f)) return;
   double done = 0.0;
   while (done < seconds - 1e-9) {
-    Director::instance()->frame(dt);
     elapsed_ += dt;
     done += dt;
+    Director::instance()->frame(dt);
   }
 }
 
