@@ -159,15 +159,17 @@ struct FontMetrics::Impl {
     return diskFileExists(file) ? file : std::string();
   }
 
-  static std::string follow(const FontRoute& route) {
+  // The first candidate of the route that FreeType can open (a corrupt package font falls through
+  // to the next one).
+  std::string follow(const FontRoute& route) {
     for (const std::string& f : route.packageFiles) {
       std::string p = packageFile(f);
-      if (!p.empty()) return p;
+      if (!p.empty() && open(p)) return p;
     }
     std::string p = fontconfigFile(route.fontconfigPattern);
-    if (!p.empty()) return p;
+    if (!p.empty() && open(p)) return p;
     for (const std::string& f : route.systemFiles)
-      if (diskFileExists(f)) return f;
+      if (diskFileExists(f) && open(f)) return f;
     return {};
   }
 
@@ -178,7 +180,8 @@ struct FontMetrics::Impl {
     if (isFontFileName(fontName)) {
       file = packageFile(fontName);
       if (file.empty() && fontName.find('/') == std::string::npos) file = packageFile("fonts/" + fontName);
-      if (file.empty()) log("FontMetrics: font file \"%s\" not found, using the default font", fontName.c_str());
+      if (!file.empty() && !open(file)) file.clear();
+      if (file.empty()) log("FontMetrics: font file \"%s\" not usable, using the default font", fontName.c_str());
     }
     if (file.empty()) file = follow(routeForName(isFontFileName(fontName) ? std::string() : fontName));
     if (file.empty() && !fontName.empty()) file = follow(regularRoute());

@@ -419,3 +419,45 @@ TEST_F(FreeTypeTest, TintAndOpacityGoToTheVertexColour) {
   EXPECT_EQ(c.g, 100 * 128 / 255);
   EXPECT_EQ(c.b, 0);
 }
+
+TEST_F(FreeTypeTest, PackageFontsWinAndDeviceNamesMapToThem) {
+  // The package's fonts, here served from the file overlay (memory faces), with the system's bytes.
+  const std::string regular = FontMetrics::instance().resolveFontFile("");
+  bool ok = false;
+  std::vector<std::uint8_t> bytes = FileUtils::instance()->getFileData(regular, &ok);
+  ASSERT_TRUE(ok);
+  FileUtils::instance()->addOverlayFile("fonts/DejaVuSans.ttf", bytes);
+  FileUtils::instance()->addOverlayFile("fonts/DejaVuSans-Bold.ttf", bytes);
+  FontMetrics::instance().reset();
+  struct Case {
+    const char* name;
+    const char* file;
+  } cases[] = {
+      {"", "fonts/DejaVuSans.ttf"},
+      {"Arial", "fonts/DejaVuSans.ttf"},
+      {"CourierNewPS-BoldMT", "fonts/DejaVuSans-Bold.ttf"},
+      {"AmericanTypewriter-Bold", "fonts/DejaVuSans-Bold.ttf"},
+      {"DejaVuSans.ttf", "fonts/DejaVuSans.ttf"},  // a file name is looked up under fonts/ too
+  };
+  for (const Case& c : cases) EXPECT_EQ(FontMetrics::instance().resolveFontFile(c.name), c.file) << c.name;
+  // The memory face measures like the file it came from.
+  const TextExtent fromPackage = FontMetrics::instance().measure("Hello", "Arial", 20);
+  EXPECT_GT(fromPackage.width, 0.f);
+  EXPECT_FALSE(FontMetrics::instance().isDeterministicFor("Arial"));
+}
+
+TEST_F(FreeTypeTest, ABrokenPackageFontFallsThroughToTheNextFont) {
+  FileUtils::instance()->addOverlayFile("fonts/DejaVuSans.ttf", std::string("this is not a font"));
+  FontMetrics::instance().reset();
+  LogCapture capture;
+  capture.setEcho(false);
+  LabelTTF* label = LabelTTF::create("abc", "", 20);
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(capture.contains("fonts/DejaVuSans.ttf"));  // the unreadable face is named
+  const std::string used = FontMetrics::instance().resolveFontFile("");
+  EXPECT_FALSE(used.empty());
+  EXPECT_NE(used, "fonts/DejaVuSans.ttf");
+  RecordingRenderer recorder;
+  label->draw();
+  EXPECT_EQ(recorder.quadCount(), 1u);
+}
