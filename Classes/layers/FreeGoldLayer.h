@@ -9,10 +9,13 @@
 #include "data/DataChangeListener.h"
 #include "engine/scene/Layer.h"
 
+class VTWeakTarget;
+
 class FreeGoldLayer : public engine::Layer, public DataChangeListener {
  public:
   static FreeGoldLayer* create();
   bool init() override;
+  ~FreeGoldLayer() override;
 
   // The button: asks the host for its offer wall. No sound.
   void freeGoldCallback(engine::RefCounted* sender);
@@ -26,4 +29,5 @@ class FreeGoldLayer : public engine::Layer, public DataChangeListener {
 
  protected:
   FreeGoldLayer() = default;
+  VTWeakTarget* buttonTarget = nullptr;  // retained; the button's target (does not keep the layer)
 };

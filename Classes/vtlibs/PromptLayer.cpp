@@ -12,6 +12,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "vtlibs/SoundEngine.h"
+#include "vtlibs/VTWeakTarget.h"
 
 namespace {
 
@@ -61,8 +62,10 @@ bool PromptLayer::init() {
   engine::Menu* menu = engine::Menu::create();
   menu->setPosition(engine::Vec2(0, 0));
   if (closeNormal) {
-    engine::MenuItemSprite* close = engine::MenuItemSprite::create(
-        closeNormal, closePressed, nullptr, this, ENGINE_SEL_SENDER(PromptLayer::closeCallback));
+    closeTarget = VTWeakTarget::create(this, ENGINE_SEL_SENDER(PromptLayer::closeCallback));
+    closeTarget->retain();
+    engine::MenuItemSprite* close =
+        engine::MenuItemSprite::create(closeNormal, closePressed, nullptr, closeTarget, VTWeakTarget::selector());
     close->setPosition(engine::Vec2(kCloseX * bg.width, kCloseY * bg.height));
     menu->addChild(close);
   } else {
@@ -89,6 +92,10 @@ bool PromptLayer::init() {
 }
 
 PromptLayer::~PromptLayer() {
+  if (closeTarget) {
+    closeTarget->detach();
+    closeTarget->release();
+  }
   if (label) label->release();
 }
 

@@ -16,6 +16,7 @@ namespace engine {
 class LabelBMFont;
 class Sprite;
 }
+class VTWeakTarget;
 
 enum PROMPTTYPE {
   PROMPT_TIMED = 0,  // hides itself 3 s after it has appeared; touches do not close it
@@ -62,5 +63,6 @@ class PromptLayer : public engine::Layer {
 
   PROMPTTYPE type = PROMPT_TOUCH;
   engine::LabelBMFont* label = nullptr;  // retained
+  VTWeakTarget* closeTarget = nullptr;   // retained; the close button's target
   bool hiding = false;
 };
