@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameScene.h"
 #include "app/PlatformHandler.h"
@@ -22,6 +23,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Scene.h"
@@ -99,6 +101,7 @@ class FieldFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    kept.clear();
     if (GameScene::hasSharedScene()) GameScene::releaseScene();
     harness.reset();  // resets the director: the scene leaves and is cleaned up
     scene->release();
@@ -126,6 +129,7 @@ class FieldFixture : public ::testing::Test {
     bird->setAngle(heading);
     field->addChild(bird, GameMainLayer::kZBird);
     field->animalList.pushBack(bird);
+    kept.push_back(bird);
     return bird;
   }
   // A bird that stands still where it is put.
@@ -150,4 +154,6 @@ class FieldFixture : public ::testing::Test {
   std::unique_ptr<engine::testing::Harness> harness;
   engine::Scene* scene = nullptr;
   GameMainLayer* field = nullptr;
+  // Birds made by addBird stay alive for the test even after the field removes them.
+  std::vector<engine::RefPtr<AnimalItem>> kept;
 };
