@@ -36,6 +36,17 @@ Texture* Texture::createWithData(const std::uint8_t* rgba, int width, int height
   Image img;
   if (!img.initWithRGBA(rgba, width, height)) return nullptr;
   img.premultiplyAlpha();
+  return createFromImagePixels(img);
+}
+
+Texture* Texture::createWithPremultipliedData(const std::uint8_t* rgba, int width, int height) {
+  Image img;
+  if (!img.initWithRGBA(rgba, width, height)) return nullptr;
+  return createFromImagePixels(img);
+}
+
+Texture* Texture::createFromImagePixels(Image& img) {
+  const int width = img.getWidth(), height = img.getHeight();
   Texture* t = new (std::nothrow) Texture();
   if (!t) return nullptr;
   t->width_ = width;

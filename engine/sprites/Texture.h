@@ -29,6 +29,8 @@ class Texture : public RefCounted {
   static Texture* createWithImage(const Image& image);
   // From width x height straight-alpha RGBA pixels, rows top to bottom. Null for bad sizes.
   static Texture* createWithData(const std::uint8_t* rgba, int width, int height);
+  // From pixels whose alpha is already premultiplied (a render target's read-back): copied as they are.
+  static Texture* createWithPremultipliedData(const std::uint8_t* rgba, int width, int height);
 
   int getPixelsWide() const { return width_; }
   int getPixelsHigh() const { return height_; }
@@ -60,6 +62,8 @@ class Texture : public RefCounted {
 
  private:
   Texture();
+  // Takes the (premultiplied) pixels of img.
+  static Texture* createFromImagePixels(Image& img);
 
   int width_ = 0;
   int height_ = 0;
