@@ -45,14 +45,14 @@ std::vector<std::uint8_t> jpegBytes(int w, int h) {
 }
 
 TEST(ScrambleTest, UnscrambleUndoesScrambleAndTouchesOnlyTheLeadingBytes) {
-  for (std::size_t n = 0; n <= 4096; n += (n < 130 ? 1 : 97)) {
+  for (std::size_t n = 0; n <= 4096; ++n) {
     std::vector<std::uint8_t> original(n);
     for (std::size_t i = 0; i < n; ++i) original[i] = static_cast<std::uint8_t>(i * 31 + 7);
     std::vector<std::uint8_t> bytes = original;
     scrambleBytes(bytes.data(), bytes.size());
-    for (std::size_t i = kScrambledLength; i < n; ++i) {
-      ASSERT_EQ(bytes[i], original[i]) << n << " at " << i;
-    }
+    const std::size_t head = n < kScrambledLength ? n : kScrambledLength;
+    ASSERT_TRUE(std::equal(bytes.begin() + static_cast<long>(head), bytes.end(), original.begin() + static_cast<long>(head)))
+        << "bytes after the first " << kScrambledLength << " changed for length " << n;
     if (n >= kScrambledLength) {
       EXPECT_NE(bytes, original) << n;
     }
