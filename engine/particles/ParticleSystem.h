@@ -116,9 +116,11 @@ class ParticleSystem : public Node {
   void stopSystem();
   // Kills every particle and restarts emission from time 0.
   void resetSystem();
+  // Still emitting (not stopped, duration not yet reached).
   bool isActive() const { return active_; }
-  // Emission stopped and no particle left.
+  // Every slot of the pool holds a live particle.
   bool isFull() const { return particleCount_ >= totalParticles_; }
+  // Emission stopped and no particle left.
   bool isFinished() const { return !active_ && particleCount_ == 0; }
   int getParticleCount() const { return particleCount_; }
   const std::vector<Particle>& getParticles() const { return particles_; }  // first getParticleCount() live

@@ -1,8 +1,11 @@
 #include "engine/text/LabelTTF.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
+#include "engine/scene/Director.h"
+#include "engine/scene/GlView.h"
 #include "engine/sprites/Texture.h"
 #include "engine/text/Utf8.h"
 
@@ -134,10 +137,16 @@ void LabelTTF::rasterize() {
   }
   const Size& size = getContentSize();
   if (text_.empty() || size.width <= 0.f || size.height <= 0.f) return;
+  // On a window larger than the design size the text is rasterised at the window's resolution, so it
+  // stays sharp; the quad still spans the content size in points.
+  rasterScale_ = 1.f;
+  if (const GlView* view = Director::instance()->getGlView())
+    rasterScale_ = std::min(4.f, std::max(1.f, std::max(view->getScaleX(), view->getScaleY())));
   TextBitmap bitmap;
   ++rasterizeCount_;
-  if (!FontMetrics::instance().rasterize(text_, fontName_, fontSize_, hAlignment_, static_cast<int>(std::ceil(size.width)),
-                                         static_cast<int>(std::ceil(size.height)), bitmap))
+  if (!FontMetrics::instance().rasterize(text_, fontName_, fontSize_ * rasterScale_, hAlignment_,
+                                         static_cast<int>(std::ceil(size.width * rasterScale_)),
+                                         static_cast<int>(std::ceil(size.height * rasterScale_)), bitmap))
     return;
   texture_ = Texture::createWithData(bitmap.rgba.data(), bitmap.width, bitmap.height);
   if (texture_) texture_->retain();
@@ -152,8 +161,8 @@ void LabelTTF::draw() {
   const Color3B& c = getColor();
   const Color4B color(static_cast<std::uint8_t>(c.r * opacity / 255), static_cast<std::uint8_t>(c.g * opacity / 255),
                       static_cast<std::uint8_t>(c.b * opacity / 255), opacity);
-  const float w = static_cast<float>(texture_->getPixelsWide());
-  const float h = static_cast<float>(texture_->getPixelsHigh());
+  const float w = static_cast<float>(texture_->getPixelsWide()) / rasterScale_;
+  const float h = static_cast<float>(texture_->getPixelsHigh()) / rasterScale_;
   // The picture is top-aligned in the block (a fixed block may be taller than the text).
   const float top = size.height;
   auto vertex = [&](float x, float y, float u, float v) {

@@ -13,8 +13,9 @@
 // (deterministic metrics when no font exists or a test forces them). It is updated at once by
 // setString / setFontSize / setFontName / setDimensions.
 // Drawing is lazy: the picture is rasterised on the first draw after a change, never on setString
-// itself, so labels that change every frame but are hidden cost nothing. Colour and opacity tint the
-// glyphs (vertex colour over a white picture).
+// itself, so labels that change every frame but are hidden cost nothing. On a window bigger than the
+// design size the picture has the window's resolution (up to 4 pixels per point) to stay sharp.
+// Colour and opacity tint the glyphs (vertex colour over a white picture).
 // Ownership: the label owns its picture (a Texture made from raw pixels, not in the texture cache).
 #include <string>
 #include <vector>
@@ -84,6 +85,7 @@ class LabelTTF : public Node {
   Texture* texture_ = nullptr;  // retained
   bool dirty_ = true;
   int rasterizeCount_ = 0;
+  float rasterScale_ = 1.f;  // texture pixels per point of the last picture
   BlendFunc blendFunc_ = BlendFunc::alphaPremultiplied();
 };
 

@@ -9,6 +9,8 @@
 #include "TestFixtures.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GlView.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
@@ -460,4 +462,19 @@ TEST_F(FreeTypeTest, ABrokenPackageFontFallsThroughToTheNextFont) {
   RecordingRenderer recorder;
   label->draw();
   EXPECT_EQ(recorder.quadCount(), 1u);
+}
+
+TEST_F(FreeTypeTest, OnALargerWindowThePictureHasMorePixelsButTheSameSize) {
+  Director::instance()->getGlView()->setFrameSize(1600, 960);
+  RecordingRenderer recorder;
+  LabelTTF* label = LabelTTF::create("Sharp", "Arial", 20);
+  label->setAnchorPoint(Vec2(0, 0));
+  label->draw();
+  ASSERT_EQ(recorder.quadCount(), 1u);
+  ASSERT_NE(label->getTexture(), nullptr);
+  EXPECT_EQ(label->getTexture()->getPixelsWide(), static_cast<int>(std::ceil(label->getContentSize().width * 2)));
+  const Quad& q = recorder.draws[0].quads[0];
+  EXPECT_FLOAT_EQ(q.tr.x - q.bl.x, label->getContentSize().width);
+  EXPECT_FLOAT_EQ(q.tr.y - q.bl.y, label->getContentSize().height);
+  Director::instance()->getGlView()->setFrameSize(800, 480);
 }
