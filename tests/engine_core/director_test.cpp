@@ -1,0 +1,261 @@
+// The frame loop: order inside a frame, scene switches, stop/start, GL view sizes.
+#include <gtest/gtest.h>
+
+#include "engine/actions/CallbackActions.h"
+#include "engine/actions/Composition.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
+#include "engine/input/BackKeyDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GlView.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/testing/Harness.h"
+#include "Probe.h"
+
+using namespace engine;
+using coretest::Journal;
+using coretest::Probe;
+
+namespace {
+
+// A scene that journals its lifecycle and destruction.
+class JScene : public Scene {
+ public:
+  static JScene* create(Journal* j, const std::string& name) {
+    JScene* s = new JScene(j, name);
+    s->init();
+    s->autorelease();
+    return s;
+  }
+  ~JScene() override { journal->add(name + ":dtor"); }
+  void onEnter() override {
+    journal->add(name + ":enter");
+    Scene::onEnter();
+  }
+  void onExit() override {
+    journal->add(name + ":exit");
+    Scene::onExit();
+  }
+  void cleanup() override {
+    journal->add(name + ":cleanup");
+    Scene::cleanup();
+  }
+  Journal* journal;
+  std::string name;
+
+ private:
+  JScene(Journal* j, const std::string& n) : journal(j), name(n) {}
+};
+
+class TouchyLayer : public Layer {
+ public:
+  ENGINE_CREATE_FUNC(TouchyLayer)
+  bool init() override {
+    if (!Layer::init()) return false;
+    setTouchMode(TouchMode::OneByOne);
+    setTouchEnabled(true);
+    setBackKeyEnabled(true);
+    return true;
+  }
+  bool touchBegan(Touch*) override { return true; }
+};
+
+}  // namespace
+
+TEST(DirectorTest, OneFrameRunsActionsThenUpdatesThenTimersThenDrainsThePool) {
+  Journal j;
+  engine::testing::Harness h;
+  Scene* scene = Scene::create();
+  h.runScene(scene);
+  Probe* p = Probe::create(&j, "p");
+  scene->addChild(p);
+  p->schedule(ENGINE_SEL_TIMER(Probe::tickA), 0.05f);
+  p->scheduleUpdate();
+  p->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create(p, ENGINE_SEL_VOID(Probe::call))}));
+  p->onA = [](Probe* self) {
+    Probe* temp = Probe::create(self->journal_, "temp");  // nobody keeps it
+    (void)temp;
+  };
+  j.clear();
+  h.step(1, 0.05f);
+  EXPECT_EQ(j.events, (std::vector<std::string>{"p:call", "p:update", "p:A", "temp:dtor"}));
+}
+
+TEST(DirectorTest, ReplaceInsideATimerSwitchesAfterTheTick) {
+  Journal j;
+  engine::testing::Harness h;
+  JScene* first = JScene::create(&j, "first");
+  h.runScene(first);
+  static JScene* second = nullptr;
+  second = JScene::create(&j, "second");
+  second->retain();
+  Probe* p = Probe::create(&j, "p");
+  first->addChild(p);
+  p->onA = [](Probe* self) {
+    Director::instance()->replaceScene(second);
+    EXPECT_EQ(Director::instance()->getRunningScene(), self->getParent());
+    self->journal_->add("requested");
+  };
+  p->scheduleOnce(ENGINE_SEL_TIMER(Probe::tickA), 0.f);
+  j.clear();
+  h.step(1);
+  EXPECT_EQ(j.events, (std::vector<std::string>{"p:A", "requested", "first:exit", "p:exit", "first:cleanup",
+                                                "p:cleanup", "first:dtor", "second:enter", "p:dtor"}));  // p was still in this frame's pool
+  EXPECT_EQ(h.director()->getRunningScene(), second);
+  second->release();
+
+  // Requested between frames: applied in the next frame.
+  JScene* third = JScene::create(&j, "third");
+  h.director()->replaceScene(third);
+  EXPECT_EQ(h.director()->getRunningScene(), second);
+  h.step(1);
+  EXPECT_EQ(h.director()->getRunningScene(), third);
+}
+
+TEST(DirectorTest, ReplacedSceneWithAnExtraOwnerSurvivesFullyCleanedUp) {
+  Journal j;
+  engine::testing::Harness h;
+  JScene* game = JScene::create(&j, "game");
+  game->retain();  // like a scene singleton
+  TouchyLayer* layer = TouchyLayer::create();
+  game->addChild(layer);
+  Probe* p = Probe::create(&j, "p");
+  layer->addChild(p);
+  p->schedule(ENGINE_SEL_TIMER(Probe::tickA), 0.1f);
+  p->runAction(MoveBy::create(10.f, Vec2(1, 0)));
+  h.runScene(game);
+  EXPECT_TRUE(h.director()->getTouchDispatcher()->isRegistered(static_cast<TargetedTouchDelegate*>(layer)));
+  EXPECT_TRUE(h.director()->getBackKeyDispatcher()->isRegistered(layer));
+
+  h.runScene(JScene::create(&j, "menu"));
+  EXPECT_EQ(j.count("game:dtor"), 0);
+  EXPECT_EQ(j.count("p:exit"), 1);
+  EXPECT_EQ(j.count("p:cleanup"), 1);
+  EXPECT_FALSE(h.director()->getTouchDispatcher()->isRegistered(static_cast<TargetedTouchDelegate*>(layer)));
+  EXPECT_FALSE(h.director()->getBackKeyDispatcher()->isRegistered(layer));
+  EXPECT_EQ(p->getNumberOfRunningActions(), 0u);
+  EXPECT_FALSE(p->isScheduled(ENGINE_SEL_TIMER(Probe::tickA)));
+  EXPECT_EQ(game->getReferenceCount(), 1u);
+  game->release();
+  EXPECT_EQ(j.count("game:dtor"), 1);
+  EXPECT_EQ(j.count("p:dtor"), 1);
+}
+
+TEST(DirectorTest, LastReplaceWinsAndTheEarlierSceneNeverEnters) {
+  Journal j;
+  engine::testing::Harness h;
+  h.runScene(JScene::create(&j, "a"));
+  h.director()->replaceScene(JScene::create(&j, "b"));
+  h.director()->replaceScene(JScene::create(&j, "c"));
+  h.step(1);
+  EXPECT_EQ(j.count("b:enter"), 0);
+  EXPECT_EQ(j.count("b:dtor"), 1);
+  EXPECT_EQ(j.count("c:enter"), 1);
+  EXPECT_EQ(j.count("a:dtor"), 1);
+}
+
+TEST(DirectorTest, RunWithSceneAndPushKeepsTheOldScene) {
+  Journal j;
+  engine::testing::Harness h;
+  EXPECT_EQ(h.director()->getRunningScene(), nullptr);
+  JScene* a = JScene::create(&j, "a");
+  h.director()->runWithScene(a);
+  EXPECT_EQ(h.director()->getRunningScene(), nullptr);  // enters in the first frame
+  h.step(1);
+  EXPECT_EQ(h.director()->getRunningScene(), a);
+  JScene* b = JScene::create(&j, "b");
+  h.director()->pushScene(b);
+  h.step(1);
+  EXPECT_EQ(h.director()->getRunningScene(), b);
+  EXPECT_EQ(j.count("a:exit"), 1);
+  EXPECT_EQ(j.count("a:cleanup"), 0);
+  EXPECT_EQ(j.count("a:dtor"), 0);
+  h.director()->popScene();
+  h.step(1);
+  EXPECT_EQ(h.director()->getRunningScene(), a);
+  EXPECT_EQ(j.count("a:enter"), 2);
+  EXPECT_EQ(j.count("b:dtor"), 1);
+}
+
+TEST(DirectorTest, StopLoopFreezesEverythingAndStartGivesADtOfZero) {
+  Journal j;
+  engine::testing::Harness h;
+  Scene* scene = Scene::create();
+  h.runScene(scene);
+  Probe* p = Probe::create(&j, "p");
+  scene->addChild(p);
+  p->runAction(MoveBy::create(1.f, Vec2(100, 0)));
+  h.step(2, 0.1f);
+  h.director()->stopLoop();
+  h.step(50, 0.1f);
+  EXPECT_NEAR(p->getPositionX(), 20.f, 1e-3);
+  h.director()->startLoop();
+  h.step(1, 0.1f);
+  EXPECT_NEAR(p->getPositionX(), 20.f, 1e-3);
+  EXPECT_EQ(h.director()->getDeltaTime(), 0.f);
+  h.step(1, 0.1f);
+  EXPECT_NEAR(p->getPositionX(), 30.f, 1e-3);
+}
+
+TEST(GlViewTest, DesignSizeAndPixelConversionsForSeveralFrames) {
+  struct Case { float fw, fh; };
+  for (Case c : {Case{800, 480}, Case{1600, 960}, Case{1280, 720}}) {
+    engine::testing::Harness h(engine::testing::Harness::kDefaultStartMs, c.fw, c.fh);
+    EXPECT_EQ(h.director()->getWinSize(), Size(800, 480));
+    EXPECT_EQ(h.director()->getWinSizeInPixels(), Size(c.fw, c.fh));
+  }
+  engine::testing::Harness h(engine::testing::Harness::kDefaultStartMs, 1280, 720);
+  GlView* v = h.director()->getGlView();
+  EXPECT_EQ(v->pixelToDesign(640, 0), Vec2(400, 480));
+  EXPECT_EQ(v->pixelToDesign(0, 720), Vec2(0, 0));
+  EXPECT_FLOAT_EQ(v->getScaleX(), 1.6f);
+  EXPECT_FLOAT_EQ(v->getScaleY(), 1.5f);
+  EXPECT_EQ(v->designRectToPixels(Rect(10, 20, 100, 50)), Rect(16, 30, 160, 75));
+  const Rect kb = v->pixelRectToDesign(Rect(0, 360, 1280, 360));  // bottom half of the frame
+  EXPECT_EQ(kb, Rect(0, 0, 800, 240));
+  v->setFrameSize(0, 100);  // ignored with a log line
+  EXPECT_EQ(v->getFrameSize(), Size(1280, 720));
+}
+
+TEST(DirectorTest, PixelTouchesGoThroughTheView) {
+  engine::testing::Harness h(engine::testing::Harness::kDefaultStartMs, 1280, 720);
+  Scene* scene = Scene::create();
+  h.runScene(scene);
+  struct Grab : Layer {
+    ENGINE_CREATE_FUNC(Grab)
+    bool touchBegan(Touch* t) override {
+      at = t->getLocation();
+      return true;
+    }
+    Vec2 at;
+  };
+  Grab* g = Grab::create();
+  g->setTouchMode(TouchMode::OneByOne);
+  g->setTouchEnabled(true);
+  scene->addChild(g);
+  h.director()->getTouchDispatcher()->dispatchPixels(TouchPhase::Began, {{1, Vec2(640, 0)}});
+  EXPECT_EQ(g->at, Vec2(400, 480));
+}
+
+TEST(DirectorTest, ResetLeavesNothingBehind) {
+  Journal j;
+  {
+    engine::testing::Harness h;
+    JScene* s = JScene::create(&j, "s");
+    h.runScene(s);
+    TouchyLayer* l = TouchyLayer::create();
+    s->addChild(l);
+    Probe* p = Probe::create(&j, "p");
+    s->addChild(p);
+    p->schedule(ENGINE_SEL_TIMER(Probe::tickA), 1.f);
+  }
+  EXPECT_EQ(j.count("s:dtor"), 1);
+  EXPECT_EQ(j.count("p:dtor"), 1);
+  EXPECT_EQ(Director::instance()->getRunningScene(), nullptr);
+  EXPECT_EQ(Director::instance()->getBackKeyDispatcher()->getDelegateCount(), 0u);
+  EXPECT_EQ(Director::instance()->getGlView(), nullptr);
+}
