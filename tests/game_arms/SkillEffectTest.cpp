@@ -69,6 +69,30 @@ TEST_F(SkillEffectTest, StrikesDeadBirdsToo) {
   EXPECT_TRUE(bird->burning);
 }
 
+TEST_F(SkillEffectTest, SecondIceOnAFrozenBirdRestartsItsTimerWithASecondFrostNode) {
+  constexpr int kFrostTag = 65298;
+  engine::RefVector<AnimalItem> birds;
+  AnimalItem* bird = birdAt(scene, birds, 20, 0);
+  auto frostNodes = [bird] {
+    int n = 0;
+    for (engine::Node* child : bird->getChildren()) n += child->getTag() == kFrostTag ? 1 : 0;
+    return n;
+  };
+  SkillEffect* first = SkillEffect::create(SkillEffect::kIce, 400, 240, 0.1f, 0.8f);
+  scene->addChild(first);
+  first->attackMonster(birds);
+  const int64_t firstStart = bird->iceStartMs;
+  EXPECT_EQ(frostNodes(), 1);
+
+  harness->runFor(5.0f, kFrame);
+  SkillEffect* second = SkillEffect::create(SkillEffect::kIce, 400, 240, 0.1f, 0.8f);
+  scene->addChild(second);
+  second->attackMonster(birds);
+  EXPECT_TRUE(bird->frozen);
+  EXPECT_GE(bird->iceStartMs - firstStart, 5000);
+  EXPECT_EQ(frostNodes(), 2);
+}
+
 TEST_F(SkillEffectTest, PictureShowsAfterTheDelayCoversTheRangeAndFadesUntilDone) {
   // Ice: 9 frames of 0.08 s = 0.72 s, fire: 8 frames = 0.64 s; then 2.0 s of fading.
   const struct {
