@@ -61,7 +61,9 @@ TEST(Codec, DecodingStopsAtPaddingOrAForeignCharacter) {
   // An unfinished group of k characters gives k - 1 bytes; a single character gives none.
   EXPECT_EQ(vtDecodeData(four.substr(0, 1)), "");
   EXPECT_EQ(vtDecodeData(four.substr(0, 5)).size(), 3u);
-  EXPECT_EQ(vtDecodeData(four.substr(0, 7)).size(), 5u);
+  EXPECT_EQ(vtDecodeData(four.substr(0, 6)), "4242");
+  const std::string five = vtEncodeData("42424", 5);  // seven characters and "="
+  EXPECT_EQ(vtDecodeData(five.substr(0, 7)), "42424");
 }
 
 TEST(Codec, IntToStrIsPrintfDecimal) {
