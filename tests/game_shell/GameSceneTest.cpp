@@ -11,6 +11,7 @@
 #include "engine/sprites/TextureCache.h"
 #include "layers/FreeGoldLayer.h"
 #include "layers/GameBottomLayer.h"
+#include "domain/Net.h"
 #include "layers/GameMainLayer.h"
 #include "layers/GameTopLayer.h"
 #include "layers/TaskLayer.h"
@@ -173,6 +174,25 @@ TEST_F(GameSceneTest, ForwardingReachesTheLayerThatHandlesIt) {
   EXPECT_TRUE(scene->getBottomLayer()->isSuperShotLoaded());
   harness->step(2, kDt);
   EXPECT_FALSE(scene->getBottomLayer()->isSuperShotLoaded());
+}
+
+TEST_F(GameSceneTest, ANetBurstOfThreeOpensKindZeroLevelThreeNetsATenthOfASecondApart) {
+  GameScene* scene = GameScene::shareScene();
+  harness->runScene(scene);
+  const size_t before = scene->getMainLayer()->getNetList().size();
+  scene->addNetByCount(3);
+  auto& nets = scene->getMainLayer()->getNetList();
+  ASSERT_EQ(nets.size(), before + 3);
+  for (size_t i = before; i < nets.size(); ++i) EXPECT_FLOAT_EQ(nets.at(i)->getPower(), Net::powerOf(0, 3));
+  // Each net opens with the hit sound: the first at once, then one every 0.1 s.
+  const char* hit = "effect_hit_1.mp3";
+  EXPECT_EQ(audio.countEffects(hit), 1);
+  harness->step(1, kDt);
+  EXPECT_EQ(audio.countEffects(hit), 1);
+  harness->step(1, kDt);
+  EXPECT_EQ(audio.countEffects(hit), 2);
+  harness->step(2, kDt);
+  EXPECT_EQ(audio.countEffects(hit), 3);
 }
 
 TEST_F(GameSceneTest, HidingTwiceThenShowingOnceEndsWithTheBarsOnScreen) {
