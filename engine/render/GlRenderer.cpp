@@ -264,7 +264,9 @@ void GlRenderer::drawBatch() {
     }
   }
   if (boundBlend_ != batchBlend_) {
-    glBlendFunc(batchBlend_.src, batchBlend_.dst);
+    // The alpha channel always composites "over": blending into a transparent render target
+    // must not square the alpha of straight-alpha sources.
+    glBlendFuncSeparate(batchBlend_.src, batchBlend_.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     boundBlend_ = batchBlend_;
   }
   const std::size_t quads = vertices_.size() / kVerticesPerQuad;

@@ -1,0 +1,292 @@
+// The GL renderer on a real (software) GL ES 2.0 context: projection, batching and its draw-call
+// counter, scissor, texture upload and context-loss reload, render-target capture, shader
+// programs and custom drawing.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include "GlTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/GlDraw.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/Image.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/Texture.h"
+#include "engine/ui/ClippingNode.h"
+#include "engine/ui/RenderTexture.h"
+
+using engine::Color4B;
+using engine::Rect;
+using engine::Vec2;
+using rendertest::GlTest;
+using rendertest::makePixels;
+using rendertest::Picture;
+
+namespace {
+
+engine::Texture* solidTexture(Color4B c, int w = 8, int h = 8) {
+  auto px = makePixels(w, h, [c](int, int) { return c; });
+  return engine::Texture::createWithData(px.data(), w, h);
+}
+
+// A 2 x 2 texture: red top-left, green top-right, blue bottom-left, white bottom-right.
+engine::Texture* quadrantTexture() {
+  auto px = makePixels(2, 2, [](int x, int y) {
+    if (y == 0) return x == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255);
+    return x == 0 ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 255, 255);
+  });
+  return engine::Texture::createWithData(px.data(), 2, 2);
+}
+
+engine::Sprite* spriteAt(engine::Texture* t, float x, float y, float scale = 1.f) {
+  engine::Sprite* s = engine::Sprite::createWithTexture(t);
+  s->setPosition(x, y);
+  s->setScale(scale);
+  return s;
+}
+
+bool near(Color4B a, Color4B b, int tol = 8) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+class GlRendererTest : public GlTest {};
+
+TEST_F(GlRendererTest, DesignSpaceIsStretchedOntoTheWholeFrame) {
+  // A design-space rectangle (0,0)-(400,240) covers the bottom-left quarter of the frame.
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(engine::ColorLayer::create(Color4B(255, 0, 0, 255), 400, 240));
+  harness().runScene(scene);
+  Picture p = capture();
+  EXPECT_TRUE(near(p.at(10, kHeight - 10), Color4B(255, 0, 0, 255)));          // bottom left: red
+  EXPECT_TRUE(near(p.at(kWidth / 2 - 2, kHeight / 2 + 2), Color4B(255, 0, 0, 255)));
+  EXPECT_FALSE(near(p.at(kWidth / 2 + 2, kHeight / 2 + 2), Color4B(255, 0, 0, 255)));  // right of it
+  EXPECT_FALSE(near(p.at(10, 10), Color4B(255, 0, 0, 255)));                    // top left
+}
+
+TEST_F(GlRendererTest, TexturesAreUprightAndUploadedOnce) {
+  engine::Texture* t = quadrantTexture();
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(spriteAt(t, 400, 240, 200));  // 400 x 400 design points around the centre
+  harness().runScene(scene);
+  EXPECT_NE(t->getGlName(), 0u);
+  Picture p = capture();
+  // The square spans frame pixels x 100..300, y 20..220 (0.5 per design point); sample near its
+  // corners, where linear filtering leaves the texel colours pure.
+  EXPECT_TRUE(near(p.at(110, 30), Color4B(255, 0, 0, 255)));
+  EXPECT_TRUE(near(p.at(290, 30), Color4B(0, 255, 0, 255)));
+  EXPECT_TRUE(near(p.at(110, 210), Color4B(0, 0, 255, 255)));
+  EXPECT_TRUE(near(p.at(290, 210), Color4B(255, 255, 255, 255)));
+  EXPECT_FALSE(near(p.at(90, 30), Color4B(255, 0, 0, 255)));
+  const std::size_t uploads = gl().getTextureUploadCount();
+  harness().step(3);
+  EXPECT_EQ(gl().getTextureUploadCount(), uploads);
+}
+
+struct BatchCase {
+  const char* name;
+  int sprites;
+  int textures;      // sprites cycle through this many textures
+  bool batching;
+  int expectedDrawCalls;
+};
+
+class BatchingTest : public GlTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchingTest, DrawCallsPerFrame) {
+  const BatchCase& c = GetParam();
+  std::vector<engine::Texture*> textures;
+  for (int i = 0; i < c.textures; ++i) textures.push_back(solidTexture(Color4B(static_cast<uint8_t>(40 * i), 200, 90, 255)));
+  engine::Scene* scene = engine::Scene::create();
+  for (int i = 0; i < c.sprites; ++i) scene->addChild(spriteAt(textures[i % c.textures], 20.f + 7 * i, 200));
+  gl().setBatchingEnabled(c.batching);
+  harness().runScene(scene);
+  harness().step(1);
+  EXPECT_EQ(gl().getDrawCallCount(), c.expectedDrawCalls);
+  EXPECT_EQ(gl().getQuadCount(), static_cast<std::size_t>(c.sprites));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchingTest,
+                         ::testing::Values(BatchCase{"one_texture", 50, 1, true, 1},
+                                           BatchCase{"alternating", 10, 2, true, 10},
+                                           BatchCase{"unbatched", 50, 1, false, 50},
+                                           BatchCase{"full_batch_splits", 4097, 1, true, 2}),
+                         [](const ::testing::TestParamInfo<BatchCase>& i) { return i.param.name; });
+
+TEST_F(GlRendererTest, BlendChangeAndColourQuadsBreakTheBatch) {
+  engine::Texture* t = solidTexture(Color4B(255, 255, 255, 255));
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(spriteAt(t, 100, 100));
+  engine::Sprite* additive = spriteAt(t, 150, 100);
+  additive->setBlendFunc(engine::BlendFunc::additive());
+  scene->addChild(additive);
+  scene->addChild(spriteAt(t, 200, 100));
+  scene->addChild(engine::ColorLayer::create(Color4B(0, 0, 0, 100), 50, 50));
+  harness().runScene(scene);
+  EXPECT_EQ(gl().getDrawCallCount(), 4);
+}
+
+TEST_F(GlRendererTest, ScissorClipsInDesignPoints) {
+  engine::Scene* scene = engine::Scene::create();
+  engine::ClippingNode* clip = engine::ClippingNode::create(Rect(200, 120, 400, 240));  // the middle
+  clip->addChild(engine::ColorLayer::create(Color4B(0, 255, 0, 255), 800, 480));
+  scene->addChild(clip);
+  harness().runScene(scene);
+  Picture p = capture();
+  EXPECT_TRUE(near(p.at(kWidth / 2, kHeight / 2), Color4B(0, 255, 0, 255)));
+  EXPECT_TRUE(near(p.at(kWidth / 4 + 3, kHeight / 2), Color4B(0, 255, 0, 255)));
+  EXPECT_FALSE(near(p.at(kWidth / 4 - 3, kHeight / 2), Color4B(0, 255, 0, 255)));
+  EXPECT_FALSE(near(p.at(kWidth / 2, kHeight / 4 - 3), Color4B(0, 255, 0, 255)));
+  EXPECT_FALSE(near(p.at(kWidth * 3 / 4 + 3, kHeight / 2), Color4B(0, 255, 0, 255)));
+  // Drawing after the clipped node is not clipped.
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(GlRendererTest, ContextLossReloadUploadsEveryLiveTextureAgain) {
+  engine::Texture* t = quadrantTexture();
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(spriteAt(t, 400, 240, 200));
+  harness().runScene(scene);
+  Picture before = capture();
+  const unsigned oldName = t->getGlName();
+  ASSERT_NE(oldName, 0u);
+  // Simulate the loss: the driver forgets the objects; the renderer is told to rebuild.
+  GLuint n = oldName;
+  glDeleteTextures(1, &n);
+  gl().reloadAfterContextLoss();
+  EXPECT_NE(t->getGlName(), 0u);
+  harness().step(1);
+  Picture after = capture();
+  EXPECT_EQ(before.rgba, after.rgba);
+}
+
+TEST_F(GlRendererTest, RenderTextureCapturesUprightStraightAlpha) {
+  engine::Scene* scene = engine::Scene::create();
+  harness().runScene(scene);
+  engine::RenderTexture* rt = engine::RenderTexture::create(64, 32);
+  engine::ColorLayer* top = engine::ColorLayer::create(Color4B(255, 0, 0, 255), 64, 16);
+  top->setPosition(0, 16);  // the upper half in the target's points
+  engine::ColorLayer* half = engine::ColorLayer::create(Color4B(0, 0, 255, 128), 64, 16);
+  rt->begin();
+  top->visit();
+  half->visit();
+  rt->end();
+  const auto& px = rt->getPixels();
+  ASSERT_EQ(px.size(), 64u * 32u * 4u);
+  // Row 0 is the top row: red, opaque.
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[2], 0);
+  EXPECT_EQ(px[3], 255);
+  // The bottom row: blue at about half alpha, not darkened by premultiplication.
+  const std::size_t last = (31u * 64u) * 4u;
+  EXPECT_NEAR(px[last + 2], 255, 3);
+  EXPECT_NEAR(px[last + 3], 128, 2);
+  // The window is the target again.
+  harness().step(1);
+  GLint fbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+  EXPECT_EQ(static_cast<unsigned>(fbo), context()->getFramebuffer());
+}
+
+// The shape of the menu's ripple program: extra attribute at index 4, own uniforms, client arrays.
+const char kEdgeVsh[] = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute float a_edge;
+uniform mat4 u_mvp;
+uniform vec2 texture_max;
+varying vec2 v_texCoord;
+varying float v_edge;
+void main() {
+  gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
+  v_texCoord = a_texCoord * texture_max;
+  v_edge = a_edge;
+})";
+const char kEdgeFsh[] = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform int ripple_num;
+varying vec2 v_texCoord;
+varying float v_edge;
+void main() {
+  vec4 c = texture2D(u_texture, v_texCoord);
+  gl_FragColor = ripple_num > 0 ? vec4(v_edge, c.g, c.b, 1.0) : c;
+})";
+
+TEST_F(GlRendererTest, CustomDrawRunsRawGlInNodeSpace) {
+  engine::ShaderProgram* program = engine::ShaderProgram::createWithSources(kEdgeVsh, kEdgeFsh);
+  ASSERT_NE(program, nullptr);
+  engine::RefPtr<engine::ShaderProgram> keep(program);  // outlives the frames stepped below
+  program->addAttribute("a_position", 0);
+  program->addAttribute("a_texCoord", 2);
+  program->addAttribute("a_edge", 4);
+  ASSERT_TRUE(program->link());
+  program->lookupStandardUniforms();
+  const int maxLoc = program->getUniformLocation("texture_max");
+  const int numLoc = program->getUniformLocation("ripple_num");
+  EXPECT_GE(maxLoc, 0);
+  EXPECT_GE(numLoc, 0);
+  EXPECT_EQ(program->getUniformLocation("no_such_uniform"), -1);
+  engine::RefPtr<engine::Texture> t(solidTexture(Color4B(0, 255, 0, 255)));
+
+  harness().runScene(engine::Scene::create());
+  gl().beginFrame();
+  // A 100 x 100 square at the node's origin; the node stands at (400, 240) scaled by 2.
+  const GLfloat pos[] = {0, 0, 100, 0, 0, 100, 100, 100};
+  const GLfloat tex[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  const GLfloat edge[] = {1, 1, 1, 1};
+  {
+    engine::gl::CustomDraw scope(engine::AffineTransform(2, 0, 0, 2, 400, 240));
+    program->use();
+    program->uploadStandardUniforms();
+    program->setUniform2f(maxLoc, 1.f, 1.f);
+    program->setUniform1i(numLoc, 1);
+    engine::gl::bindTexture2D(t.get());
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, pos);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, tex);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 0, edge);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ENGINE_CHECK_GL_ERROR();
+  }
+  GLint enabled = 1;
+  glGetVertexAttribiv(4, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+  EXPECT_EQ(enabled, 0) << "attribute 4 must not stay enabled for the quad batch";
+  gl().endFrame();
+  Picture p = capture();
+  // Design (400..600, 240..440) -> frame pixels x 200..300, rows 20..120 from the top.
+  EXPECT_TRUE(near(p.at(250, 70), Color4B(255, 255, 0, 255)));
+  EXPECT_FALSE(near(p.at(190, 70), Color4B(255, 255, 0, 255)));
+  const auto* recorded = program->getRecordedUniform("texture_max");
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(*recorded, (std::vector<float>{1.f, 1.f}));
+}
+
+TEST_F(GlRendererTest, BrokenShaderFailsWithALogLine) {
+  engine::LogCapture log;
+  EXPECT_EQ(engine::ShaderProgram::createWithSources("void main() { nonsense }", kEdgeFsh), nullptr);
+  bool logged = false;
+  for (const auto& l : log.lines()) logged |= l.find("does not compile") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(GlRendererTest, ShaderProgramsRebuildAfterContextLoss) {
+  engine::ShaderProgram* program = engine::ShaderProgram::createWithSources(kEdgeVsh, kEdgeFsh);
+  ASSERT_NE(program, nullptr);
+  program->retain();
+  program->addAttribute("a_edge", 4);
+  ASSERT_TRUE(program->link());
+  const unsigned oldName = program->getProgramName();
+  gl().reloadAfterContextLoss();
+  EXPECT_TRUE(program->isLinked());
+  EXPECT_NE(program->getProgramName(), 0u);
+  EXPECT_EQ(glGetAttribLocation(program->getProgramName(), "a_edge"), 4);
+  (void)oldName;
+  program->release();
+}
+
+}  // namespace
