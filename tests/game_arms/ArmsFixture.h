@@ -28,7 +28,6 @@
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
-#include "engine/ui/MenuItem.h"
 #include "vtlibs/SoundEngine.h"
 
 namespace arms {
@@ -104,7 +103,6 @@ class ArmsTest : public ::testing::Test {
 
   void TearDown() override {
     Weapon::setField(nullptr);
-    releaseMenuTargets(scene);
     if (GameScene::hasSharedScene()) GameScene::releaseScene();
     harness.reset();  // resets the director: the scene leaves and is cleaned up
     scene->release();
@@ -128,13 +126,6 @@ class ArmsTest : public ::testing::Test {
     scene->addChild(weapon);
     weapon->release();
     return weapon;
-  }
-
-  // Menu items keep their target; a panel whose own close button targets it (the record's
-  // "not enough gold" prompt) would otherwise outlive the test in a reference cycle.
-  static void releaseMenuTargets(engine::Node* node) {
-    if (auto* item = dynamic_cast<engine::MenuItem*>(node)) item->setTarget(nullptr, nullptr);
-    for (engine::Node* child : node->getChildren()) releaseMenuTargets(child);
   }
 
   GameData* record() { return GameData::shareData(); }
