@@ -11,6 +11,9 @@ namespace {
 // Shows `scene`: as the first scene when none runs yet, else replacing or pushed over it.
 void showScene(engine::Scene* scene, bool replace) {
   engine::Director* director = engine::Director::instance();
+  // The game scene asked for while it runs: replacing it by itself would clean it up (its field
+  // loop and timers would stop) and enter it again.
+  if (scene == director->getRunningScene() && !director->getNextScene()) return;
   if (!director->getRunningScene()) {
     director->runWithScene(scene);
   } else if (replace) {

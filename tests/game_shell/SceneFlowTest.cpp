@@ -10,6 +10,7 @@
 #include "app/MenuScene.h"
 #include "app/SplashScene.h"
 #include "data/GameData.h"
+#include "layers/GameMainLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
@@ -175,6 +176,21 @@ TEST_F(SceneFlowTest, GameToMenuAndBackBuildsAFreshGameScene) {
   EXPECT_EQ(GameData::shareData()->mapIndex, MenuScene::kStartMapIndex);
   EXPECT_EQ(first->getReferenceCount(), 1u);  // nobody but this test holds the old scene
   first->release();
+}
+
+TEST_F(SceneFlowTest, AskingForTheRunningGameKeepsItRunning) {
+  GameLogic* logic = GameLogic::sharedGameLogic();
+  harness->runScene(SplashScene::create());
+  logic->runSceneWithID(SCENE_GAME, true);
+  harness->step(1, kDt);
+  GameScene* game = running<GameScene>();
+  ASSERT_NE(game, nullptr);
+  logic->runSceneWithID(SCENE_GAME, true);
+  EXPECT_EQ(director()->getNextScene(), nullptr);
+  harness->step(1, kDt);
+  EXPECT_EQ(director()->getRunningScene(), game);
+  EXPECT_TRUE(game->isRunning());
+  EXPECT_TRUE(game->getMainLayer()->isRunning());
 }
 
 TEST_F(SceneFlowTest, TheTutorialTakesThePlayerIntoTheGameUntilItIsBuilt) {
