@@ -17,7 +17,7 @@ constexpr const char* kSheet = "super_weapon.plist";
 constexpr const char* kSheetTexture = "super_weapon.vantrel1";
 
 // A shot is refused when the last accepted one is at most this many milliseconds old.
-constexpr int64_t kMinShotGapMs = 1999;
+constexpr int64_t kMinBeamGapMs = 1999;
 
 // The two sparks on the cannon, as fractions of its content size.
 constexpr float kSparkRightX = 0.73913044f;
@@ -78,7 +78,7 @@ bool SuperWeapon::fire(float x, float y) {
   if (getPositionY() > y) return false;
 
   int64_t now = vtGetMillisecond();
-  if (now - lastFireMs <= kMinShotGapMs) return false;
+  if (now - lastFireMs <= kMinBeamGapMs) return false;
   lastFireMs = now;
 
   if (!Weapon::fire(x, y)) return false;

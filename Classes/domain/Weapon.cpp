@@ -15,6 +15,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "vtlibs/SoundEngine.h"
+#include "vtlibs/VTCodec.h"
 
 namespace {
 
@@ -161,4 +162,18 @@ bool Weapon::fire(float x, float y) {
     resetWeapon();
   }
   return false;
+}
+
+bool Weapon::aimPayAndCheck(float x, float y, engine::Vec2* muzzle) {
+  bool paid = Weapon::fire(x, y);
+  SoundEngine::sharedEngine()->playEffectSound(EFFECT_FIRE);
+
+  float h = weaponSprite->getContentSize().height;
+  *muzzle = cannonPointToWorld(0.0f, h / 2);
+  if (muzzle->y > y) return false;
+
+  int64_t now = vtGetMillisecond();
+  if (now - lastFireMs <= kMinShotGapMs) return false;
+  lastFireMs = now;
+  return paid;
 }

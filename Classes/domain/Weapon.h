@@ -68,8 +68,15 @@ class Weapon : public engine::Node {
   static WeaponField* field();
 
  protected:
+  // A bullet cannon refuses a shot when its last accepted one is at most this many ms old.
+  static constexpr int64_t kMinShotGapMs = 299;
+
   // The cannon's local point (lx, ly) measured from its centre, in window coordinates.
   engine::Vec2 cannonPointToWorld(float lx, float ly) const;
+  // What every bullet cannon does first: aim and pay (fire()), sound the shot, then refuse a
+  // touch below the muzzle or within kMinShotGapMs of the last accepted shot (an accepted touch
+  // restarts the gap even when it was not paid). True when bullets may leave from *muzzle.
+  bool aimPayAndCheck(float x, float y, engine::Vec2* muzzle);
 
   int weaponType;
   engine::Sprite* weaponSprite;
