@@ -98,6 +98,7 @@ class ParticleSystem : public Node {
   };
 
   // A system for the given particle file, or null (with a log line) when the file is unusable.
+  // This base class simulates but draws nothing; ParticleSystemQuad::create(file) is the one to show.
   static ParticleSystem* create(const std::string& plistFile);
   static ParticleSystem* createWithTotalParticles(int numberOfParticles);
 
