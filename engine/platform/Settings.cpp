@@ -123,7 +123,8 @@ void Settings::loadFromFile() {
   bool ok = false;
   const std::vector<std::uint8_t> bytes = FileUtils::instance()->getFileData(path, &ok);
   if (!ok) {
-    log("Settings: %s exists but cannot be opened; starting with an empty store", path.c_str());
+    // Moved aside too, so that the next flush cannot replace what may still be a good store.
+    moveAsideBrokenFile(path, "cannot be opened");
     return;
   }
   if (bytes.empty()) {

@@ -1,6 +1,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -210,6 +211,14 @@ void SpriteFrameCache::removeAllSpriteFrames() {
 
 void SpriteFrameCache::setMissingFrameHook(std::function<SpriteFrame*(const std::string&)> hook) {
   missingHook_ = std::move(hook);
+}
+
+void SpriteFrameCache::usePlaceholderFrames(const Size& size) {
+  setMissingFrameHook([size](const std::string&) -> SpriteFrame* {
+    static const std::uint8_t white[4] = {255, 255, 255, 255};
+    Texture* t = Texture::createWithData(white, 1, 1);
+    return t ? SpriteFrame::create(t, Rect(Vec2(), size)) : nullptr;
+  });
 }
 
 void SpriteFrameCache::reset() {

@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+#include "engine/base/Types.h"
+
 namespace engine {
 
 class SpriteFrame;
@@ -44,6 +46,8 @@ class SpriteFrameCache {
   // Tests: when a frame is missing, getSpriteFrame asks hook(name); a non-null answer is added under the
   // name (as by addSpriteFrame) and returned. Empty = off, the default: missing frames are then null.
   void setMissingFrameHook(std::function<SpriteFrame*(const std::string& name)> hook);
+  // Tests: a ready-made hook whose stand-ins are size x size frames of one white texture.
+  void usePlaceholderFrames(const Size& size);
   // Tests: how many sheet files were actually parsed since the last reset.
   int getSheetParseCount() const { return parseCount_; }
   // Tests: forget every frame and sheet, the hook and the counter.

@@ -188,6 +188,31 @@ TEST_F(SettingsTest, CorruptStoreIsKeptAsideAndTheStoreStartsEmpty) {
   }
 }
 
+TEST_F(SettingsTest, UnreadableStoreIsMovedAsideBeforeAnyFlushCanReplaceIt) {
+  // A folder where the file should be cannot be read, whoever runs the test.
+  std::filesystem::create_directories(folder_ / "settings.xml");
+  LogCapture capture;
+  capture.setEcho(false);
+  restart();
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "settings.xml.broken-1"));
+  EXPECT_EQ(capture.count("settings.xml.broken-1"), 1);
+  store_->setIntegerForKey("a", 1);
+  ASSERT_TRUE(store_->flush());
+  restart();
+  EXPECT_EQ(store_->getIntegerForKey("a"), 1);
+}
+
+TEST_F(SettingsTest, FlushIntoAnUnwritableFolderFailsAndKeepsTheValues) {
+  store_->setFolder(folder_ / "file_not_folder/sub");
+  ASSERT_TRUE(FileUtils::writeFile(folder_ / "file_not_folder", "x", 1));
+  store_->setIntegerForKey("a", 5);
+  LogCapture capture;
+  capture.setEcho(false);
+  EXPECT_FALSE(store_->flush());
+  EXPECT_EQ(capture.count("Settings: cannot write"), 1);
+  EXPECT_EQ(store_->getIntegerForKey("a"), 5);
+}
+
 TEST_F(SettingsTest, SetFolderMovesTheStore) {
   ScratchFolder other;
   store_->setIntegerForKey("here", 1);

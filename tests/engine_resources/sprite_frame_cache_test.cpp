@@ -197,6 +197,19 @@ TEST_F(SpriteFrameCacheTest, MissingFrameIsNullWithALogLineUnlessTheHookSupplies
   EXPECT_EQ(asked, 2);
 }
 
+TEST_F(SpriteFrameCacheTest, PlaceholderFramesHaveTheAskedSize) {
+  frames_->usePlaceholderFrames(Size(48, 24));
+  SpriteFrame* f = frames_->getSpriteFrame("item_bg.png");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->getOriginalSize(), Size(48, 24));
+  EXPECT_NE(f->getTexture(), nullptr);
+  frames_->setMissingFrameHook(nullptr);
+  EXPECT_EQ(frames_->getSpriteFrame("item_bg.png"), f);  // stays once supplied
+  LogCapture capture;
+  capture.setEcho(false);
+  EXPECT_EQ(frames_->getSpriteFrame("other.png"), nullptr);
+}
+
 TEST_F(SpriteFrameCacheTest, AddSpriteFrameByHandIsNotRemovedWithASheet) {
   overlay("birds.plist", sheetPlist(kBirds, ""));
   Texture* t = Texture::createWithData(patternPixels(2, 2).data(), 2, 2);
