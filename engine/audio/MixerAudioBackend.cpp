@@ -24,7 +24,8 @@ MixerAudioBackend::MixerAudioBackend() {
     }
     initedAudio_ = true;
   }
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    log("Audio: no MP3 decoder (%s); MP3 files will not play", Mix_GetError());
   if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
     log("Audio: cannot open the audio device (%s); sound is off", Mix_GetError());
     Mix_Quit();

@@ -157,11 +157,20 @@ TEST(MixerAudioBackendTest, OpensOnTheDummyDriverAndPlaysWithoutADevice) {
     audio->pauseAllEffects();
     audio->resumeAllEffects();
     audio->stopAllEffects();
+    audio->playBackgroundMusic(folder / "blip.wav", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->setBackgroundMusicVolume(0.3f);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     LogCapture capture;
     capture.setEcho(false);
     audio->playBackgroundMusic(folder / "missing.mp3", true);  // a missing file only logs
     audio->playEffect(folder / "missing.wav");
     EXPECT_EQ(capture.count("missing"), 2);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());  // the track never started
     audio->unloadEffect(folder / "blip.wav");
     audio->setBackend(nullptr);
   }
