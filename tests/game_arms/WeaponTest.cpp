@@ -8,6 +8,7 @@
 #include "domain/SpreadShotWeapon.h"
 #include "domain/SuperWeapon.h"
 #include "engine/sprites/Sprite.h"
+#include "vtlibs/PromptLayer.h"
 
 namespace arms {
 namespace {
@@ -28,6 +29,12 @@ Weapon* buildKind(int kind) {
 }
 
 using WeaponTest = ArmsTest;
+
+int promptsOn(engine::Node* scene) {
+  int n = 0;
+  for (engine::Node* child : scene->getChildren()) n += dynamic_cast<PromptLayer*>(child) ? 1 : 0;
+  return n;
+}
 
 TEST(WeaponCost, IsKindPlusOneTimesLevelPlusOneAndThreeHundredForTheSuperWeapon) {
   for (int kind = 0; kind < 4; ++kind)
@@ -84,8 +91,10 @@ TEST_F(WeaponTest, PaysTheCostCreditsExperienceOrRefusesAndFallsBackToLevelZero)
     Weapon* w = place(buildKind(c.kind));
     w->setLevel(c.level);
     advanceMs(1000);
+    const int promptsBefore = promptsOn(scene);
 
     EXPECT_EQ(w->fire(kAbove.x, kAbove.y), c.result);
+    EXPECT_EQ(promptsOn(scene) - promptsBefore, c.result ? 0 : 1);  // "not enough gold"
     EXPECT_EQ(gold(), c.goldAfter);
     EXPECT_EQ(record()->exp, c.expGained);
     EXPECT_EQ(w->getLevel(), c.levelAfter);
