@@ -92,6 +92,14 @@ void Director::startLoop() {
   haveLastTime_ = false;
 }
 
+void Director::pause() { paused_ = true; }
+
+void Director::resume() {
+  if (!paused_) return;
+  paused_ = false;
+  nextDeltaZero_ = true;
+}
+
 void Director::applyPendingScene() {
   if (pending_ == Pending::None) return;
   const Pending what = pending_;
@@ -130,7 +138,7 @@ void Director::drawScene() {
 
 void Director::frame(float dt) {
   Clock::advance(dt);
-  if (!stopped_) {
+  if (!stopped_ && !paused_) {
     float step = dt > 0.f ? dt : 0.f;
     if (nextDeltaZero_) {
       step = 0.f;
@@ -187,6 +195,7 @@ void Director::reset() {
   AutoreleasePool::instance()->clear();
   setGlView(nullptr);
   stopped_ = false;
+  paused_ = false;
   nextDeltaZero_ = false;
   deltaTime_ = 0.f;
   totalFrames_ = 0;

@@ -71,6 +71,10 @@ class Director {
   void stopLoop();
   void startLoop();
   bool isLoopStopped() const { return stopped_; }
+  // Paused: frames tick nothing but still draw. resume: the next frame's dt is 0.
+  void pause();
+  void resume();
+  bool isPaused() const { return paused_; }
 
   Scheduler* getScheduler() const;
   ActionManager* getActionManager() const;
@@ -105,6 +109,7 @@ class Director {
   std::vector<Scene*> sceneStack_;  // scenes under the running one, retained
   double animationInterval_ = 1.0 / 60.0;
   bool stopped_ = false;
+  bool paused_ = false;
   bool nextDeltaZero_ = false;
   float deltaTime_ = 0.f;
   uint64_t totalFrames_ = 0;

@@ -103,7 +103,9 @@ void KeyboardDispatcher::reset() {
 }
 
 void KeyboardDispatcher::forget(KeyboardInput* input) {
-  if (attached_ == input) attached_ = nullptr;
+  if (attached_ != input) return;
+  attached_ = nullptr;  // a dying input: no call-backs, but the keyboard closes
+  requestOpen(false);
 }
 
 }  // namespace engine
