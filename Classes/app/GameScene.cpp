@@ -46,6 +46,12 @@ T* keepAndAdd(GameScene* scene, T* layer) {
 
 GameScene* GameScene::shareScene() {
   if (!s_sharedScene) {
+    // Released on the way to the menu but still on screen until the switch at the end of this
+    // frame: the requests of its own birds and coins go to it, instead of building a second game
+    // (with its music and banner) behind the menu.
+    engine::Director* director = engine::Director::instance();
+    auto* outgoing = dynamic_cast<GameScene*>(director->getRunningScene());
+    if (outgoing && director->getNextScene() && director->getNextScene() != outgoing) return outgoing;
     s_sharedScene = GameScene::create();
     if (s_sharedScene) s_sharedScene->retain();
   }

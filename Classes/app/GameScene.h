@@ -24,7 +24,9 @@ class TaskLayer;
 
 class GameScene : public engine::Scene {
  public:
-  // The singleton; created (and retained) on first use or first use after a release.
+  // The singleton; created (and retained) on first use or first use after a release. Between a
+  // release and the switch that takes the released scene off the screen, that scene is returned
+  // (not retained), so its own objects do not build a new game in the background.
   static GameScene* shareScene();
   // Drops the singleton's reference and clears it; the next shareScene() builds a new scene.
   static void releaseScene();

@@ -178,6 +178,28 @@ TEST_F(SceneFlowTest, GameToMenuAndBackBuildsAFreshGameScene) {
   first->release();
 }
 
+TEST_F(SceneFlowTest, TheOutgoingGameAnswersItsOwnObjectsUntilTheMenuTakesOver) {
+  GameLogic* logic = GameLogic::sharedGameLogic();
+  harness->runScene(SplashScene::create());
+  logic->runSceneWithID(SCENE_GAME, true);
+  harness->step(1, kDt);
+  GameScene* game = running<GameScene>();
+  ASSERT_NE(game, nullptr);
+  game->retain();
+  logic->runSceneWithID(SCENE_MENU, true);
+  // Same frame, before the switch: a caught bird asks for the scene.
+  host.bannerCalls.clear();
+  EXPECT_EQ(GameScene::shareScene(), game);
+  EXPECT_FALSE(GameScene::hasSharedScene());
+  EXPECT_TRUE(host.bannerCalls.empty());  // no second game was built
+  harness->step(1, kDt);
+  ASSERT_NE(running<MenuScene>(), nullptr);
+  GameScene* fresh = GameScene::shareScene();
+  EXPECT_NE(fresh, game);
+  EXPECT_TRUE(GameScene::hasSharedScene());
+  game->release();
+}
+
 TEST_F(SceneFlowTest, AskingForTheRunningGameKeepsItRunning) {
   GameLogic* logic = GameLogic::sharedGameLogic();
   harness->runScene(SplashScene::create());
