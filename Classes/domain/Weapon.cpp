@@ -73,7 +73,9 @@ float Weapon::aimRotation(float px, float py, float x, float y) {
   // 0/0 would otherwise turn the cannon, and every bullet after it, to NaN.
   if (x == px) return 0.0f;
   float a = std::atan((y - py) / (x - px)) * 180.0f / kPi;
-  if (a < 0) a += 180.0f;
+  // Folds the angle into the upper half-plane. A touch level with the centre on the left gives
+  // atan(-0) = -0, which a plain "a < 0" leaves pointing right.
+  if (a < 0 || (a == 0 && x < px)) a += 180.0f;
   return 90.0f - a;
 }
 

@@ -57,6 +57,8 @@ TEST(WeaponAim, TurnsClockwiseFromStraightUp) {
       {600, 248, 45},   // up and right
       {200, 248, -45},  // up and left
       {600, 48, 90},    // level, to the right
+      {200, 48, -90},   // level, to the left
+      {200, 47.9f, 90 - 180 * std::atan(0.1f / 200) / 3.1415925f},  // just below the left: turns right
   };
   for (const auto& c : cases) {
     float r = Weapon::aimRotation(kCannonPlace.x, kCannonPlace.y, c.x, c.y);
