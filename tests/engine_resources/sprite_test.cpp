@@ -144,6 +144,43 @@ TEST_F(SpriteTest, TextureCoordinatesForPlainRotatedAndFlippedFrames) {
   }
 }
 
+// Samples the texture where the quad's texture coordinates put upright picture pixel (u, v), v down.
+std::uint8_t sampleUpright(const Sprite* s, int u, int v) {
+  const Quad q = s->getWorldQuad();
+  const Size box = s->getContentSize();
+  const float fx = (u + 0.5f) / box.width, fy = 1.f - (v + 0.5f) / box.height;  // 0..1, y up
+  const float U = q.bl.u + (q.br.u - q.bl.u) * fx + (q.tl.u - q.bl.u) * fy;
+  const float V = q.bl.v + (q.br.v - q.bl.v) * fx + (q.tl.v - q.bl.v) * fy;
+  const Texture* t = s->getTexture();
+  const int tx = static_cast<int>(U * t->getPixelsWide()), ty = static_cast<int>(V * t->getPixelsHigh());
+  return t->getPixels()[(static_cast<std::size_t>(ty) * t->getPixelsWide() + tx) * 4];
+}
+
+TEST_F(SpriteTest, RotatedFramePixelsComeOutUprightAndFlipMirrorsThem) {
+  // An upright 3 x 2 picture with a distinct value per pixel, stored turned clockwise at (1, 2) of an
+  // 8 x 8 texture: upright (u, v) lives at stored column h - 1 - v, row u.
+  const int w = 3, h = 2;
+  auto picture = [](int u, int v) { return static_cast<std::uint8_t>(10 + u + 10 * v); };
+  std::vector<std::uint8_t> px(8 * 8 * 4, 255);
+  for (int v = 0; v < h; ++v)
+    for (int u = 0; u < w; ++u) px[((2 + u) * 8 + (1 + h - 1 - v)) * 4] = picture(u, v);
+  Texture* tex = Texture::createWithData(px.data(), 8, 8);
+  Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::create(tex, Rect(1, 2, w, h), true, Vec2(), Size(w, h)));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->getContentSize(), Size(w, h));
+  struct Case {
+    bool flipX, flipY;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    s->setFlipX(c.flipX);
+    s->setFlipY(c.flipY);
+    for (int v = 0; v < h; ++v)
+      for (int u = 0; u < w; ++u)
+        EXPECT_EQ(sampleUpright(s, u, v), picture(c.flipX ? w - 1 - u : u, c.flipY ? h - 1 - v : v))
+            << "flipX " << c.flipX << " flipY " << c.flipY << " at " << u << "," << v;
+  }
+}
+
 TEST_F(SpriteTest, RotatedFrameIsUprightOnScreen) {
   Sprite* s = Sprite::createWithSpriteFrameName("rot.png");
   s->setAnchorPoint(Vec2(0, 0));
