@@ -58,6 +58,8 @@ TEST_F(PlistTest, ReadsEveryValueType) {
 TEST_F(PlistTest, WriterOutputReadsBackEqualAndIsDeterministic) {
   PlistValue::Dict d;
   d["text"] = PlistValue(std::string("<&>\"' 中文"));
+  d["spaced"] = PlistValue(std::string("  two\nlines  "));
+  d["blank"] = PlistValue(std::string(""));
   d["int"] = PlistValue(std::int64_t{1} << 40);
   d["real"] = PlistValue(0.1);
   d["yes"] = PlistValue(true);
