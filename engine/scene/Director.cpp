@@ -138,6 +138,10 @@ void Director::drawScene() {
 
 void Director::frame(float dt) {
   Clock::advance(dt);
+  runFrame(dt);
+}
+
+void Director::runFrame(float dt) {
   if (!stopped_ && !paused_) {
     float step = dt > 0.f ? dt : 0.f;
     if (nextDeltaZero_) {
@@ -161,8 +165,8 @@ void Director::mainLoop() {
   if (haveLastTime_) dt = static_cast<float>(std::min(std::max(now - lastTime_, 0.0), double(kMaxRealTimeStep)));
   haveLastTime_ = true;
   lastTime_ = now;
-  // The real clock moves on its own; a simulated one would be advanced by frame().
-  frame(dt);
+  // dt was measured on the clock, which therefore is not advanced again.
+  runFrame(dt);
 }
 
 void Director::reset() {

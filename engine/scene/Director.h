@@ -84,8 +84,8 @@ class Director {
 
   // One frame with the given dt (see above).
   void frame(float dt);
-  // One frame with dt measured on the Clock since the previous mainLoop (0 the first time),
-  // clamped to [0, kMaxRealTimeStep].
+  // One frame with dt measured on the Clock since the previous mainLoop (0 the first time, and
+  // after startLoop), clamped to [0, kMaxRealTimeStep]; the clock itself is not advanced.
   void mainLoop();
   // The dt used by the last tick.
   float getDeltaTime() const { return deltaTime_; }
@@ -98,6 +98,7 @@ class Director {
 
  private:
   Director() = default;
+  void runFrame(float dt);
   void applyPendingScene();
   void drawScene();
 

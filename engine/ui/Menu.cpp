@@ -102,8 +102,14 @@ bool Menu::touchBegan(Touch* touch) {
   return true;
 }
 
+void Menu::forgetRemovedItem() {
+  // The tracked item may have been removed from the menu by someone else meanwhile.
+  if (selectedItem_ && !children_.contains(selectedItem_)) selectedItem_ = nullptr;
+}
+
 void Menu::touchMoved(Touch* touch) {
   if (!tracking_) return;
+  forgetRemovedItem();
   MenuItem* item = itemForTouch(touch);
   if (item == selectedItem_) return;
   if (selectedItem_) selectedItem_->unselected();
@@ -115,6 +121,7 @@ void Menu::touchEnded(Touch* touch) {
   (void)touch;
   if (!tracking_) return;
   tracking_ = false;
+  forgetRemovedItem();
   MenuItem* item = selectedItem_;
   selectedItem_ = nullptr;
   if (item) {
@@ -129,6 +136,7 @@ void Menu::touchCancelled(Touch* touch) {
   (void)touch;
   if (!tracking_) return;
   tracking_ = false;
+  forgetRemovedItem();
   if (selectedItem_) selectedItem_->unselected();
   selectedItem_ = nullptr;
 }

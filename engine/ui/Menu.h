@@ -57,6 +57,7 @@ class Menu : public Layer {
   // The visible, enabled item under the touch, or null.
   virtual MenuItem* itemForTouch(Touch* touch);
   bool isVisibleWithAncestors() const;
+  void forgetRemovedItem();
 
   bool enabled_ = true;
   bool tracking_ = false;

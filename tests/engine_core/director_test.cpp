@@ -4,6 +4,7 @@
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/input/BackKeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -258,4 +259,35 @@ TEST(DirectorTest, ResetLeavesNothingBehind) {
   EXPECT_EQ(Director::instance()->getRunningScene(), nullptr);
   EXPECT_EQ(Director::instance()->getBackKeyDispatcher()->getDelegateCount(), 0u);
   EXPECT_EQ(Director::instance()->getGlView(), nullptr);
+}
+
+TEST(DirectorTest, RealTimeStepIsMeasuredOnTheClockAndClamped) {
+  engine::testing::Harness h(1000);
+  Director* d = h.director();
+  d->mainLoop();  // first call: dt 0
+  EXPECT_EQ(d->getDeltaTime(), 0.f);
+  Clock::advance(0.02);
+  d->mainLoop();
+  EXPECT_NEAR(d->getDeltaTime(), 0.02f, 1e-6);
+  Clock::advance(3.0);  // a stall
+  d->mainLoop();
+  EXPECT_FLOAT_EQ(d->getDeltaTime(), Director::kMaxRealTimeStep);
+  EXPECT_EQ(Clock::nowMilliseconds(), 1000 + 20 + 3000);  // mainLoop never moves the clock itself
+}
+
+TEST(DirectorTest, PauseStopsTicksButKeepsDrawing) {
+  Journal j;
+  engine::testing::Harness h;
+  Scene* scene = Scene::create();
+  h.runScene(scene);
+  Probe* p = Probe::create(&j, "p");
+  scene->addChild(p);
+  p->schedule(ENGINE_SEL_TIMER(Probe::tickA), 0.f);
+  h.director()->pause();
+  h.step(5);
+  EXPECT_EQ(p->firesA, 0);
+  h.director()->resume();
+  h.step(1, 0.5f);
+  EXPECT_EQ(p->firesA, 1);
+  EXPECT_EQ(p->lastArg, 0.f);
 }

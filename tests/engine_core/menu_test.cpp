@@ -258,3 +258,15 @@ TEST_F(MenuFixture, ItemRemovingItsMenuFromTheCallback) {
   h.step(1);
   c->release();
 }
+
+TEST_F(MenuFixture, TrackedItemRemovedMeanwhileIsNotActivated) {
+  MenuItemSprite* a = item(200, 200);
+  Menu* menu = Menu::create({a});
+  scene->addChild(menu);
+  h.touchDown(200, 200);
+  a->removeFromParent();
+  h.step(1);  // the item is gone
+  h.touchMove(200, 200);
+  h.touchUp(200, 200);
+  EXPECT_EQ(r->clicks, 0);
+}
