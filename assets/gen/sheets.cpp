@@ -207,6 +207,10 @@ void writeSheets(const std::string& dataDir) {
       }
     }
   }
+  for (auto& s : sheets) {
+    if (loose.count(s.texture) || loose.count(s.plist))
+      throw std::runtime_error("sheets.txt: loose picture " + s.texture + " would overwrite a sheet's file");
+  }
   // render everything first, in parallel, then pack and write
   std::set<std::string> needed(loose.begin(), loose.end());
   for (auto& s : sheets) needed.insert(s.frames.begin(), s.frames.end());

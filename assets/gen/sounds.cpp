@@ -239,6 +239,7 @@ void writeSounds(const std::string& dataDir, const std::string& tmpDir) {
   std::vector<std::function<void()>> jobs;
   for (const auto& s : sounds) jobs.push_back([s, tmpDir] { writeSound(s, tmpDir); });
   parallel(jobs);
+  rmdir(tmpDir.c_str());
   std::printf("vt_package_gen: %zu sounds\n", sounds.size());
 }
 
