@@ -32,9 +32,6 @@ namespace {
 
 const char* const kBottomBarPicture = "game_bottom_bar.png";
 const char* const kWaterParticles = "dot.plist";
-// Background picture per map.
-const char* const kMapBackgrounds[] = {"game_bg.png", "game_bg.png", "game_bg.png"};
-constexpr int kMapCount = 3;
 
 // Bottom-bar moves: 0.5 s with back-in easing, out to a quarter of the height below the window.
 constexpr float kBarMoveSeconds = 0.5f;
@@ -153,12 +150,14 @@ bool GameMainLayer::init() {
   fieldRadius = win.width * kFieldRadiusOfWidth;
   minCrossArc = 2 * std::acos(win.height / (2 * fieldRadius));
 
-  int map = GameData::shareData()->mapIndex;
-  if (map < 0 || map >= kMapCount) {
-    engine::log("GameMainLayer: map %d has no background, using map 0", map);
-    map = 0;
+  // The background of the map; the game scene's table names it (and removes it when it goes).
+  const int map = GameData::shareData()->mapIndex;
+  const char* backgroundPicture = GameScene::mapBackgroundTexture(map);
+  if (!backgroundPicture) {
+    engine::log("GameMainLayer: map %d has no background, using map 0's", map);
+    backgroundPicture = GameScene::mapBackgroundTexture(0);
   }
-  engine::Sprite* background = spriteFromFile(kMapBackgrounds[map]);
+  engine::Sprite* background = spriteFromFile(backgroundPicture);
   background->setPosition(win.width / 2, win.height / 2);
   addChild(background, kZBackground);
 
@@ -532,6 +531,7 @@ void GameMainLayer::birthAnimal() {
 }
 
 void GameMainLayer::addAnimal(AnimalItem* bird, float delay) {
+  if (!bird) return;
   animalCount += 1;
   addChild(bird, kZBird);
   if (delay <= 0) {

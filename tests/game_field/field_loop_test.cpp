@@ -8,6 +8,7 @@
 #include "domain/FloatNum.h"
 #include "domain/FlyCoin.h"
 #include "domain/FlyEgg.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/sprites/Sprite.h"
 
@@ -56,6 +57,15 @@ TEST_F(FieldLoopTest, BuildingTheFieldSwitchesFromTheMenuTrackToTheMapTrack) {
   SoundEngine::sharedEngine()->playBackgroundSound(BGM_MENU);
   GameMainLayer::create();
   EXPECT_EQ(audio.getCurrentMusic(), "bgm_map_0.mp3");
+}
+
+TEST_F(FieldLoopTest, UnknownMapFallsBackToTheFirstBackgroundWithALogLine) {
+  engine::LogCapture log;
+  log.setEcho(false);
+  GameData::shareData()->mapIndex = 7;
+  GameMainLayer* other = GameMainLayer::create();
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(log.contains("map 7 has no background"));
 }
 
 TEST_F(FieldLoopTest, BuildingSeedsTheGeneratorWithTheTimeInSeconds) {
