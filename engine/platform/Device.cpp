@@ -12,6 +12,14 @@ namespace {
 std::atomic<int> gLanguage{-1};
 }  // namespace
 
+TargetPlatform Device::getTargetPlatform() {
+#ifdef __ANDROID__
+  return TargetPlatform::Android;
+#else
+  return TargetPlatform::Linux;
+#endif
+}
+
 Language Device::languageFromLocale(const char* locale) {
   if (locale && std::strncmp(locale, "zh", 2) == 0) return Language::Chinese;
   return Language::English;

@@ -1,5 +1,5 @@
 #pragma once
-// What the engine knows about the device: for now the player's language.
+// What the engine knows about the device: the player's language and the kind of target it runs on.
 //
 //   if (Device::getLanguage() == Language::Chinese) ...
 //
@@ -13,8 +13,14 @@ enum class Language : int {
   // every other language has a value >= 2; the game shows English text for them
 };
 
+// The targets this engine is built for never report the phone or tablet kinds of other systems, so
+// features meant only for those stay off.
+enum class TargetPlatform : int { Linux = 0, Android = 1, Iphone = 2, Ipad = 3 };
+
 class Device {
  public:
+  static TargetPlatform getTargetPlatform();
+
   static Language getLanguage();
   static void setLanguage(Language language);
   // Back to the environment's locale.

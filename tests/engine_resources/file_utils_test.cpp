@@ -113,6 +113,8 @@ TEST(DeviceTest, LanguageFollowsTheLocaleUnlessSet) {
   Device::setLanguage(Language::English);
   EXPECT_EQ(Device::getLanguage(), Language::English);
   Device::resetLanguage();
+  EXPECT_NE(Device::getTargetPlatform(), TargetPlatform::Iphone);
+  EXPECT_NE(Device::getTargetPlatform(), TargetPlatform::Ipad);
 }
 
 }  // namespace
