@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "RecordingRenderer.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -109,9 +110,12 @@ TEST_F(RenderTextureTest, FailureHookAndUnsafeNamesWriteNothing) {
       {"PrtScreen.png", false, RenderTexture::ImageFormat::JPEG},
   };
   for (const Case& c : cases) {
+    LogCapture capture;
+    capture.setEcho(false);
     RenderTexture::setSaveFailureForTesting(c.forceFailure);
     EXPECT_FALSE(rt->saveToFile(c.name, c.format)) << c.name;
     EXPECT_FALSE(fileExists(folder_ + "PrtScreen.png")) << c.name;
+    EXPECT_EQ(capture.count("RenderTexture:"), 1) << c.name;  // one clear line per refusal
   }
   RenderTexture::setSaveFailureForTesting(false);
   EXPECT_TRUE(rt->saveToFile("shot.png"));
@@ -119,7 +123,11 @@ TEST_F(RenderTextureTest, FailureHookAndUnsafeNamesWriteNothing) {
 }
 
 TEST_F(RenderTextureTest, RefusesImpossibleSizes) {
-  for (auto wh : {std::pair<int, int>{0, 10}, {10, -1}, {100000, 10}}) EXPECT_EQ(RenderTexture::create(wh.first, wh.second), nullptr);
+  LogCapture capture;
+  capture.setEcho(false);
+  for (auto wh : {std::pair<int, int>{0, 10}, {10, -1}, {100000, 10}})
+    EXPECT_EQ(RenderTexture::create(wh.first, wh.second), nullptr);
+  EXPECT_EQ(capture.count("refusing"), 3);
 }
 
 TEST_F(RenderTextureTest, InstalledBackendCapturesAndThePictureIsShownCentred) {

@@ -478,3 +478,22 @@ TEST_F(FreeTypeTest, OnALargerWindowThePictureHasMorePixelsButTheSameSize) {
   EXPECT_FLOAT_EQ(q.tr.y - q.bl.y, label->getContentSize().height);
   Director::instance()->getGlView()->setFrameSize(800, 480);
 }
+
+TEST_F(TextTest, LabelsFadeWithACascadingParentOnly) {
+  widgets_test::addPng("nums.png", 130, 20);
+  struct Case {
+    bool cascade;
+    std::uint8_t expectedAlpha;
+  } cases[] = {{true, 128}, {false, 255}};
+  for (const Case& c : cases) {
+    Node* parent = Node::create();
+    parent->setCascadeOpacityEnabled(c.cascade);
+    parent->setOpacity(128);
+    LabelAtlas* digits = LabelAtlas::create("5", "nums.png", 13, 20, '0');
+    parent->addChild(digits);
+    RecordingRenderer recorder;
+    digits->draw();
+    ASSERT_EQ(recorder.quadCount(), 1u);
+    EXPECT_EQ(recorder.draws[0].quads[0].bl.color.a, c.expectedAlpha) << (c.cascade ? "cascade" : "no cascade");
+  }
+}
