@@ -19,7 +19,10 @@ bool Layer::init() {
 void Layer::onEnter() {
   // Own registrations come before the children enter: at equal priority the children, which
   // register later, are then offered touches first.
-  if (touchEnabled_) registerWithTouchDispatcher();
+  if (touchEnabled_ && !touchRegistered_) {
+    registerWithTouchDispatcher();
+    touchRegistered_ = true;
+  }
   if (backKeyEnabled_ && !backKeyRegistered_) {
     Director::instance()->getBackKeyDispatcher()->addDelegate(this);
     backKeyRegistered_ = true;
@@ -28,7 +31,10 @@ void Layer::onEnter() {
 }
 
 void Layer::onExit() {
-  if (touchRegistered_) unregisterWithTouchDispatcher();
+  if (touchRegistered_) {
+    unregisterWithTouchDispatcher();
+    touchRegistered_ = false;
+  }
   if (backKeyRegistered_) {
     Director::instance()->getBackKeyDispatcher()->removeDelegate(this);
     backKeyRegistered_ = false;
@@ -43,24 +49,24 @@ void Layer::registerWithTouchDispatcher() {
   } else {
     d->addStandardDelegate(this, touchPriority_);
   }
-  touchRegistered_ = true;
 }
 
 void Layer::unregisterWithTouchDispatcher() {
   TouchDispatcher* d = Director::instance()->getTouchDispatcher();
   d->removeDelegate(static_cast<TargetedTouchDelegate*>(this));
   d->removeDelegate(static_cast<StandardTouchDelegate*>(this));
-  touchRegistered_ = false;
 }
 
 void Layer::setTouchEnabled(bool enabled) {
   if (touchEnabled_ == enabled) return;
   touchEnabled_ = enabled;
   if (!running_) return;
-  if (enabled) {
+  if (enabled && !touchRegistered_) {
     registerWithTouchDispatcher();
-  } else if (touchRegistered_) {
+    touchRegistered_ = true;
+  } else if (!enabled && touchRegistered_) {
     unregisterWithTouchDispatcher();
+    touchRegistered_ = false;
   }
 }
 

@@ -45,7 +45,9 @@ class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDel
   int getTouchPriority() const { return touchPriority_; }
   void setSwallowsTouches(bool swallows);
   bool isSwallowsTouches() const { return swallowsTouches_; }
-  // Registers this layer with the touch dispatcher per mode, priority and swallowing.
+  // Registers this layer with the touch dispatcher per mode, priority and swallowing. Override
+  // to register differently (the layer calls it on enter / enable and removes whatever this
+  // layer registered, as either kind of delegate, on exit / disable).
   virtual void registerWithTouchDispatcher();
   virtual void unregisterWithTouchDispatcher();
 

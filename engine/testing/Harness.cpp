@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GlView.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Keyboard.h"
 
 namespace engine {
 namespace testing {
@@ -62,6 +63,8 @@ void Harness::touchCancel(float x, float y, int id) {
   Director::instance()->getTouchDispatcher()->touchCancelled(id, x, y);
 }
 void Harness::pressBack() { Director::instance()->getBackKeyDispatcher()->dispatchBackKey(); }
+void Harness::typeText(const std::string& text) { KeyboardDispatcher::instance()->insertText(text); }
+void Harness::pressDeleteBackward() { KeyboardDispatcher::instance()->deleteBackward(); }
 
 }  // namespace testing
 }  // namespace engine

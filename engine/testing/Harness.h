@@ -9,6 +9,7 @@
 //   h.tap(400, 240);                             // down + up at a design point
 //   h.pressBack();
 #include <cstdint>
+#include <string>
 
 #include "engine/base/Types.h"
 
@@ -53,6 +54,9 @@ class Harness {
   void touchUp(const Vec2& p, int id = 1) { touchUp(p.x, p.y, id); }
   void tap(const Vec2& p, int id = 1) { tap(p.x, p.y, id); }
   void pressBack();
+  // Keyboard input to the attached text input.
+  void typeText(const std::string& text);
+  void pressDeleteBackward();
 
   // Clears the director and every engine dispatcher (also done by the constructor and destructor).
   static void resetEngine();

@@ -303,3 +303,27 @@ TEST_F(TouchFixture, BackKeyGoesToRegisteredLayersOfTheRunningSceneOnly) {
   EXPECT_EQ(j.events.size(), 2u);
   off->release();
 }
+
+TEST_F(TouchFixture, CustomRegistrationIsUndoneOnExit) {
+  struct Slider : Layer {
+    ENGINE_CREATE_FUNC(Slider)
+    void registerWithTouchDispatcher() override {
+      TouchDispatcher::instance()->addTargetedDelegate(this, -129, true);
+    }
+    bool touchBegan(Touch*) override { return ++began > 0; }
+    int began = 0;
+  };
+  Slider* s = Slider::create();
+  s->retain();
+  s->setTouchEnabled(true);
+  h.director()->getRunningScene()->addChild(s);
+  h.tap(1, 1);
+  EXPECT_EQ(s->began, 1);
+  s->removeFromParent();
+  EXPECT_FALSE(d->isRegistered(static_cast<TargetedTouchDelegate*>(s)));
+  h.tap(1, 1);
+  EXPECT_EQ(s->began, 1);
+  h.step(1);  // the pool lets go too: only this test keeps it
+  EXPECT_EQ(s->getReferenceCount(), 1u);
+  s->release();
+}
