@@ -1,6 +1,7 @@
 // Interface pictures: buttons, icons, bars, panels, coins, eggs, digit atlases, heads,
 // skill icons and the small particle textures.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -396,14 +397,23 @@ static void skillIcon(cairo_t* cr, int kind, int w, int h, bool disabled) {
       break;
     }
   }
-  if (disabled) {  // grey it out
-    cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
-    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.75);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (disabled) {  // grey it out: luminance in place of colour, a little transparent
+    cairo_surface_t* t = cairo_get_target(cr);
+    cairo_surface_flush(t);
+    unsigned char* d = cairo_image_surface_get_data(t);
+    int stride = cairo_image_surface_get_stride(t);
+    for (int y = 0; y < h; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(d + y * stride);
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = row[x];
+        uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        uint32_t l = (r * 30 + g * 59 + b * 11) / 100;
+        a = a * 3 / 4;
+        l = l * 3 / 4;
+        row[x] = (a << 24) | (l << 16) | (l << 8) | l;
+      }
+    }
+    cairo_surface_mark_dirty(t);
   }
 }
 
