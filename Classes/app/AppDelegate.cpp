@@ -39,10 +39,22 @@ bool AppDelegate::applicationDidFinishLaunching() {
   return true;
 }
 
+namespace {
+
+void runSplash() {
+  if (SplashScene* splash = SplashScene::create()) {
+    engine::Director::instance()->runWithScene(splash);
+  } else {
+    engine::log("AppDelegate: the splash scene could not be built");
+  }
+}
+
+}  // namespace
+
 void AppDelegate::runFirstScene() {
   GameLogic* logic = GameLogic::sharedGameLogic();
   if (startScene.empty() || startScene == "splash") {
-    engine::Director::instance()->runWithScene(SplashScene::create());
+    runSplash();
     return;
   }
   // Starting past the splash: the prompts' sheet it would have added is needed all the same.
@@ -56,7 +68,7 @@ void AppDelegate::runFirstScene() {
     logic->runSceneWithID(SCENE_GAME, true);
   } else {
     engine::log("AppDelegate: unknown start scene \"%s\", starting at the splash", startScene.c_str());
-    engine::Director::instance()->runWithScene(SplashScene::create());
+    runSplash();
   }
 }
 

@@ -73,6 +73,18 @@ TEST_F(SceneFlowTest, TheSplashBarFillsInExactlyOneSecondThenTheMenuFollows) {
   EXPECT_NE(running<MenuScene>(), nullptr);
 }
 
+TEST_F(SceneFlowTest, TheSplashLastsOneSecondAtEveryFrameRate) {
+  for (int framesPerSecond : {60, 30, 20, 10, 50}) {
+    engine::testing::Harness::resetEngine();
+    const float dt = 1.0f / static_cast<float>(framesPerSecond);
+    harness->runScene(SplashScene::create());
+    harness->step(framesPerSecond - 1, dt);
+    EXPECT_NE(running<SplashScene>(), nullptr) << framesPerSecond << " frames per second";
+    harness->step(1, dt);
+    EXPECT_NE(running<MenuScene>(), nullptr) << framesPerSecond << " frames per second";
+  }
+}
+
 TEST_F(SceneFlowTest, TheSplashMovesOnEvenWithoutItsPictures) {
   setResourceHooks(false);
   harness->runScene(SplashScene::create());
