@@ -162,6 +162,8 @@ bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size, const std::st
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
+  if (cinfo.err->num_warnings > 0)
+    log("Image: %s: damaged JPEG data; the missing part is left grey", name.c_str());
   jpeg_destroy_decompress(&cinfo);
 
   pixels_.resize(static_cast<std::size_t>(w) * h * 4);

@@ -11,8 +11,8 @@ namespace {
 
 class ImageTest : public ResourceTest {};
 
-// A w x h baseline JPEG of a flat colour, written with libjpeg (the fixture generator of these tests).
-std::vector<std::uint8_t> jpegBytes(int w, int h) {
+// A w x h baseline JPEG of a flat colour (or of noise), written with libjpeg (the fixture generator of these tests).
+std::vector<std::uint8_t> jpegBytes(int w, int h, bool noisy = false) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -34,6 +34,8 @@ std::vector<std::uint8_t> jpegBytes(int w, int h) {
     row[x * 3 + 2] = 50;
   }
   while (c.next_scanline < c.image_height) {
+    if (noisy)
+      for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>((i * 97 + c.next_scanline * 31) ^ (i >> 2));
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
   }
@@ -135,6 +137,19 @@ TEST_F(ImageTest, UnknownMissingOrBrokenPicturesFailWithOneLogLine) {
     EXPECT_EQ(capture.count(c.name), 1);
     EXPECT_EQ(TextureCache::instance()->addImage(c.name), nullptr);
   }
+}
+
+TEST_F(ImageTest, JpegCutOffAfterItsHeaderDecodesWithAWarningLine) {
+  std::vector<std::uint8_t> jpg = jpegBytes(64, 64, true);
+  ASSERT_GT(jpg.size(), 3000u);  // far more scan data than header
+  jpg.resize(jpg.size() * 2 / 3);
+  FileUtils::instance()->addOverlayFile("cut.jpg", jpg);
+  LogCapture capture;
+  capture.setEcho(false);
+  Image img;
+  EXPECT_TRUE(img.initWithFile("cut.jpg"));
+  EXPECT_EQ(img.getWidth(), 64);
+  EXPECT_EQ(capture.count("cut.jpg: damaged JPEG data"), 1);
 }
 
 TEST_F(ImageTest, PngWriterOutputReadsBackWithTheSameSizeAndPixels) {
