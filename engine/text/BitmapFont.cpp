@@ -205,8 +205,10 @@ int BitmapFont::getKerning(char32_t first, char32_t second) const {
   return it == kernings_.end() ? 0 : it->second;
 }
 
-BitmapFont::Extent BitmapFont::layout(const std::u32string& text, std::vector<PlacedGlyph>& out) const {
+BitmapFont::Extent BitmapFont::layout(const std::u32string& text, std::vector<PlacedGlyph>& out,
+                                      std::vector<float>* lineWidths) const {
   out.clear();
+  if (lineWidths) lineWidths->clear();
   int lines = 1;
   float pen = 0.f;
   float widest = 0.f;
@@ -215,6 +217,7 @@ BitmapFont::Extent BitmapFont::layout(const std::u32string& text, std::vector<Pl
   for (char32_t cp : text) {
     if (cp == U'\r') continue;
     if (cp == U'\n') {
+      if (lineWidths) lineWidths->push_back(pen);
       if (pen > widest) widest = pen;
       pen = 0.f;
       previous = 0;
@@ -241,6 +244,7 @@ BitmapFont::Extent BitmapFont::layout(const std::u32string& text, std::vector<Pl
     pen += static_cast<float>(g->xadvance);
     previous = cp;
   }
+  if (lineWidths) lineWidths->push_back(pen);
   if (pen > widest) widest = pen;
   Extent e;
   e.width = widest;

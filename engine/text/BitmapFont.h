@@ -66,7 +66,9 @@ class BitmapFont {
   // Lays the text out line by line ('\n' breaks, '\r' ignored): every line starts at x = 0, the pen
   // moves by xadvance plus kerning; the block is (widest pen advance, lines x lineHeight). Code
   // points the font lacks are skipped and logged once per font and code point.
-  Extent layout(const std::u32string& text, std::vector<PlacedGlyph>& out) const;
+  // lineWidths, when given, receives each line's pen advance.
+  Extent layout(const std::u32string& text, std::vector<PlacedGlyph>& out,
+                std::vector<float>* lineWidths = nullptr) const;
 
  private:
   std::string path_;

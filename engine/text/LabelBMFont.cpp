@@ -1,5 +1,6 @@
 #include "engine/text/LabelBMFont.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/base/Log.h"
@@ -80,8 +81,21 @@ void LabelBMFont::updateLayout() {
     setContentSize(Size());
     return;
   }
-  const BitmapFont::Extent e = font_->layout(decodeUtf8(text_), glyphs_);
+  std::vector<float> lineWidths;
+  const BitmapFont::Extent e = font_->layout(decodeUtf8(text_), glyphs_, &lineWidths);
+  if (alignment_ != TextAlignment::Left) {
+    for (BitmapFont::PlacedGlyph& g : glyphs_) {
+      const float spare = e.width - lineWidths[static_cast<std::size_t>(g.line)];
+      g.x += alignment_ == TextAlignment::Center ? std::floor(spare * 0.5f) : spare;
+    }
+  }
   setContentSize(text_.empty() ? Size() : Size(e.width, e.height));
+}
+
+void LabelBMFont::setAlignment(TextAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  updateLayout();
 }
 
 void LabelBMFont::draw() {

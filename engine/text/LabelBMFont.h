@@ -6,8 +6,9 @@
 //   price->setColor({95, 37, 18});
 //   price->setString("中文 ok");     // UTF-8; code points the font lacks are skipped (logged once)
 //
-// Content size: (the widest line's advances, lines x the font's line height); lines start at the
-// left edge; '\n' breaks them. Anchor (0.5, 0.5).
+// Content size: (the widest line's advances, lines x the font's line height); '\n' breaks lines,
+// which start at the left edge unless setAlignment() centres or right-aligns them within the
+// widest. Anchor (0.5, 0.5).
 // A missing or broken descriptor gives a working label with no glyphs (size 0 x 0) and a log line,
 // so a panel never crashes on a missing font. A missing page picture draws nothing.
 // Ownership: the font is shared with the cache; page textures are retained by the label.
@@ -18,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/text/BitmapFont.h"
+#include "engine/text/FontMetrics.h"
 
 namespace engine {
 
@@ -36,6 +38,10 @@ class LabelBMFont : public Node {
   // Switches to another descriptor and lays the text out again.
   void setFntFile(const std::string& fntFile);
   const std::string& getFntFile() const { return fntFile_; }
+
+  // Placement of the lines within the block (left by default).
+  void setAlignment(TextAlignment alignment);
+  TextAlignment getAlignment() const { return alignment_; }
 
   // The glyph quads in label space, as laid out (tests).
   const std::vector<BitmapFont::PlacedGlyph>& getPlacedGlyphs() const { return glyphs_; }
@@ -56,6 +62,7 @@ class LabelBMFont : public Node {
   std::string fntFile_;
   std::shared_ptr<const BitmapFont> font_;
   std::vector<BitmapFont::PlacedGlyph> glyphs_;
+  TextAlignment alignment_ = TextAlignment::Left;
   std::vector<std::pair<int, Texture*>> pages_;  // retained page textures, by page id
   BlendFunc blendFunc_ = BlendFunc::alphaPremultiplied();
 };

@@ -497,3 +497,25 @@ TEST_F(TextTest, LabelsFadeWithACascadingParentOnly) {
     EXPECT_EQ(recorder.draws[0].quads[0].bl.color.a, c.expectedAlpha) << (c.cascade ? "cascade" : "no cascade");
   }
 }
+
+TEST_F(TextTest, BitmapFontLinesCanBeCentredOrRightAligned) {
+  widgets_test::addPng("sample.png", 64, 64);
+  FileUtils::instance()->addOverlayFile("sample.fnt", widgets_test::sampleFnt("sample.png"));
+  struct Case {
+    TextAlignment alignment;
+    float secondLineX;  // x of the short second line's glyph; the block is 28 wide
+  } cases[] = {
+      {TextAlignment::Left, 0.f},
+      {TextAlignment::Center, 8.f},   // line "B" is 12, block 28: (28 - 12) / 2
+      {TextAlignment::Right, 16.f},
+  };
+  for (const Case& c : cases) {
+    LabelBMFont* label = LabelBMFont::create("1AB\nB", "sample.fnt");
+    label->setAlignment(c.alignment);
+    EXPECT_EQ(label->getContentSize(), Size(28, 48));
+    const auto& glyphs = label->getPlacedGlyphs();
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_FLOAT_EQ(glyphs[0].x, 0.f);  // the widest line never moves
+    EXPECT_FLOAT_EQ(glyphs[3].x, c.secondLineX);
+  }
+}
