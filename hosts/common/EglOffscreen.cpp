@@ -1,4 +1,5 @@
 #include "hosts/common/EglOffscreen.h"
+#include "hosts/common/LibraryPin.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -112,6 +113,8 @@ void EglOffscreen::destroy() {
     eglDestroyContext(display_, context_);
   }
   if (display_) {
+    // Terminating unloads the driver; keep it mapped so the leak checker can name what it keeps.
+    pinLoadedLibraries();
     eglReleaseThread();
     eglTerminate(display_);
   }

@@ -18,6 +18,7 @@
 #include "engine/ui/RenderTargetBackend.h"
 #include "hosts/common/GameHost.h"
 #include "hosts/common/HostOptions.h"
+#include "hosts/common/LibraryPin.h"
 #include "hosts/common/Screenshot.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Window {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   ~Window() {
+    hosts::pinLoadedLibraries();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();

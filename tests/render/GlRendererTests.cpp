@@ -93,6 +93,8 @@ struct BatchCase {
   int expectedDrawCalls;
 };
 
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
 class BatchingTest : public GlTest, public ::testing::WithParamInterface<BatchCase> {};
 
 TEST_P(BatchingTest, DrawCallsPerFrame) {

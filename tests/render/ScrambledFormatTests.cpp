@@ -72,6 +72,8 @@ struct FormatCase {
   bool jpeg;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class ScrambledFormat : public GlTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(ScrambledFormat, DecodesAndDrawsLikeThePlainFile) {
