@@ -361,7 +361,6 @@ PlistValue readFile(const std::string& file) {
 std::string write(const PlistValue& value) {
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
       "<plist version=\"1.0\">\n";
   writeValue(value, out, 0);
   out += "</plist>\n";

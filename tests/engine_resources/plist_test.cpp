@@ -11,7 +11,7 @@ namespace {
 class PlistTest : public ResourceTest {};
 
 const char* kEveryType = R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<!DOCTYPE plist SYSTEM "plist.dtd">
 <plist version="1.0">
 <dict>
   <key>name</key><string>a &lt;b&gt; &amp; "c" 中文</string>
