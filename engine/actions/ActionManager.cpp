@@ -48,6 +48,11 @@ ActionManager::Entry* ActionManager::findEntry(Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!action || !target) return;
+  if (action->getTarget() && !action->isRemoved() && !action->isDone()) {
+    // One action object runs on one node at a time; build a second action for a second node.
+    log("ActionManager: the action is already running on a node; ignored");
+    return;
+  }
   Entry* e = findEntry(target);
   if (!e) {
     auto entry = std::make_shared<Entry>();

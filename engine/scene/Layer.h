@@ -16,6 +16,9 @@
 // (also from inside its own touch call-back). registerWithTouchDispatcher() is the hook a
 // subclass overrides to register differently. The dispatcher retains the layer while registered.
 // Back key: likewise registered on enter / removed on exit when enabled; delivered to onBackKey().
+// Register through setTouchEnabled / registerWithTouchDispatcher rather than by calling the
+// dispatcher after Layer::onEnter(): registering after the children entered would put the layer
+// before its own menus at equal priority.
 #include "engine/input/BackKeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Node.h"

@@ -8,6 +8,7 @@
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -391,4 +392,24 @@ TEST_F(ActionFixture, OpacityCascadeIsOptIn) {
   scene->addChild(strip);
   EXPECT_EQ(egg->getDisplayedOpacity(), 255);
   EXPECT_EQ(strip->getDisplayedOpacity(), 160);
+}
+
+TEST_F(ActionFixture, OneActionObjectRunsOnOneNodeAtATime) {
+  Probe* a = addProbe("a");
+  Probe* b = addProbe("b");
+  MoveBy* move = MoveBy::create(0.5f, Vec2(10, 0));
+  RefPtr<MoveBy> keep(move);  // outlives its first run
+  a->runAction(move);
+  {
+    LogCapture capture;
+    capture.setEcho(false);
+    b->runAction(move);
+    EXPECT_TRUE(capture.contains("already running"));
+  }
+  EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+  h.step(10, 0.05f);
+  EXPECT_FLOAT_EQ(a->getPositionX(), 10.f);
+  b->runAction(move);  // finished: it may run again
+  h.step(10, 0.05f);
+  EXPECT_FLOAT_EQ(b->getPositionX(), 10.f);
 }
