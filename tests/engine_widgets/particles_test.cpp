@@ -422,3 +422,14 @@ TEST_F(ParticlesTest, UnusableParticleFilesGiveNullAndALogLine) {
     EXPECT_GE(capture.lines().size(), 1u) << c.name;
   }
 }
+
+TEST_F(ParticlesTest, AnUnownedBurstRemovesAndDestroysItselfSafely) {
+  // Nobody but the parent keeps the burst, as in the game: removal inside its own update drops
+  // the last reference (the sanitizer build checks nothing touches it afterwards).
+  ParticleSystemQuad* burst = makeSystem(kChangeWeapon);
+  burst->setAutoRemoveOnFinish(true);
+  scene_->addChild(burst);
+  ASSERT_EQ(scene_->getChildrenCount(), 1u);
+  harness_.runFor(1.f, kDt);
+  EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
