@@ -19,7 +19,8 @@ class AudioEngine {
  public:
   static AudioEngine* instance();
 
-  // Installs b (nullptr = the silent backend). The current volumes are applied to it at once.
+  // Installs b (nullptr = the silent backend). The current volumes are applied to it at once; what the
+  // old backend was playing is not carried over (hosts install theirs before anything plays).
   void setBackend(AudioBackend* b);
   AudioBackend* getBackend() const { return backend_; }
 
