@@ -398,14 +398,26 @@ void GameMainLayer::animalCountControl() {
   }
 }
 
+// One spawn event. The draws come in a fixed order: kind, count, mode, start, then (for a group)
+// formation and spread; a seeded generator therefore always gives the same birds.
 void GameMainLayer::birthAnimal() {
-  const engine::Size win = engine::Director::instance()->getWinSize();
-  const float W = win.width;
-  const float H = win.height;
-  const float R = fieldRadius;
-  const engine::Vec2 centre(W / 2, H / 2);
+  const int kind = drawKind();
+  const int count = drawMod(AnimalItem::groupSizeOf(kind)) + 1;
+  const MOVE_WAY way = drawMoveWay(kind);
+  const SpawnStart start = drawStart(way);
+  if (count <= 1 || kind > 7) {
+    auto* bird = new AnimalItem(kind, 0);
+    bird->autorelease();
+    bird->initMoveArgs(way, start.x, start.y, AnimalItem::speedOf(kind));
+    bird->setAngle(start.heading);
+    if (way == MOVE_WAY_BEZIER) bird->setBirdBezierArgs(start.path);
+    addAnimal(bird, 0);
+    return;
+  }
+  releaseGroup(kind, count, way, start);
+}
 
-  // 1. Kind.
+int GameMainLayer::drawKind() {
   int kind = 0;
   bool treasureTest = false;
   const float u = AnimalItem::uniformDraw();
@@ -417,91 +429,81 @@ void GameMainLayer::birthAnimal() {
   } else {
     treasureTest = true;
   }
-  if (treasureTest) {
-    const int64_t now = vtGetMillisecond();
-    if (now - lastTreasureMs > kTreasureGapMs) {
-      kind = AnimalItem::kTreasureKind;
-      lastTreasureMs = now;
-    } else {
-      kind = 0;
-    }
+  if (!treasureTest) return kind;
+  const int64_t now = vtGetMillisecond();
+  if (now - lastTreasureMs > kTreasureGapMs) {
+    lastTreasureMs = now;
+    return AnimalItem::kTreasureKind;
   }
+  return 0;
+}
 
-  // 2. Count.
-  const int count = drawMod(AnimalItem::groupSizeOf(kind)) + 1;
-
-  // 3. Mode.
+MOVE_WAY GameMainLayer::drawMoveWay(int kind) {
   int m = drawMod(4);
   if (kind >= 9) {
-    if (m == MOVE_WAY_WANDER) m = drawMod(2);
+    if (m == MOVE_WAY_WANDER) m = drawMod(2);  // the big birds never wander
   } else if (kind <= 2) {
     if (AnimalItem::uniformDraw() < kSmallBirdPathChance) m = MOVE_WAY_BEZIER;
   }
-  const MOVE_WAY way = static_cast<MOVE_WAY>(m);
+  return static_cast<MOVE_WAY>(m);
+}
 
-  // 4. Start point and heading.
-  float x0 = 0, y0 = 0, d = 0;
-  _birdBezierConfig path;
+GameMainLayer::SpawnStart GameMainLayer::drawStart(MOVE_WAY way) {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  const float W = win.width;
+  const float H = win.height;
+  const float R = fieldRadius;
+  SpawnStart start;
   switch (way) {
     case MOVE_WAY_AXIS: {
+      // 600 px beside, above or below the centre, the other coordinate inside the middle 80 %.
       const int a = drawMod(2);
       const int b = drawMod(2);
       const float p = AnimalItem::uniformDraw();
       if (a % 2 == 0) {
-        y0 = static_cast<float>(static_cast<int>(p * (H * 4 / 5))) + H / 10;
-        x0 = b % 2 == 0 ? W / 2 - R : W / 2 + R;
-        d = b % 2 == 0 ? 0.0f : 180.0f;
+        start.y = static_cast<float>(static_cast<int>(p * (H * 4 / 5))) + H / 10;
+        start.x = b % 2 == 0 ? W / 2 - R : W / 2 + R;
+        start.heading = b % 2 == 0 ? 0.0f : 180.0f;
       } else {
-        x0 = static_cast<float>(static_cast<int>(p * (W * 4 / 5))) + W / 10;
-        y0 = b % 2 == 0 ? H / 2 - R : H / 2 + R;
-        d = b % 2 == 0 ? 90.0f : 270.0f;
+        start.x = static_cast<float>(static_cast<int>(p * (W * 4 / 5))) + W / 10;
+        start.y = b % 2 == 0 ? H / 2 - R : H / 2 + R;
+        start.heading = b % 2 == 0 ? 90.0f : 270.0f;
       }
       break;
     }
-    case MOVE_WAY_LINE: {
-      const float t = static_cast<float>(static_cast<int>(AnimalItem::uniformDraw() * 10000) % 360) *
-                      AnimalItem::kPi / 180.0f;
-      const engine::Vec2 start(W / 2 + R * std::cos(t), H / 2 + R * std::sin(t));
-      const float e = t + minCrossArc + AnimalItem::uniformDraw() * (AnimalItem::kPi - minCrossArc);
-      const engine::Vec2 end(W / 2 + R * std::cos(e), H / 2 + R * std::sin(e));
-      x0 = start.x;
-      y0 = start.y;
-      d = directionOf(start, end);
-      break;
-    }
+    case MOVE_WAY_LINE:
     case MOVE_WAY_WANDER: {
+      // On the field circle; a line bird aims at a point at least minCrossArc further round, so
+      // its chord crosses the visible band; a wanderer heads for the centre.
       const float t = static_cast<float>(static_cast<int>(AnimalItem::uniformDraw() * 10000) % 360) *
                       AnimalItem::kPi / 180.0f;
-      const engine::Vec2 start(W / 2 + R * std::cos(t), H / 2 + R * std::sin(t));
-      x0 = start.x;
-      y0 = start.y;
-      d = directionOf(start, centre);
+      const engine::Vec2 from(W / 2 + R * std::cos(t), H / 2 + R * std::sin(t));
+      engine::Vec2 to(W / 2, H / 2);
+      if (way == MOVE_WAY_LINE) {
+        const float e = t + minCrossArc + AnimalItem::uniformDraw() * (AnimalItem::kPi - minCrossArc);
+        to = engine::Vec2(W / 2 + R * std::cos(e), H / 2 + R * std::sin(e));
+      }
+      start.x = from.x;
+      start.y = from.y;
+      start.heading = directionOf(from, to);
       break;
     }
     case MOVE_WAY_BEZIER:
     default:
       pathIndex = (pathIndex + 2) % AnimalPath::kPathCount;
-      path = AnimalPath::scaledPath(pathIndex, W, H);
-      x0 = path.startPoint.x;
-      y0 = path.startPoint.y;
-      d = 0;
+      start.path = AnimalPath::scaledPath(pathIndex, W, H);
+      start.x = start.path.startPoint.x;
+      start.y = start.path.startPoint.y;
+      start.heading = 0;
       break;
   }
+  return start;
+}
 
-  // 5. A single bird.
-  if (count <= 1 || kind > 7) {
-    auto* bird = new AnimalItem(kind, 0);
-    bird->autorelease();
-    bird->initMoveArgs(way, x0, y0, AnimalItem::speedOf(kind));
-    bird->setAngle(d);
-    if (way == MOVE_WAY_BEZIER) bird->setBirdBezierArgs(path);
-    addAnimal(bird, 0);
-    return;
-  }
-
-  // 6. A group.
+void GameMainLayer::releaseGroup(int kind, int count, MOVE_WAY way, const SpawnStart& start) {
+  const engine::Size win = engine::Director::instance()->getWinSize();
   const int formation = static_cast<int>(AnimalItem::uniformDraw() * 100) % 4;
-  const float s = std::min(W / 1024, H / 768);
+  const float s = std::min(win.width / 1024, win.height / 768);
   _birdSpeedRange steps[AnimalPath::kSpeedSteps];
   for (int k = 0; k < AnimalPath::kSpeedSteps; ++k) steps[k] = AnimalPath::speedStep(pathIndex, k, s);
   const bool spread = kind >= 3 ? true : AnimalItem::uniformDraw() < kSpreadChance;
@@ -510,23 +512,26 @@ void GameMainLayer::birthAnimal() {
     auto* bird = new AnimalItem(kind, 0);
     bird->autorelease();
     const engine::Size size = bird->getAnimalSize();
-    bird->setAngle(d);
-    if (way == MOVE_WAY_BEZIER) {
-      bird->initMoveArgs(way, x0, y0, AnimalItem::speedOf(kind));
-      _birdBezierConfig member(path);
-      if (spread) {
-        const engine::Vec2 shift(offset.x * size.width, offset.y * size.height);
-        member.controlPoint1 = member.controlPoint1 + shift;
-        member.controlPoint2 = member.controlPoint2 + shift;
-      }
-      bird->setBirdBezierArgs(member);
-      if (kind <= 2) bird->runSpeedActions(4, steps[0], steps[1], steps[2], steps[3]);
-      addAnimal(bird, spread ? 0 : static_cast<float>(i) * AnimalPath::followDelay(pathIndex));
-    } else {
-      bird->initMoveArgs(way, x0 + offset.x * size.width, y0 + offset.y * size.height,
+    bird->setAngle(start.heading);
+    if (way != MOVE_WAY_BEZIER) {
+      // Offsets in screen axes, whatever the heading.
+      bird->initMoveArgs(way, start.x + offset.x * size.width, start.y + offset.y * size.height,
                          AnimalItem::speedOf(kind));
       addAnimal(bird, 0);
+      continue;
     }
+    // A spread group shares start and end and fans out through the control points; a
+    // single-file group flies the same curve one after another.
+    bird->initMoveArgs(way, start.x, start.y, AnimalItem::speedOf(kind));
+    _birdBezierConfig member(start.path);
+    if (spread) {
+      const engine::Vec2 shift(offset.x * size.width, offset.y * size.height);
+      member.controlPoint1 = member.controlPoint1 + shift;
+      member.controlPoint2 = member.controlPoint2 + shift;
+    }
+    bird->setBirdBezierArgs(member);
+    if (kind <= 2) bird->runSpeedActions(4, steps[0], steps[1], steps[2], steps[3]);
+    addAnimal(bird, spread ? 0 : static_cast<float>(i) * AnimalPath::followDelay(pathIndex));
   }
 }
 

@@ -21,6 +21,7 @@
 // nets 3, bullets 4, beams 4, flying coins 4, flying eggs 4, bottom bar 4.
 #include <cstdint>
 
+#include "domain/AnimalItem.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -28,7 +29,6 @@
 namespace engine {
 class Sprite;
 }
-class AnimalItem;
 class Bullet;
 class Net;
 class Light;
@@ -123,6 +123,15 @@ class GameMainLayer : public engine::Layer {
   GameMainLayer() = default;
 
  private:
+  // Where a spawn event starts: point, heading and (path mode) the scaled path.
+  struct SpawnStart {
+    float x = 0, y = 0, heading = 0;
+    _birdBezierConfig path;
+  };
+  int drawKind();
+  MOVE_WAY drawMoveWay(int kind);
+  SpawnStart drawStart(MOVE_WAY way);
+  void releaseGroup(int kind, int count, MOVE_WAY way, const SpawnStart& start);
   void stepNets();
   void stepLights();
   void stepAnimals();
