@@ -139,9 +139,7 @@ void LabelTTF::rasterize() {
   if (text_.empty() || size.width <= 0.f || size.height <= 0.f) return;
   // On a window larger than the design size the text is rasterised at the window's resolution, so it
   // stays sharp; the quad still spans the content size in points.
-  rasterScale_ = 1.f;
-  if (const GlView* view = Director::instance()->getGlView())
-    rasterScale_ = std::min(4.f, std::max(1.f, std::max(view->getScaleX(), view->getScaleY())));
+  rasterScale_ = currentRasterScale();
   TextBitmap bitmap;
   ++rasterizeCount_;
   if (!FontMetrics::instance().rasterize(text_, fontName_, fontSize_ * rasterScale_, hAlignment_,
@@ -152,8 +150,15 @@ void LabelTTF::rasterize() {
   if (texture_) texture_->retain();
 }
 
+float LabelTTF::currentRasterScale() {
+  const GlView* view = Director::instance()->getGlView();
+  if (!view) return 1.f;
+  return std::min(4.f, std::max(1.f, std::max(view->getScaleX(), view->getScaleY())));
+}
+
 void LabelTTF::draw() {
-  if (dirty_) rasterize();
+  // A resized window changes how many pixels the picture needs.
+  if (dirty_ || (texture_ && currentRasterScale() != rasterScale_)) rasterize();
   if (!texture_) return;
   const Size& size = getContentSize();
   const AffineTransform m = getNodeToWorldTransform();

@@ -74,6 +74,7 @@ class LabelTTF : public Node {
   // Re-measures the text and updates the content size and line placement; marks the picture stale.
   void updateLayout();
   void rasterize();
+  static float currentRasterScale();
 
   std::string text_;
   std::string fontName_;

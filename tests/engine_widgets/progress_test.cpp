@@ -221,3 +221,21 @@ TEST_F(ProgressTest, ProgressActionsOnOtherNodesDoNothingHarmful) {
   harness_.step(20, 0.05f);
   EXPECT_EQ(plain->getNumberOfRunningActions(), 0u);
 }
+
+TEST_F(ProgressTest, TimerColourAndOpacityTintTheSpritePicture) {
+  ProgressTimer* t = makeTimer();
+  t->setType(ProgressTimer::Type::Bar);
+  t->setPercentage(100);
+  t->setColor(Color3B(255, 0, 255));
+  t->setOpacity(128);
+  t->getSprite()->setColor(Color3B(255, 255, 0));
+  widgets_test::RecordingRenderer recorder;
+  t->draw();
+  ASSERT_EQ(recorder.quadCount(), 1u);
+  const Color4B c = recorder.draws[0].quads[0].tl.color;
+  EXPECT_EQ(c.a, 128);
+  EXPECT_EQ(c.r, 128);  // 255 x 255 tints, premultiplied by the opacity
+  EXPECT_EQ(c.g, 0);    // the timer's 0 wins over the sprite's 255
+  EXPECT_EQ(c.b, 0);    // the sprite's 0 wins over the timer's 255
+  EXPECT_EQ(recorder.draws[0].texture, t->getSprite()->getTexture());
+}

@@ -476,7 +476,11 @@ TEST_F(FreeTypeTest, OnALargerWindowThePictureHasMorePixelsButTheSameSize) {
   const Quad& q = recorder.draws[0].quads[0];
   EXPECT_FLOAT_EQ(q.tr.x - q.bl.x, label->getContentSize().width);
   EXPECT_FLOAT_EQ(q.tr.y - q.bl.y, label->getContentSize().height);
+  // Back on a design-sized window the picture is made again at one pixel per point.
   Director::instance()->getGlView()->setFrameSize(800, 480);
+  label->draw();
+  EXPECT_EQ(label->getRasterizeCount(), 2);
+  EXPECT_EQ(label->getTexture()->getPixelsWide(), static_cast<int>(label->getContentSize().width));
 }
 
 TEST_F(TextTest, LabelsFadeWithACascadingParentOnly) {
