@@ -1,5 +1,6 @@
 #include "JniHelper.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -8,6 +9,7 @@
 namespace {
 
 JavaVM* g_vm = nullptr;
+std::atomic<int> g_missingLookups{0};
 std::mutex g_classesMutex;
 std::map<std::string, jclass>& cachedClasses() {
   static std::map<std::string, jclass> classes;
@@ -60,6 +62,7 @@ bool JniHelper::findStaticMethod(JNIEnv* env, const char* classPath, const char*
     auto it = cachedClasses().find(classPath);
     if (it == cachedClasses().end()) {
       engine::log("JniHelper: class %s not found", classPath);
+      ++g_missingLookups;
       return false;
     }
     clazz = static_cast<jclass>(env->NewLocalRef(it->second));
@@ -68,6 +71,7 @@ bool JniHelper::findStaticMethod(JNIEnv* env, const char* classPath, const char*
   if (!method) {
     env->ExceptionClear();
     engine::log("JniHelper: static method %s%s not found in %s", name, signature, classPath);
+    ++g_missingLookups;
     env->DeleteLocalRef(clazz);
     return false;
   }
@@ -75,6 +79,8 @@ bool JniHelper::findStaticMethod(JNIEnv* env, const char* classPath, const char*
   out->method = method;
   return true;
 }
+
+int JniHelper::getMissingLookupCount() { return g_missingLookups.load(); }
 
 bool JniHelper::toUtf8(JNIEnv* env, jstring s, std::string* out) {
   if (!env || !s) return false;

@@ -36,6 +36,8 @@ class JniHelper {
                                StaticMethod* out);
   // Clears a pending exception (logging it); true when there was one.
   static bool clearException(JNIEnv* env);
+  // Lookups that found no class or method since the library loaded (diagnostics and tests).
+  static int getMissingLookupCount();
   // UTF-8 copy of a Java string; false for null.
   static bool toUtf8(JNIEnv* env, jstring s, std::string* out);
 };

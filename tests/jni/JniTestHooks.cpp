@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "JniHelper.h"
 #include "app/PlatformHandler.h"
 #include "data/GameData.h"
 #include "engine/base/Callbacks.h"
@@ -95,6 +96,10 @@ JNIEXPORT jlong JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_runningScene(
 
 JNIEXPORT void JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_frames(JNIEnv*, jclass, jint count) {
   for (jint i = 0; i < count; ++i) engine::Director::instance()->frame(1.0f / 60.0f);
+}
+
+JNIEXPORT jint JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_missingLookups(JNIEnv*, jclass) {
+  return static_cast<jint>(JniHelper::getMissingLookupCount());
 }
 
 }  // extern "C"

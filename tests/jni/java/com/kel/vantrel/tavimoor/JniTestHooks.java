@@ -10,4 +10,6 @@ public class JniTestHooks {
   public static native int foregroundNotifications();
   public static native long runningScene();
   public static native void frames(int count);
+  // Host-method lookups that failed so far (class or method not found).
+  public static native int missingLookups();
 }
