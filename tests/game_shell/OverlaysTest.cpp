@@ -9,6 +9,8 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 #include "vtlibs/PromptLayer.h"
 #include "vtlibs/VTToast.h"
 #include "vtlibs/WaitingLayer.h"
@@ -183,10 +185,27 @@ TEST_F(OverlaysTest, ATouchTakesTheToastAwayAndIsSwallowed) {
   EXPECT_EQ(below->began, 1);
 }
 
+// Counts the presses of a scene's button.
+class PressCounter : public engine::RefCounted {
+ public:
+  PressCounter() = default;
+  void pressed(engine::RefCounted*) { ++presses; }
+  int presses = 0;
+};
+
 TEST_F(OverlaysTest, NothingBelowTheWaitingLayerReactsUntilItIsRemoved) {
-  // A button of the scene, at the menus' priority.
-  TouchCounter* button = TouchCounter::create(-128);
-  scene->addChild(button);
+  // A real button of the scene under the window centre.
+  // Heap-held: the item keeps a reference to its target, which may outlive this test body.
+  PressCounter& counter = *new PressCounter();
+  engine::MenuItemSprite* item = engine::MenuItemSprite::create(
+      engine::Sprite::createWithSpriteFrameName("prompt_bg.png"), nullptr, nullptr, &counter,
+      ENGINE_SEL_SENDER(PressCounter::pressed));
+  item->setPosition(engine::Vec2(400, 240));
+  engine::Menu* menu = engine::Menu::create({item});
+  scene->addChild(menu);
+  harness->tap(400, 240);
+  ASSERT_EQ(counter.presses, 1);
+  counter.presses = 0;
   WaitingLayer::showWaitLayer("waiting");
   WaitingLayer* waiting = WaitingLayer::sharedLayer();
   ASSERT_NE(waiting, nullptr);
@@ -199,19 +218,20 @@ TEST_F(OverlaysTest, NothingBelowTheWaitingLayerReactsUntilItIsRemoved) {
   harness->runFor(1.0f, kDt);
   EXPECT_NEAR(spinner->getRotation(), 180.0f, 0.01f);
   for (int i = 0; i < 3; ++i) harness->tap(400, 240);
-  EXPECT_EQ(button->began, 0);
+  EXPECT_EQ(counter.presses, 0);
   EXPECT_EQ(below->began, 0);
 
   WaitingLayer::hindWaitLayer();
   EXPECT_EQ(waiting->getParent(), nullptr);
   harness->tap(400, 240);
-  EXPECT_EQ(button->began, 1);
+  EXPECT_EQ(counter.presses, 1);
 
   // Shown again: the same layer, with the new caption.
   WaitingLayer::showWaitLayer("again");
   EXPECT_EQ(WaitingLayer::sharedLayer(), waiting);
   EXPECT_EQ(waiting->getCaption()->getString(), "again");
   WaitingLayer::hindWaitLayer();
+  counter.release();
 }
 
 }  // namespace
