@@ -43,6 +43,7 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
   ends_.clear();
   double end = 0.0;
   for (FiniteTimeAction* a : nonNull(actions, "Sequence")) {
+    if (dynamic_cast<RepeatForever*>(a)) log("Sequence: a repeat-forever member never ends; run it on its own");
     actions_.emplace_back(a);
     end += a->getDuration();
     ends_.push_back(end);

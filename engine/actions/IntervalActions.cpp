@@ -65,6 +65,8 @@ void MoveTo::startWithTarget(Node* target) {
   final_ = end_;
 }
 
+MoveBy* MoveTo::reverse() const { return nullptr; }
+
 // ---- scale ------------------------------------------------------------------------------------
 
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
@@ -225,6 +227,8 @@ void JumpTo::startWithTarget(Node* target) {
   delta_ = end_ - start_;
 }
 
+JumpBy* JumpTo::reverse() const { return nullptr; }
+
 // ---- bezier -----------------------------------------------------------------------------------
 
 static float bezierAt(float a, float b, float c, float d, float t) {
@@ -282,6 +286,8 @@ void BezierTo::startWithTarget(Node* target) {
   config_.controlPoint_1 = absolute_.controlPoint_1 - start_;
   config_.controlPoint_2 = absolute_.controlPoint_2 - start_;
 }
+
+BezierBy* BezierTo::reverse() const { return nullptr; }
 
 // ---- fades and tint ---------------------------------------------------------------------------
 

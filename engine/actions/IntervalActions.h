@@ -29,6 +29,8 @@ class MoveTo : public MoveBy {
   static MoveTo* create(float duration, const Vec2& position);
   bool initWithDuration(float duration, const Vec2& position);
   void startWithTarget(Node* target) override;
+  // Absolute moves have no reverse (null).
+  MoveBy* reverse() const override;
 
  protected:
   MoveTo() = default;
@@ -114,6 +116,7 @@ class JumpTo : public JumpBy {
  public:
   static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
   void startWithTarget(Node* target) override;
+  JumpBy* reverse() const override;  // null
 
  protected:
   JumpTo() = default;
@@ -147,6 +150,7 @@ class BezierTo : public BezierBy {
  public:
   static BezierTo* create(float duration, const BezierConfig& config);
   void startWithTarget(Node* target) override;
+  BezierBy* reverse() const override;  // null
 
  protected:
   BezierTo() = default;

@@ -413,3 +413,64 @@ TEST_F(ActionFixture, OneActionObjectRunsOnOneNodeAtATime) {
   h.step(10, 0.05f);
   EXPECT_FLOAT_EQ(b->getPositionX(), 10.f);
 }
+
+TEST_F(ActionFixture, ZeroLengthMembersAndRepeatsNeverDivideByZero) {
+  Probe* p = addProbe("p");
+  p->runAction(Repeat::create(call(p), 3));  // three calls in the first step
+  h.step(1);
+  EXPECT_EQ(j.count("p:call"), 3);
+  Probe* q = addProbe("q");
+  q->runAction(RepeatForever::create(Sequence::create({call(q)})));  // once per tick
+  h.step(4);
+  EXPECT_EQ(j.count("q:call"), 4);
+  Probe* s = addProbe("s");
+  s->runAction(Sequence::create({}));  // empty: done at once
+  h.step(1);
+  EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
+  Probe* m = addProbe("m");
+  m->runAction(MoveTo::create(0.f, Vec2(7, 8)));
+  h.step(1);
+  EXPECT_EQ(m->getPosition(), Vec2(7, 8));
+}
+
+TEST_F(ActionFixture, SpawnMembersThatAreInstantFireOnce) {
+  Probe* p = addProbe("p");
+  p->runAction(Spawn::create({call(p), MoveBy::create(0.2f, Vec2(10, 0))}));
+  h.step(10, 0.05f);
+  EXPECT_EQ(j.count("p:call"), 1);
+  EXPECT_FLOAT_EQ(p->getPositionX(), 10.f);
+}
+
+TEST_F(ActionFixture, EasingAppliesToTheTimeOfASpawn) {
+  Probe* p = addProbe("p");
+  p->setScale(0.f);
+  p->runAction(EaseBackOut::create(
+      Spawn::create({MoveTo::create(0.5f, Vec2(100, 0)), RotateTo::create(0.5f, 720.f), ScaleTo::create(0.5f, 1.f)})));
+  h.step(8, 0.05f);
+  EXPECT_GT(p->getScale(), 1.f);
+  EXPECT_GT(p->getPositionX(), 100.f);
+  h.step(2, 0.05f);
+  EXPECT_FLOAT_EQ(p->getScale(), 1.f);
+  EXPECT_FLOAT_EQ(p->getPositionX(), 100.f);
+  EXPECT_NEAR(p->getRotation(), 360.f, 1e-4);
+}
+
+TEST_F(ActionFixture, ReverseOfASequencePlaysItBackwards) {
+  Probe* p = addProbe("p");
+  ActionInterval* there = Sequence::create({MoveBy::create(0.2f, Vec2(10, 0)), RotateBy::create(0.2f, 30.f)});
+  ActionInterval* back = there->reverse();
+  ASSERT_NE(back, nullptr);
+  p->runAction(Sequence::create({there, back}));
+  h.step(8, 0.05f);
+  EXPECT_FLOAT_EQ(p->getPositionX(), 10.f);
+  EXPECT_FLOAT_EQ(p->getRotation(), 30.f);
+  h.step(4, 0.05f);  // the rotation undoes first
+  EXPECT_NEAR(p->getRotation(), 0.f, 1e-4);
+  EXPECT_FLOAT_EQ(p->getPositionX(), 10.f);
+  h.step(4, 0.05f);
+  EXPECT_NEAR(p->getPositionX(), 0.f, 1e-4);
+  // A member without a reverse: no reverse for the whole.
+  LogCapture quiet;
+  quiet.setEcho(false);
+  EXPECT_EQ(Sequence::create({MoveTo::create(1.f, Vec2(1, 1))})->reverse(), nullptr);
+}

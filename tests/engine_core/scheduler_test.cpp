@@ -266,3 +266,31 @@ TEST_F(SchedulerFixture, StoppedLoopTicksNothing) {
   h.step(1, 0.5f);
   EXPECT_EQ(p->lastDt, 0.5f);
 }
+
+namespace {
+// The counted base is not the first base: selectors must still reach the right object.
+struct Listener {
+  virtual ~Listener() = default;
+  virtual void onChange() {}
+  int padding[3] = {1, 2, 3};
+};
+class MultiNode : public Listener, public Node {
+ public:
+  ENGINE_CREATE_FUNC(MultiNode)
+  void tick(float) { ++ticks; self = this; }
+  int ticks = 0;
+  MultiNode* self = nullptr;
+};
+}  // namespace
+
+TEST_F(SchedulerFixture, SelectorsWorkThroughMultipleInheritance) {
+  MultiNode* m = MultiNode::create();
+  scene->addChild(m);
+  m->schedule(ENGINE_SEL_TIMER(MultiNode::tick), 0.f);
+  h.step(2);
+  EXPECT_EQ(m->ticks, 2);
+  EXPECT_EQ(m->self, m);
+  m->unschedule(ENGINE_SEL_TIMER(MultiNode::tick));
+  h.step(2);
+  EXPECT_EQ(m->ticks, 2);
+}
