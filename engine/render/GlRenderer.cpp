@@ -73,6 +73,8 @@ bool GlRenderer::init() {
   Renderer::install(this);
   ShaderCache::instance()->reset();
   const bool ok = ShaderCache::instance()->loadDefaultPrograms();
+  texturedProgram_ = ShaderCache::instance()->getProgram(ShaderCache::kProgramTextured);
+  colorProgram_ = ShaderCache::instance()->getProgram(ShaderCache::kProgramColor);
   Renderer::install(previous == this ? this : previous);
   if (!ok) {
     engine::log("GlRenderer: the built-in programs do not build");
@@ -203,7 +205,7 @@ void GlRenderer::endFrame() {
 
 ShaderProgram* GlRenderer::programFor(const Texture* texture, ShaderProgram* program) const {
   if (program) return program;
-  return ShaderCache::instance()->getProgram(texture ? ShaderCache::kProgramTextured : ShaderCache::kProgramColor);
+  return texture ? texturedProgram_.get() : colorProgram_.get();
 }
 
 void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_t n, BlendFunc blend,

@@ -21,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/render/Matrix4.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -117,6 +119,9 @@ class GlRenderer : public Renderer {
   std::vector<QuadVertex> vertices_;
   std::vector<Target> targets_stack_;
   std::unique_ptr<GlRenderTargets> targets_;
+  // The built-in programs, kept here so a cache reset cannot pull them from under a frame.
+  RefPtr<ShaderProgram> texturedProgram_;
+  RefPtr<ShaderProgram> colorProgram_;
   Matrix4 projection_;
   Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
   // Batch being collected.
