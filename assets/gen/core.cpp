@@ -30,6 +30,10 @@ Col darken(Col c, double t) { return mix(c, Col{0, 0, 0, c.a}, t); }
 void setCol(cairo_t* cr, Col c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 // ---------------------------------------------------------------- registry
+Registry::~Registry() {
+  for (auto& kv : cache_) cairo_surface_destroy(kv.second);
+}
+
 void Registry::add(const std::string& name, int w, int h, DrawFn fn) {
   if (w <= 0 || h <= 0) throw std::runtime_error("picture with empty size: " + name);
   pics_[name] = Picture{w, h, std::move(fn)};

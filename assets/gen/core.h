@@ -33,6 +33,10 @@ struct Picture {
 // Every picture of the package is registered under its file or frame name.
 class Registry {
  public:
+  Registry() = default;
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+  ~Registry();
   void add(const std::string& name, int w, int h, DrawFn fn);
   bool has(const std::string& name) const { return pics_.count(name) != 0; }
   const Picture& get(const std::string& name) const;
