@@ -1,6 +1,10 @@
 #include "vtlibs/SoundEngine.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
 
 namespace {
@@ -36,6 +40,21 @@ constexpr MusicFile kMusicFiles[] = {
     {BGM_MAP_1, "bgm_map_1.mp3"},
     {BGM_MAP_2, "bgm_map_2.mp3"},
 };
+
+// A stored volume outside 0..100 (a damaged store) is brought back into range; one that is not
+// a number at all falls back to the initial volume.
+float sanitizedVolume(const char* key, float stored) {
+  if (std::isnan(stored)) {
+    engine::log("SoundEngine: stored %s is not a number, using %.0f", key, kInitialVolume);
+    return kInitialVolume;
+  }
+  if (stored < 0.0f || stored > kPercent) {
+    const float clamped = std::clamp(stored, 0.0f, kPercent);
+    engine::log("SoundEngine: stored %s %g is outside 0..100, using %g", key, stored, clamped);
+    return clamped;
+  }
+  return stored;
+}
 
 }  // namespace
 
@@ -75,8 +94,8 @@ void SoundEngine::applyVolumes() {
 void SoundEngine::loadConfig() {
   engine::Settings* store = engine::Settings::instance();
   if (store->getBoolForKey(kSavedMarkerKey, false)) {
-    musicVolume = store->getFloatForKey(kMusicKey, kInitialVolume);
-    soundVolume = store->getFloatForKey(kSoundKey, kInitialVolume);
+    musicVolume = sanitizedVolume(kMusicKey, store->getFloatForKey(kMusicKey, kInitialVolume));
+    soundVolume = sanitizedVolume(kSoundKey, store->getFloatForKey(kSoundKey, kInitialVolume));
     applyVolumes();
   } else {
     store->setBoolForKey(kSavedMarkerKey, true);

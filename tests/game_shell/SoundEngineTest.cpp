@@ -81,6 +81,26 @@ TEST_F(SoundEngineTest, StoredVolumesAreReadAndAppliedOnTheNextStart) {
   EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.255f);
 }
 
+TEST_F(SoundEngineTest, DamagedStoredVolumesAreBroughtBackIntoRange) {
+  struct Case {
+    const char* stored;
+    float volume;
+  };
+  const Case cases[] = {{"250", 100}, {"-3", 0}, {"nan", 100}, {"not a number", 100}, {"55.5", 55.5f}};
+  for (const Case& c : cases) {
+    SoundEngine::purgeSharedEngine();
+    engine::Settings::instance()->reset();
+    engine::Settings::instance()->setFolder(tempFolder + "/");
+    store()->setBoolForKey("isHaveSaveFileXml_zimbrook", true);
+    store()->setStringForKey("musicValue", c.stored);
+    store()->setStringForKey("soundValue", c.stored);
+    SoundEngine* sound = SoundEngine::sharedEngine();
+    EXPECT_FLOAT_EQ(sound->musicVolume, c.volume) << c.stored;
+    EXPECT_FLOAT_EQ(sound->soundVolume, c.volume) << c.stored;
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), c.volume / 100) << c.stored;
+  }
+}
+
 TEST_F(SoundEngineTest, AtSoundVolumeZeroNoEffectStartsButMusicPlays) {
   SoundEngine* sound = SoundEngine::sharedEngine();
   sound->soundVolume = 0;
