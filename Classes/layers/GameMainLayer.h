@@ -87,7 +87,7 @@ class GameMainLayer : public engine::Layer {
   void hindBottomBar();
   void showBottomBar();
 
-  // --- spawner ---
+  // --- spawner (defined in AnimalSpawner.cpp) ---
   void animalCountControl();
   void birthAnimal();
   // Counts the bird and adds it as a child at once; it joins the bird list after `delay`.

@@ -260,7 +260,7 @@ TEST_F(BirdTest, ResistanceWearsAndRecoversWithTheGapsBetweenHits) {
   struct Hit { int64_t gapMs; float resistance; };
   struct Case { const char* name; std::vector<Hit> hits; };
   const Case cases[] = {
-      {"spec timeline", {{0, 100}, {500, 90}, {1200, 89.1f}, {2300, 100}}},
+      {"wear, partial recovery and full reset over four hits", {{0, 100}, {500, 90}, {1200, 89.1f}, {2300, 100}}},
       {"gap of exactly 2000 ms is no reset and no recovery", {{0, 100}, {2000, 90}}},
       {"gap of 2001 ms resets", {{0, 100}, {2001, 100}}},
       {"gap of 1000 ms recovers once, capped at base", {{0, 100}, {1000, 99}}},
