@@ -281,8 +281,11 @@ void tipTail(cairo_t* cr, int, int) {
 }
 
 void hand(cairo_t* cr, int w, int h) {
-  // a pointing hand; the finger tip is at about (0.2 w, 0.22 h from the top)
+  // a pointing hand
   Col skin = hex(0xFFE0BD), line = hex(0x5A3A22);
+  // the finger tip ends just above the sprite's anchor point (0.2, 0.78)
+  cairo_translate(cr, 0, h * 0.16);
+  cairo_scale(cr, 1, 0.84);
   cairo_new_path(cr);
   cairo_move_to(cr, w * 0.14, h * 0.12);
   cairo_curve_to(cr, w * 0.14, h * 0.02, w * 0.3, h * 0.02, w * 0.3, h * 0.12);
