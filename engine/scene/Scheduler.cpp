@@ -79,12 +79,10 @@ void Scheduler::schedule(SelTimer selector, RefCounted* target, float interval, 
     timer->serial = ++serial_;
     e->timers.push_back(timer);
   }
+  // An existing timer keeps the time it accumulated and its fire count; only its settings change.
   timer->interval = std::max(0.0, static_cast<double>(interval));
   timer->delay = std::max(0.0, static_cast<double>(delay));
   timer->repeat = repeat;
-  timer->elapsed = 0.0;
-  timer->firstFireDone = false;
-  timer->fired = 0;
 }
 
 void Scheduler::schedule(SelTimer selector, RefCounted* target, float interval, bool paused) {

@@ -46,8 +46,8 @@ class Scheduler {
 
   // repeat = fires after the first (kRepeatForever: without end); delay before the first fire
   // (0: the first fire comes after one interval). Re-scheduling updates interval, repeat and
-  // delay of the existing timer and restarts its count; `paused` applies only when the target
-  // is new to the scheduler.
+  // delay of the existing timer, which keeps its accumulated time and fire count; `paused`
+  // applies only when the target is new to the scheduler.
   void schedule(SelTimer selector, RefCounted* target, float interval, unsigned repeat, float delay,
                 bool paused);
   void schedule(SelTimer selector, RefCounted* target, float interval, bool paused);

@@ -294,3 +294,17 @@ TEST_F(SchedulerFixture, SelectorsWorkThroughMultipleInheritance) {
   h.step(2);
   EXPECT_EQ(m->ticks, 2);
 }
+
+TEST_F(SchedulerFixture, ReschedulingKeepsTheAccumulatedTime) {
+  Probe* p = addProbe("p");
+  p->schedule(kA, 0.1f);
+  h.step(1, 0.05f);
+  p->schedule(kA, 0.1f);  // again while scheduled: still one timer, no restart
+  h.step(1, 0.05f);
+  EXPECT_EQ(p->firesA, 1);
+  p->schedule(kA, 0.2f);
+  h.step(3, 0.05f);
+  EXPECT_EQ(p->firesA, 1);
+  h.step(1, 0.05f);
+  EXPECT_EQ(p->firesA, 2);
+}
