@@ -18,7 +18,7 @@ class Sprite;
 }
 class VTWeakTarget;
 
-enum PROMPTTYPE {
+enum PROMPTTYPE : int {
   PROMPT_TIMED = 0,  // hides itself 3 s after it has appeared; touches do not close it
   PROMPT_TOUCH = 1,  // stays until a touch anywhere or its close button
 };

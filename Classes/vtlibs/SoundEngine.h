@@ -12,7 +12,7 @@
 // GL thread only.
 #include "engine/base/RefCounted.h"
 
-enum SoundEffect {
+enum SoundEffect : int {
   EFFECT_BUTTON_IN = 1,
   EFFECT_BUTTON_OUT = 2,
   EFFECT_CAMERA = 3,
@@ -30,7 +30,7 @@ enum SoundEffect {
   EFFECT_ICEBALL = 15,
 };
 
-enum BGMusic {
+enum BGMusic : int {
   BGM_MENU = 1,
   BGM_MAP_0 = 2,
   BGM_MAP_1 = 3,
