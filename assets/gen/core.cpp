@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <ftw.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -77,6 +79,8 @@ Registry& registry() {
 
 // ---------------------------------------------------------------- output
 static std::string g_root;
+static std::mutex g_writtenMutex;
+static std::set<std::string> g_written;
 void setOutputRoot(const std::string& root) { g_root = root; }
 const std::string& outputRoot() { return g_root; }
 
@@ -96,6 +100,21 @@ void writeBytes(const std::string& rel, const std::vector<uint8_t>& bytes) {
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   if (std::rename(tmp.c_str(), full.c_str()) != 0) throw std::runtime_error("cannot rename " + tmp);
+  std::lock_guard<std::mutex> lock(g_writtenMutex);
+  g_written.insert(full);
+}
+
+static int removeIfStale(const char* path, const struct stat*, int type, struct FTW*) {
+  if (type == FTW_F && !g_written.count(path)) {
+    std::remove(path);
+    std::printf("vt_package_gen: removed stale %s\n", path);
+  }
+  return 0;
+}
+
+void removeStale() {
+  std::lock_guard<std::mutex> lock(g_writtenMutex);
+  nftw(g_root.c_str(), removeIfStale, 16, FTW_PHYS);
 }
 
 void writeText(const std::string& rel, const std::string& text) {

@@ -57,6 +57,8 @@ void setOutputRoot(const std::string& root);
 const std::string& outputRoot();
 void writeBytes(const std::string& rel, const std::vector<uint8_t>& bytes);
 void writeText(const std::string& rel, const std::string& text);
+// Removes files under the output root that this run did not write (left from older data).
+void removeStale();
 std::vector<uint8_t> pngBytes(cairo_surface_t* s);
 // Writes a picture; ".vantrel1" names are written as scrambled PNG, ".vantrel2" as
 // scrambled JPEG is not produced by this generator.

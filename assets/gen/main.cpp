@@ -68,7 +68,10 @@ int main(int argc, char** argv) {
     gen::writeSheets(data);
     gen::writeFonts(data);
     gen::writeParticlesAndShaders(src);
-    if (sound) gen::writeSounds(data, pkg + "/tmp-sound");
+    if (sound) {
+      gen::writeSounds(data, pkg + "/tmp-sound");
+      gen::removeStale();
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vt_package_gen: %s\n", e.what());
     return 1;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -212,10 +213,13 @@ void writeSound(const Sound& s, const std::string& tmpDir) {
     std::ofstream f(tmpWav, std::ios::binary);
     f.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
   }
-  std::string out = outputRoot() + "/" + s.file;
   std::string tmpOut = tmpDir + "/" + s.file;
   convert(tmpWav, tmpOut, ext == ".m4a");
-  if (std::rename(tmpOut.c_str(), out.c_str()) != 0) throw std::runtime_error("cannot move " + tmpOut);
+  std::ifstream in(tmpOut, std::ios::binary);
+  std::vector<uint8_t> encoded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (encoded.empty()) throw std::runtime_error("ffmpeg wrote nothing for " + s.file);
+  writeBytes(s.file, encoded);
+  std::remove(tmpOut.c_str());
   std::remove(tmpWav.c_str());
 }
 
