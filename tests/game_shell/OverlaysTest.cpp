@@ -11,6 +11,7 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "layers/FreeGoldLayer.h"
 #include "vtlibs/PromptLayer.h"
 #include "vtlibs/VTToast.h"
 #include "vtlibs/WaitingLayer.h"
@@ -232,6 +233,38 @@ TEST_F(OverlaysTest, NothingBelowTheWaitingLayerReactsUntilItIsRemoved) {
   EXPECT_EQ(waiting->getCaption()->getString(), "again");
   WaitingLayer::hindWaitLayer();
   counter.release();
+}
+
+}  // namespace
+
+namespace {
+
+class MissingPicturesTest : public shelltest::ShellTest {};
+
+TEST_F(MissingPicturesTest, OverlaysAndTheOfferStillWorkWithoutTheirPictures) {
+  setResourceHooks(false);
+  engine::Scene* scene = engine::Scene::create();
+  harness->runScene(scene);
+
+  PromptLayer* prompt = PromptLayer::showPrompt("no pictures", PROMPT_TOUCH, 0);
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_TRUE(logs.contains("prompt_bg.png"));
+  prompt->addTitle("missing_title.png");
+  harness->runFor(1.0f, kDt);
+  harness->tap(400, 240);
+  harness->runFor(0.6f, kDt);
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+
+  WaitingLayer::showWaitLayer("no spinner");
+  harness->runFor(0.5f, kDt);
+  WaitingLayer::hindWaitLayer();
+
+  FreeGoldLayer* offer = FreeGoldLayer::create();
+  ASSERT_NE(offer, nullptr);
+  scene->addChild(offer);
+  harness->runFor(0.5f, kDt);
+  offer->removeFromParentAndCleanup(true);
+  harness->step(1, kDt);
 }
 
 }  // namespace
