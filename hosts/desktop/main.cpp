@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GlView.h"
+#include "engine/text/Keyboard.h"
 #include "engine/ui/RenderTargetBackend.h"
 #include "hosts/common/GameHost.h"
 #include "hosts/common/HostOptions.h"
@@ -113,6 +114,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     engine::Director* director = engine::Director::instance();
+    // A text field opening the on-screen keyboard switches the window's text input on.
+    engine::KeyboardDispatcher::instance()->setOpenHandler([](bool open) {
+      if (open) {
+        SDL_StartTextInput();
+      } else {
+        SDL_StopTextInput();
+      }
+    });
+    SDL_StopTextInput();
     const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60.0;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
@@ -159,7 +169,17 @@ int main(int argc, char** argv) {
             }
             break;
           case SDL_KEYDOWN:
-            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) host.backKey();
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) {
+              host.backKey();
+            } else if (SDL_IsTextInputActive() && e.key.keysym.sym == SDLK_BACKSPACE) {
+              engine::KeyboardDispatcher::instance()->deleteBackward();
+            } else if (SDL_IsTextInputActive() &&
+                       (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+              engine::KeyboardDispatcher::instance()->insertText("\n");
+            }
+            break;
+          case SDL_TEXTINPUT:
+            engine::KeyboardDispatcher::instance()->insertText(e.text.text);
             break;
           default:
             break;
@@ -189,6 +209,7 @@ int main(int argc, char** argv) {
     }
     // Leaving is like going to the background: the game saves its record there.
     host.enterBackground();
+    engine::KeyboardDispatcher::instance()->setOpenHandler(nullptr);
     host.shutdown();
   }
   engine::AudioEngine::instance()->setBackend(nullptr);
