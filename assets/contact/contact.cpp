@@ -304,6 +304,139 @@ void fontContact(const std::string& outDir, const std::map<std::string, std::str
   std::printf("vt_contact_sheet: %s\n", path.c_str());
 }
 
+
+// ------------------------------------------------------------------ screen mock-ups
+struct FrameRef {
+  cairo_surface_t* tex = nullptr;
+  int x = 0, y = 0, w = 0, h = 0, sw = 0, sh = 0, cx = 0, cy = 0;
+};
+std::map<std::string, FrameRef> g_frames;
+std::vector<cairo_surface_t*> g_textures;
+
+void loadAllFrames(const std::vector<std::string>& plists) {
+  for (auto& plist : plists) {
+    std::string text;
+    if (!readFile(g_pkg + "/" + plist, text)) continue;
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) continue;
+    auto* p = doc.FirstChildElement("plist");
+    Dict root = dictOf(p ? p->FirstChildElement("dict") : nullptr);
+    if (!root.count("frames")) continue;
+    Dict meta = dictOf(root.count("metadata") ? root["metadata"] : nullptr);
+    std::string texName = textOf(meta["textureFileName"]);
+    cairo_surface_t* tex = loadPicture(texName.empty() ? plist.substr(0, plist.rfind('.')) + ".png" : texName);
+    if (!tex) continue;
+    g_textures.push_back(tex);
+    for (auto& f : dictOf(root["frames"])) {
+      if (g_frames.count(f.first)) continue;  // the first sheet keeps a frame
+      Dict fd = dictOf(f.second);
+      FrameRef r;
+      r.tex = tex;
+      std::sscanf(textOf(fd["frame"]).c_str(), " { { %d , %d } , { %d , %d } }", &r.x, &r.y, &r.w, &r.h);
+      std::sscanf(textOf(fd["sourceSize"]).c_str(), " { %d , %d }", &r.sw, &r.sh);
+      int cw, ch;
+      std::sscanf(textOf(fd["sourceColorRect"]).c_str(), " { { %d , %d } , { %d , %d } }", &r.cx, &r.cy, &cw, &ch);
+      g_frames[f.first] = r;
+    }
+  }
+}
+
+// Draws a frame centred at (x, y) (y down), scaled and turned clockwise by deg.
+void put(cairo_t* cr, const std::string& name, double x, double y, double scale = 1, double deg = 0,
+         double ax = 0.5, double ay = 0.5) {
+  auto it = g_frames.find(name);
+  if (it == g_frames.end()) return;
+  const FrameRef& r = it->second;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, deg * M_PI / 180);
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, -r.sw * ax, -r.sh * (1 - ay));
+  cairo_rectangle(cr, r.cx, r.cy, r.w, r.h);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, r.tex, r.cx - r.x, r.cy - r.y);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void putFile(cairo_t* cr, const std::string& file, double x, double y) {
+  cairo_surface_t* s = loadPicture(file);
+  if (!s) return;
+  cairo_set_source_surface(cr, s, x, y);
+  cairo_paint(cr);
+  cairo_surface_destroy(s);
+}
+
+void screens(const std::string& outDir) {
+  const double W = 800, H = 480;
+  // the hunting field
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 480);
+  cairo_t* cr = cairo_create(out);
+  putFile(cr, "game_bg.png", 0, 0);
+  const int kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  for (int i = 0; i < 16; ++i) {
+    double x = 70 + (i % 6) * 125 + (i / 6) * 30, y = 80 + (i / 6) * 105;
+    put(cr, "bird_" + std::to_string(kinds[i]) + "_0_" + std::to_string(i % 10) + ".png", x, y, 1, i % 2 ? 0 : 180 - 180);
+  }
+  put(cr, "net_2_2.png", 560, 300);
+  put(cr, "bullet_0_2.png", 420, 330, 1, 15);
+  put(cr, "gold_0.png", 300, 300);
+  put(cr, "gold_1.png", 320, 350);
+  put(cr, "light_2.png", W / 2 - 200, H - 48, 1, -35, 0.5, 0);
+  putFile(cr, "game_bottom_bar.png", 0, H - 64);
+  put(cr, "weapon_0_2_0.png", W / 2, H - 48, 1, 15);
+  put(cr, "btn_gold_nor.png", 0.0732421875 * W, H - 0.078125 * H);
+  put(cr, "btn_pause_nor.png", 0.9248046875 * W, H - 0.065104164 * H);
+  put(cr, "btn_plus_nor.png", 0.6171875 * W, H - 0.0390625 * H);
+  put(cr, "btn_reduce_nor.png", 0.3828125 * W, H - 0.0390625 * H);
+  for (int i = 0; i < 7; ++i) put(cr, "gold_num_bg.png", 0.32421875 * W - i * 22, H - 0.0390625 * H);
+  put(cr, "power_bar_bg.png", 0.76171875 * W, H - 0.0390625 * H);
+  put(cr, "power_bg.png", 0.76171875 * W, H - 0.0390625 * H);
+  put(cr, "level_bar_bg.png", 0.06 * W, H - 0.9114583 * H);
+  put(cr, "level_name_bg.png", 0.06 * W + 33, H - 0.9114583 * H - 10, 1, 0, 0, 0.5);
+  put(cr, "level_bg.png", 0.06 * W + 33, H - 0.9114583 * H + 10, 1, 0, 0, 0.5);
+  put(cr, "btn_camera_nor.png", 0.8203125 * W, H - 0.9244792 * H);
+  put(cr, "btn_prop_nor.png", 0.931640625 * W, H - 0.9244792 * H);
+  put(cr, "clock.png", 726.0 / 1024 * W, H - 0.9244792 * H);
+  put(cr, "task_btn_nor.png", 0.068359375 * W, H - 0.5859375 * H, 0.68);
+  put(cr, "btn_egg_nor.png", 0.068359375 * W, H - 0.4557292 * H);
+  put(cr, "free_gold2_nor.png", 0.13671875 * W, H - 0.2083333 * H);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(out, (outDir + "/screen_game.png").c_str());
+  cairo_surface_destroy(out);
+  // the main menu
+  out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 480);
+  cr = cairo_create(out);
+  putFile(cr, "menu_bg.png", 0, 0);
+  const char* chars[] = {"str_yu.png", "str_bu.png", "str_ren.png", "str_sheng.png"};
+  const double bx[] = {0.45, 0.27, 0.63, 0.75}, by[] = {0.66, 0.58, 0.58, 0.6}, bs[] = {0.95, 0.75, 0.8, 0.7};
+  for (int i = 0; i < 4; ++i) {
+    put(cr, chars[i], bx[i] * W, H - by[i] * H, bs[i] * 0.9);
+    put(cr, "title_bubble.png", bx[i] * W, H - by[i] * H, bs[i]);
+    put(cr, "title_pop.png", bx[i] * W - 12, H - by[i] * H - 30, bs[i]);
+  }
+  for (int i = 0; i < 5; ++i) put(cr, "bird_0_0_" + std::to_string(i * 2) + ".png", 120 + i * 60, 380 - i * 30 - (i % 2) * 20);
+  put(cr, "menu_bottom_bar.png", W / 2, H - 36);
+  put(cr, "btn_start_nor.png", W / 2, H - 0.40364584 * H);
+  put(cr, "btn_store_nor.png", 0.080078125 * W, H - 72);
+  const char* btns[] = {"help", "achieve", "setting", "moregame", "share", "leader", "about"};
+  const char* words[] = {"menu_str_help.png", "menu_str_achievement.png", "menu_str_settings.png", "menu_str_more.png",
+                         "menu_str_share.png", "menu_str_leaderboard.png", "menu_str_about.png"};
+  for (int i = 0; i < 7; ++i) {
+    double x = W - 0.080078125 * W - (6 - i) * W / 9;
+    put(cr, std::string("btn_") + btns[i] + "_nor.png", x, H - 72);
+    put(cr, words[i], x, H - 72 + 42, 0.8);
+  }
+  put(cr, "free_gold_nor.png", 0.12 * W, H - 0.3 * H);
+  put(cr, "str_rate_award.png", 0.12 * W, H - 0.3 * H + 20);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(out, (outDir + "/screen_menu.png").c_str());
+  cairo_surface_destroy(out);
+  for (auto* t : g_textures) cairo_surface_destroy(t);
+  g_textures.clear();
+  std::printf("vt_contact_sheet: %s/screen_game.png, screen_menu.png\n", outDir.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,6 +460,8 @@ int main(int argc, char** argv) {
   int made = 0, index = 0;
   for (auto& p : plists) made += sheetContact(p, outDir, index++, zh, en) ? 1 : 0;
   fontContact(outDir, zh, en);
+  loadAllFrames(plists);
+  screens(outDir);
   if (made == 0) {
     std::fprintf(stderr, "vt_contact_sheet: no sprite sheets in %s\n", g_pkg.c_str());
     return 1;

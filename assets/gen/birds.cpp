@@ -320,7 +320,7 @@ void drawBird(cairo_t* cr, const BirdStyle& s, int w, int h, double phase, bool 
 
 }  // namespace
 
-int birdFrameWidth(int kind) { return static_cast<int>(std::lround(50 + 14 * std::sqrt(kBirds[kind].value))); }
+int birdFrameWidth(int kind) { return static_cast<int>(std::lround(46 + 12 * std::sqrt(kBirds[kind].value))); }
 int birdFrameHeight(int kind) { return static_cast<int>(std::lround(birdFrameWidth(kind) * 0.82)); }
 
 void registerBirds() {

@@ -473,7 +473,7 @@ void registerUi() {
   addRound("btn_switch", 64, blue, "switch");
   addRound("game_center", 72, purple, "star");
   addRound("free_gold", 76, gold, "coin");
-  addRound("free_gold2", 76, gold, "gold");
+  addRound("free_gold2", 64, gold, "gold");
   // HUD
   addRound("btn_camera", 54, teal, "camera");
   addRound("btn_prop", 58, red, "prop");
