@@ -120,8 +120,17 @@ bool ShaderProgram::initWithSources(const std::string& vertexSource, const std::
   program_ = glCreateProgram();
   glAttachShader(program_, vertexShader_);
   glAttachShader(program_, fragmentShader_);
+  bindStandardAttributes();
   registry().push_back(this);
   return true;
+}
+
+// Programs that draw the framework's quads find the vertex arrays at the standard indices without
+// binding them themselves; addAttribute may still rebind a name.
+void ShaderProgram::bindStandardAttributes() {
+  glBindAttribLocation(program_, kAttributePosition, kAttributeNamePosition);
+  glBindAttribLocation(program_, kAttributeColor, kAttributeNameColor);
+  glBindAttribLocation(program_, kAttributeTexCoord, kAttributeNameTexCoord);
 }
 
 void ShaderProgram::addAttribute(const std::string& name, unsigned index) {
@@ -255,6 +264,7 @@ bool ShaderProgram::reload() {
   program_ = glCreateProgram();
   glAttachShader(program_, vertexShader_);
   glAttachShader(program_, fragmentShader_);
+  bindStandardAttributes();
   for (const auto& a : attributes_) glBindAttribLocation(program_, a.second, a.first.c_str());
   std::vector<std::string> names;
   std::vector<std::string> intNames;

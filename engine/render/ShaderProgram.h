@@ -12,8 +12,9 @@
 //   p->setUniform2f(maxLoc, 1.0f, 1.0f);
 //
 // Standard names every program the framework draws quads with must use: attributes a_position
-// (vec2, index 0), a_color (vec4, index 1), a_texCoord (vec2, index 2); uniforms u_mvp (mat4,
-// model-view-projection) and u_texture (sampler2D, unit 0).
+// (vec2, index 0), a_color (vec4, index 1), a_texCoord (vec2, index 2), bound to those indices
+// for every program; uniforms u_mvp (mat4, model-view-projection) and u_texture (sampler2D,
+// unit 0).
 //
 // Without a GL renderer (logic tests) no GL is called: compiling and linking succeed for any
 // non-empty sources, uniform locations are stable numbers per name, and setters only record the
@@ -96,6 +97,7 @@ class ShaderProgram : public RefCounted {
 
  private:
   bool compile(unsigned* shader, unsigned type, const std::string& source);
+  void bindStandardAttributes();
   void record(int location, std::vector<float> values);
   bool uploadIfChanged(int location, const std::vector<float>& values);
 

@@ -268,6 +268,33 @@ TEST_F(GlRendererTest, CustomDrawRunsRawGlInNodeSpace) {
   EXPECT_EQ(*recorded, (std::vector<float>{1.f, 1.f}));
 }
 
+// A node's own program draws the framework's quads: standard attributes need no binding.
+TEST_F(GlRendererTest, NodeProgramDrawsQuadsWithStandardAttributes) {
+  const char vsh[] = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+uniform mat4 u_mvp;
+varying vec4 v_color;
+void main() { gl_Position = u_mvp * vec4(a_position, 0.0, 1.0); v_color = a_color; })";
+  const char fsh[] = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() { gl_FragColor = vec4(v_color.b, v_color.g, v_color.r, 1.0); })";  // red and blue swapped
+  engine::ShaderProgram* program = engine::ShaderProgram::createWithSources(vsh, fsh);
+  ASSERT_NE(program, nullptr);
+  engine::RefPtr<engine::ShaderProgram> keep(program);  // nodes do not retain their program
+  ASSERT_TRUE(program->link());
+  EXPECT_EQ(glGetAttribLocation(program->getProgramName(), "a_color"), 1);
+  engine::Scene* scene = engine::Scene::create();
+  engine::ColorLayer* layer = engine::ColorLayer::create(Color4B(255, 0, 0, 255), 800, 480);
+  layer->setShaderProgram(program);
+  scene->addChild(layer);
+  harness().runScene(scene);
+  harness().step(2);
+  EXPECT_TRUE(near(capture().at(kWidth / 2, kHeight / 2), Color4B(0, 0, 255, 255)));
+  layer->setShaderProgram(nullptr);
+}
+
 TEST_F(GlRendererTest, BrokenShaderFailsWithALogLine) {
   engine::LogCapture log;
   EXPECT_EQ(engine::ShaderProgram::createWithSources("void main() { nonsense }", kEdgeFsh), nullptr);
