@@ -4,7 +4,10 @@
 // sound, font, particle file, shader and text key; and that both text tables hold the same
 // keys, format strings carry the conversions the game passes and the bitmap fonts cover
 // every character of the texts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <tinyxml2.h>
 
 #include <cstdio>
@@ -554,6 +557,30 @@ TEST_F(Package, RippleShadersDeclareTheirInputs) {
   EXPECT_NE(fsh.find("precision mediump float"), std::string::npos);
   EXPECT_NE(fsh.find("gl_FragColor"), std::string::npos);
   EXPECT_NE(vsh.find("gl_Position"), std::string::npos);
+}
+
+// Runs a program with arguments (no shell); returns its exit status, or -1 if it cannot run.
+int run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) dup2(devnull, 1);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(Package, RippleShadersCompileAsGlslEs100) {
+  if (run({"glslangValidator", "--version"}) != 0) GTEST_SKIP() << "glslangValidator is not installed";
+  EXPECT_EQ(run({"glslangValidator", "-S", "vert", pkg("shaders/ripple.vsh")}), 0);
+  EXPECT_EQ(run({"glslangValidator", "-S", "frag", pkg("shaders/ripple.fsh")}), 0);
 }
 
 TEST(InventoryHelpers, ConversionsAreRecognised) {
