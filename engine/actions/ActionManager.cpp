@@ -84,7 +84,7 @@ void ActionManager::removeEntry(Node* target) {
   actions.swap(keep->actions);
   for (Running& r : actions) r.action->markRemoved();
   actions.clear();
-  target->release();  // may destroy the target
+  target->release();  // may destroy the target (Node::cleanup keeps itself alive meanwhile)
 }
 
 void ActionManager::detachAction(Entry* e, std::size_t index) {

@@ -84,21 +84,20 @@ Node* Node::getChildByTag(int tag) const {
   return nullptr;
 }
 
-void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
   RefPtr<Node> keep(child);  // alive through onExit and cleanup
   if (child->running_) child->onExit();
   if (cleanup) child->cleanup();
   child->parent_ = nullptr;
   const long idx = children_.getIndex(child);
   if (idx >= 0) children_.erase(static_cast<std::size_t>(idx));
-  (void)index;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
   if (!child) return;
   const long idx = children_.getIndex(child);
   if (idx < 0) return;
-  detachChild(child, static_cast<std::size_t>(idx), cleanup);
+  detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -214,6 +213,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+  RefPtr<Node> keep(this);  // the action manager or scheduler may hold the last reference
   stopAllActions();
   unscheduleAllSelectors();
   RefVector<Node> copy = children_;

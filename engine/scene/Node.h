@@ -22,6 +22,9 @@
 //   cleanup they stay paused and resume where they were if the node is added again.
 // - Actions run and timers scheduled on a node that is not running are held paused until it enters.
 // - Hidden nodes are not drawn, but their actions and timers keep running.
+// - Stopping the actions or timers of a node that nothing else owns destroys it at once (outside
+//   the action manager's and scheduler's own steps, which keep their target alive); retain such
+//   a node before calling stopAllActions() on it if you mean to go on using it.
 //
 // Geometry: the anchor point is normalised (0..1) in the content size. The position is where
 // the anchor lies in the parent, unless ignoreAnchorPointForPosition is set (layers, scenes,
@@ -201,7 +204,7 @@ class Node : public RefCounted {
   void setParent(Node* parent) { parent_ = parent; }
   // Inserts a retained child at its (z, arrival) place.
   void insertChild(Node* child, int zOrder);
-  void detachChild(Node* child, std::size_t index, bool cleanup);
+  void detachChild(Node* child, bool cleanup);
 
   Vec2 position_;
   Vec2 anchorPoint_;

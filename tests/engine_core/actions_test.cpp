@@ -474,3 +474,15 @@ TEST_F(ActionFixture, ReverseOfASequencePlaysItBackwards) {
   quiet.setEcho(false);
   EXPECT_EQ(Sequence::create({MoveTo::create(1.f, Vec2(1, 1))})->reverse(), nullptr);
 }
+
+TEST_F(ActionFixture, CleanupOfANodeOwnedOnlyByItsActions) {
+  bool dead = false;
+  Probe* p = Probe::create(&j, "orphan");  // never added anywhere
+  p->destroyedFlag = &dead;
+  p->runAction(MoveBy::create(1.f, Vec2(1, 0)));
+  p->schedule(ENGINE_SEL_TIMER(Probe::tickA), 1.f);
+  h.step(1);  // only the action manager and the scheduler keep it now
+  EXPECT_FALSE(dead);
+  p->cleanup();  // both let go; the node finishes its cleanup first
+  EXPECT_TRUE(dead);
+}
