@@ -2,6 +2,9 @@
 // stable locations and record the uniforms they are given.
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
+#include "engine/base/RefCounted.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/GlDraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
@@ -31,6 +34,20 @@ TEST(ShaderRecording, ProgramsBuildAndRecordWithoutGl) {
   EXPECT_EQ(p->getRecordedUniform("never_set"), nullptr);
   EXPECT_EQ(p->getUniformSetCount(), 3);
   engine::ShaderCache::instance()->reset();
+}
+
+TEST(ShaderRecording, ProgramsFromFilesGoThroughTheSearchPaths) {
+  engine::FileUtils* files = engine::FileUtils::instance();
+  files->addOverlayFile("shaders/test.vsh", std::string("attribute vec2 a_position; void main() {}"));
+  files->addOverlayFile("shaders/test.fsh", std::string("void main() {}"));
+  engine::ShaderProgram* p = engine::ShaderProgram::create("shaders/test.vsh", "shaders/test.fsh");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->link());
+  engine::LogCapture log;
+  EXPECT_EQ(engine::ShaderProgram::create("shaders/test.vsh", "shaders/missing.fsh"), nullptr);
+  EXPECT_TRUE(log.contains("shaders/missing.fsh"));
+  files->clearOverlay();
+  engine::AutoreleasePool::instance()->clear();
 }
 
 TEST(ShaderRecording, EmptySourceFails) {
