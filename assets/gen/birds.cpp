@@ -315,6 +315,15 @@ void drawBird(cairo_t* cr, const BirdStyle& s, int w, int h, double phase, bool 
   drawTail(cr, s, g, -bob * 0.6);
   drawBody(cr, s, g, dazed, frame);
   drawWing(cr, s, g, u, false);
+  if (s.tail == Tail::Peacock) {
+    // the treasure bird glitters
+    for (int i = 0; i < 4; ++i) {
+      double a = phase * 2 * M_PI + i * 1.57;
+      double x = g.cx + cos(a) * g.rx * 1.3, y = g.cy + sin(a) * g.ry * 1.8;
+      star(cr, x, y, h * 0.05, h * 0.015, 4, 0);
+      fillStrokeCol(cr, hex(0xFFF3B0), hex(0xC98A00), 1);
+    }
+  }
   cairo_restore(cr);
 }
 

@@ -248,10 +248,18 @@ void panel(cairo_t* cr, int w, int h, Col base, double r) {
   fillStrokeCol(cr, Col{0, 0, 0, 0.3}, kInk, 0);
   rrect(cr, m, m, w - 2 * m, h - 2 * m - 3, r);
   fillStroke(cr, vgrad(m, h - m, lighten(base, 0.25), darken(base, 0.2)), kInk, 3);
+  gloss(cr, m, m, w - 2 * m, std::min(h * 0.3, 90.0), r, 0.3);
   rrect(cr, m + 7, m + 7, w - 2 * m - 14, h - 2 * m - 17, r * 0.75);
-  setCol(cr, Col{1, 1, 1, 0.7});
+  setCol(cr, hex(0xFFD166, 0.9));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
+  // gold studs in the corners
+  const double sx[2] = {m + 14, w - m - 14}, sy[2] = {m + 14, h - m - 17};
+  for (double x : sx)
+    for (double y : sy) {
+      ellipse(cr, x, y, 5, 5);
+      fillStroke(cr, rgrad(x - 1.5, y - 1.5, 6, hex(0xFFF6B7), hex(0xC98A00)), kInk, 1.2);
+    }
   // inner sheet
   rrect(cr, m + 16, m + h * 0.14, w - 2 * m - 32, h - 2 * m - h * 0.14 - 18, r * 0.5);
   fillStroke(cr, vgrad(0, h, hex(0xFFF8E8), hex(0xF2E2C0)), darken(base, 0.4), 2);
