@@ -63,6 +63,14 @@ void bindTexture2D(const Texture* texture) {
   r->invalidateStateCache();
 }
 
+void setBlendFunc(BlendFunc blend) {
+  GlRenderer* r = GlRenderer::active();
+  if (!r) return;
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  r->invalidateStateCache();
+}
+
 void checkError(const char* file, const char* function, int line) {
   if (!isAvailable()) return;
   // A context reports at most a handful of distinct errors; the bound keeps a broken driver from

@@ -17,6 +17,7 @@
 // the standard ones (0, 1, 2) are disabled again at the end.
 #include "engine/base/Types.h"
 #include "engine/render/Matrix4.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -40,6 +41,10 @@ const Matrix4& currentMvp();
 
 // Uploads the texture's pixels if needed and binds it to unit 0; null unbinds. No-op without GL.
 void bindTexture2D(const Texture* texture);
+
+// Blending on with the given factors (the alpha channel composites "over", as the quad batch
+// does). No-op without GL.
+void setBlendFunc(BlendFunc blend);
 
 // Logs "OpenGL error 0x%04X in %s %s %d" (error, file, function, line) for every pending GL
 // error. No-op without GL.

@@ -88,6 +88,7 @@ class RippleShader : public GlTest {
         p->setUniform1f(p->getUniformLocation(name), 180.f);
       }
       engine::gl::bindTexture2D(t);
+      engine::gl::setBlendFunc(engine::BlendFunc::alphaPremultiplied());
       glEnableVertexAttribArray(0);
       glEnableVertexAttribArray(2);
       glEnableVertexAttribArray(4);
