@@ -210,18 +210,18 @@ void fireFrame(cairo_t* cr, int f, int w, int h) {
 void eggFrame(cairo_t* cr, int f, int w, int h) {
   // egg_new 0..9: the golden egg shakes, cracks and breaks open
   double cx = w / 2.0, cy = h * 0.55;
-  double rot = (f < 5) ? (f % 2 == 0 ? -0.12 : 0.12) * (f + 1) / 5.0 : 0;
+  double rot = (f < 6) ? (f % 2 == 0 ? -0.22 : 0.22) * (0.4 + 0.6 * (f + 1) / 6.0) : 0;
   cairo_save(cr);
   cairo_translate(cr, cx, h * 0.95);
   cairo_rotate(cr, rot);
   cairo_translate(cr, -cx, -h * 0.95);
   if (f < 8) {
-    eggShape(cr, cx, cy, w * 0.4, h * 0.42, hex(0xFFF7C2), hex(0xE8A600));
+    eggShape(cr, cx, cy, w * 0.36, h * 0.4, hex(0xFFF7C2), hex(0xE8A600));
     if (f >= 4) {  // cracks grow
       cairo_new_path(cr);
-      cairo_move_to(cr, cx - w * 0.38, cy - h * 0.02);
+      cairo_move_to(cr, cx - w * 0.34, cy - h * 0.02);
       int n = 2 + (f - 4) * 2;
-      for (int i = 0; i < n; ++i) cairo_line_to(cr, cx - w * 0.38 + (i + 1) * w * 0.76 / n, cy + (i % 2 ? -1 : 1) * h * 0.05);
+      for (int i = 0; i < n; ++i) cairo_line_to(cr, cx - w * 0.34 + (i + 1) * w * 0.68 / n, cy + (i % 2 ? -1 : 1) * h * 0.05);
       setCol(cr, hex(0x7A4A00));
       cairo_set_line_width(cr, 2.5);
       cairo_stroke(cr);
@@ -231,16 +231,16 @@ void eggFrame(cairo_t* cr, int f, int w, int h) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, cy, w, h);
     cairo_clip(cr);
-    eggShape(cr, cx, cy, w * 0.4, h * 0.42, hex(0xFFF7C2), hex(0xE8A600));
+    eggShape(cr, cx, cy, w * 0.36, h * 0.4, hex(0xFFF7C2), hex(0xE8A600));
     cairo_restore(cr);
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, w, cy);
     cairo_clip(cr);
-    cairo_translate(cr, f == 8 ? 6 : 16, f == 8 ? -8 : -22);
+    cairo_translate(cr, f == 8 ? 4 : 8, f == 8 ? -8 : -16);
     cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, f == 8 ? 0.3 : 0.7);
+    cairo_rotate(cr, f == 8 ? 0.25 : 0.45);
     cairo_translate(cr, -cx, -cy);
-    eggShape(cr, cx, cy, w * 0.4, h * 0.42, hex(0xFFF7C2), hex(0xE8A600));
+    eggShape(cr, cx, cy, w * 0.36, h * 0.4, hex(0xFFF7C2), hex(0xE8A600));
     cairo_restore(cr);
     for (int i = 0; i < 6; ++i) {
       double a = -M_PI / 2 + (i - 2.5) * 0.4;
