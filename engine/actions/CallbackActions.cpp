@@ -33,7 +33,7 @@ void CallFunc::update(float t) {
 
 void CallFunc::execute() {
   RefPtr<RefCounted> keep = callTarget_;
-  if (keep && selVoid_) (keep.get()->*selVoid_)();
+  if (keep && selVoid_) invokeSelector(keep.get(), selVoid_);
 }
 
 CallFuncN* CallFuncN::create(RefCounted* target, SelNode selector) {
@@ -47,7 +47,7 @@ CallFuncN* CallFuncN::create(RefCounted* target, SelNode selector) {
 
 void CallFuncN::execute() {
   RefPtr<RefCounted> keep = callTarget_;
-  if (keep && selNode_) (keep.get()->*selNode_)(target_);
+  if (keep && selNode_) invokeSelector(keep.get(), selNode_, target_);
 }
 
 CallFuncND* CallFuncND::create(RefCounted* target, SelNodeData selector, void* data) {
@@ -62,7 +62,7 @@ CallFuncND* CallFuncND::create(RefCounted* target, SelNodeData selector, void* d
 
 void CallFuncND::execute() {
   RefPtr<RefCounted> keep = callTarget_;
-  if (keep && selNodeData_) (keep.get()->*selNodeData_)(target_, data_);
+  if (keep && selNodeData_) invokeSelector(keep.get(), selNodeData_, target_, data_);
 }
 
 Show* Show::create() { return finish(new (std::nothrow) Show()); }

@@ -20,6 +20,15 @@ using SelNode = void (RefCounted::*)(Node*);
 using SelNodeData = void (RefCounted::*)(Node*, void*);
 using SelTimer = void (RefCounted::*)(float);
 
+// Calls target->*selector(args...). Use this rather than calling the pointer yourself: for a class
+// whose RefCounted base is not its first base, the sanitizer's type check mistakes the adjusted
+// object pointer for a wrong type, so the check is switched off for this one call.
+template <class Target, class Selector, class... Args>
+__attribute__((no_sanitize("vptr"))) inline void invokeSelector(Target* target, Selector selector,
+                                                               Args&&... args) {
+  (target->*selector)(static_cast<Args&&>(args)...);
+}
+
 }  // namespace engine
 
 #define ENGINE_SEL_VOID(member) static_cast<::engine::SelVoid>(&member)

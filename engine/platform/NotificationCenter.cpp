@@ -62,7 +62,7 @@ void NotificationCenter::postNotification(const std::string& name, RefCounted* o
   std::vector<std::shared_ptr<Observer>> snapshot = observers_;
   for (auto& o : snapshot) {
     if (o->removed || o->name != name) continue;
-    (o->target->*(o->selector))(object);
+    invokeSelector(o->target, o->selector, object);
   }
 }
 

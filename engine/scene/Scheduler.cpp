@@ -228,7 +228,7 @@ void Scheduler::update(float dt) {
         ++t->fired;
         const SelTimer sel = t->selector;
         if (last) unschedule(sel, e->target);  // removed before the call: it may schedule itself again
-        (e->target->*sel)(arg);
+        invokeSelector(e->target, sel, arg);
         if (last) break;
       }
       if (t->valid && fires >= kMaxFiresPerTick && t->interval > 0.0 && t->elapsed >= t->interval) {

@@ -40,7 +40,7 @@ void MenuItem::activate() {
   if (!enabled_) return;
   RefPtr<RefCounted> keepTarget = target_;
   RefPtr<MenuItem> keepSelf(this);
-  if (keepTarget && selector_) (keepTarget.get()->*selector_)(this);
+  if (keepTarget && selector_) invokeSelector(keepTarget.get(), selector_, static_cast<RefCounted*>(this));
 }
 
 void MenuItem::selected() { selected_ = true; }
