@@ -83,6 +83,8 @@ class Node : public RefCounted {
   uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
   // ---- transform ----------------------------------------------------------------------------
+  // Actions and the engine always call the virtual setPosition(const Vec2&). A subclass that
+  // overrides it (or setScale(float)) writes `using Node::setPosition;` to keep the (x, y) form.
   virtual void setPosition(const Vec2& position);
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   const Vec2& getPosition() const { return position_; }
