@@ -1,25 +1,26 @@
 #include "hosts/common/EglOffscreen.h"
-#include "hosts/common/LibraryPin.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include <cstdio>
 #include <cstring>
+
+#include "engine/base/Log.h"
+#include "hosts/common/LibraryPin.h"
 
 namespace hosts {
 
 namespace {
 
-void logLine(const char* what, EGLint err) { std::fprintf(stderr, "EGL: %s failed (0x%04X)\n", what, err); }
+void logLine(const char* what, EGLint err) { engine::log("EGL: %s failed (0x%04X)", what, static_cast<unsigned>(err)); }
 
 EGLDisplay openSurfacelessDisplay() {
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!getPlatformDisplay) {
-    std::fprintf(stderr, "EGL: eglGetPlatformDisplayEXT is not available\n");
+    engine::log("EGL: eglGetPlatformDisplayEXT is not available");
     return EGL_NO_DISPLAY;
   }
   return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -88,7 +89,7 @@ bool EglOffscreen::create(int width, int height) {
   fbo_ = fbo;
   colour_ = tex;
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    std::fprintf(stderr, "GL: the %dx%d offscreen framebuffer is incomplete\n", width, height);
+    engine::log("GL: the %dx%d offscreen framebuffer is incomplete", width, height);
     destroy();
     return false;
   }

@@ -1,8 +1,9 @@
 #include "hosts/common/TouchScript.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +12,7 @@ namespace hosts {
 bool TouchScript::loadFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) {
-    std::fprintf(stderr, "touches: cannot read %s\n", path.c_str());
+    engine::log("touches: cannot read %s", path.c_str());
     return false;
   }
   std::stringstream ss;
@@ -35,7 +36,7 @@ int TouchScript::parse(const std::string& text) {
     std::string rest;
     if (!(fields >> e.frame >> kind >> e.x >> e.y) || (fields >> rest) || e.frame < 0 || !std::isfinite(e.x) ||
         !std::isfinite(e.y) || (kind != "down" && kind != "move" && kind != "up")) {
-      std::fprintf(stderr, "touches: line %d skipped (expected: FRAME down|move|up X Y): %s\n", lineNo, line.c_str());
+      engine::log("touches: line %d skipped (expected: FRAME down|move|up X Y): %s", lineNo, line.c_str());
       ++bad;
       continue;
     }
