@@ -393,7 +393,8 @@ void registerScenes() {
     fillStroke(cr, rgrad(w / 2.0, h * 0.42, 220, Col{0.4, 0.7, 1, 0.45}, Col{0.2, 0.4, 1, 0}), kInk, 0);
     cairo_surface_t* b = registry().render("bird_11_0_2.png");
     cairo_save(cr);
-    cairo_translate(cr, w / 2.0 - 95, h * 0.14);
+    cairo_translate(cr, (w - birdFrameWidth(11) * 1.3) / 2.0, h * 0.12);
+    cairo_scale(cr, 1.3, 1.3);
     cairo_set_source_surface(cr, b, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -407,7 +408,8 @@ void registerScenes() {
     fillStrokeCol(cr, Col{1, 1, 1, 0.5}, kInk, 0);
   });
   r.add("title_en.png", 480, 150, [](cairo_t* cr, int w, int h) {
-    text(cr, "BIRD HUNT", Font::SansBold, 86, w / 2.0, h * 0.48, hex(0xFFF6B7), hex(0xFF9F1C), hex(0x5A2A00), 5);
+    double size = fitSize("BIRD HUNT", Font::SansBold, 86, w - 40);
+    text(cr, "BIRD HUNT", Font::SansBold, size, w / 2.0, h * 0.45, hex(0xFFF6B7), hex(0xFF9F1C), hex(0x5A2A00), 5);
     text(cr, "catch them all!", Font::SansBold, 22, w * 0.7, h * 0.88, hex(0xFFFFFF), hex(0xDDEBFF), hex(0x0B2545),
          2);
   });
