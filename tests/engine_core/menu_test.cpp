@@ -270,3 +270,54 @@ TEST_F(MenuFixture, TrackedItemRemovedMeanwhileIsNotActivated) {
   h.touchUp(200, 200);
   EXPECT_EQ(r->clicks, 0);
 }
+
+namespace {
+// A modal panel: claims and swallows every touch at -128, registered before its children.
+class ModalPanel : public Layer {
+ public:
+  ENGINE_CREATE_FUNC(ModalPanel)
+  bool init() override {
+    if (!Layer::init()) return false;
+    setTouchMode(TouchMode::OneByOne);
+    setTouchPriority(-128);
+    setTouchEnabled(true);
+    return true;
+  }
+  bool touchBegan(Touch*) override {
+    ++swallowed;
+    return true;
+  }
+  int swallowed = 0;
+};
+}  // namespace
+
+TEST_F(MenuFixture, PanelMenusWinOverTheirPanelAndALaterPanelIsModal) {
+  ModalPanel* store = ModalPanel::create();
+  MenuItemSprite* tab = item(100, 400);
+  store->addChild(Menu::create({tab}));
+  scene->addChild(store);
+  h.tap(100, 400);  // the panel's own menu comes first
+  EXPECT_EQ(r->clicks, 1);
+  EXPECT_EQ(store->swallowed, 0);
+  h.tap(600, 100);  // elsewhere: swallowed by the panel, nothing reaches the bar
+  EXPECT_EQ(store->swallowed, 1);
+  EXPECT_EQ(bar->began, 0);
+
+  // An item panel opened on top (as a child of the store) takes everything, its menu first.
+  ModalPanel* itemPanel = ModalPanel::create();
+  MenuItemSprite* buy = item(400, 240);
+  itemPanel->addChild(Menu::create({buy}));
+  store->addChild(itemPanel);
+  h.tap(100, 400);  // the store's tab is below the modal panel now
+  EXPECT_EQ(r->clicks, 1);
+  EXPECT_EQ(itemPanel->swallowed, 1);
+  EXPECT_EQ(store->swallowed, 1);
+  h.tap(400, 240);
+  EXPECT_EQ(r->clicks, 2);
+  EXPECT_EQ(r->last, buy);
+  // Closed again: the store is back in charge.
+  itemPanel->removeFromParent();
+  h.tap(100, 400);
+  EXPECT_EQ(r->clicks, 3);
+  EXPECT_EQ(r->last, tab);
+}
