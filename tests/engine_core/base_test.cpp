@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/RefString.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Scene.h"
@@ -300,4 +301,14 @@ TEST(RandomTest, LeavesTheGame48BitGeneratorAlone) {
   for (int i = 0; i < 100; ++i) r.nextU32();
   Random::instance()->next01();
   EXPECT_EQ(lrand48(), expected);
+}
+
+TEST(RefStringTest, HoldsTextAndNumbers) {
+  RefString* s = RefString::create("42 birds");
+  EXPECT_STREQ(s->c_str(), "42 birds");
+  EXPECT_EQ(s->length(), 8u);
+  EXPECT_EQ(s->intValue(), 42);
+  EXPECT_EQ(RefString::create("x")->intValue(), 0);
+  EXPECT_DOUBLE_EQ(RefString::create("0.5")->doubleValue(), 0.5);
+  AutoreleasePool::instance()->clear();
 }
