@@ -1,6 +1,8 @@
 // The frame loop: order inside a frame, scene switches, stop/start, GL view sizes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -290,4 +292,31 @@ TEST(DirectorTest, PauseStopsTicksButKeepsDrawing) {
   h.step(1, 0.5f);
   EXPECT_EQ(p->firesA, 1);
   EXPECT_EQ(p->lastArg, 0.f);
+}
+
+TEST(DirectorTest, BadFrameTimesAndNullScenesAreHarmless) {
+  Journal j;
+  engine::testing::Harness h(1000);
+  LogCapture capture;
+  capture.setEcho(false);
+  Scene* scene = Scene::create();
+  h.runScene(scene);
+  Probe* p = Probe::create(&j, "p");
+  scene->addChild(p);
+  p->runAction(MoveBy::create(1.f, Vec2(10, 0)));
+  p->schedule(ENGINE_SEL_TIMER(Probe::tickA), std::nanf(""));
+  for (float bad : {std::nanf(""), -1.f, -INFINITY}) h.director()->frame(bad);
+  EXPECT_FLOAT_EQ(p->getPositionX(), 0.f);
+  EXPECT_EQ(Clock::nowMilliseconds(), 1000);
+  h.director()->replaceScene(nullptr);
+  h.director()->runWithScene(nullptr);
+  h.director()->pushScene(nullptr);
+  h.step(1, 0.5f);
+  EXPECT_EQ(h.director()->getRunningScene(), scene);
+  EXPECT_FLOAT_EQ(p->getPositionX(), 5.f);
+  EXPECT_TRUE(capture.contains("null scene"));
+  p->addChild(nullptr);
+  p->runAction(nullptr);
+  p->addChild(p);  // a node is never its own child
+  EXPECT_EQ(p->getChildrenCount(), 0u);
 }
