@@ -18,6 +18,7 @@
 
 namespace engine {
 
+// Hosts convert the system's pixel rectangles with GlView::pixelRectToDesign().
 struct KeyboardNotificationInfo {
   Rect begin;  // design points
   Rect end;    // design points: where the keyboard will be (or was) at the end
