@@ -10,7 +10,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "vtlibs/VTTextManager.h"
-#include "vtlibs/VTWeakTarget.h"
 
 namespace {
 // Button place as fractions of the window (140 / 1024, 160 / 768).
@@ -43,10 +42,8 @@ bool FreeGoldLayer::init() {
   if (!normal || !pressed) {
     engine::log("FreeGoldLayer: button pictures missing, the offer shows no button");
   }
-  buttonTarget = VTWeakTarget::create(this, ENGINE_SEL_SENDER(FreeGoldLayer::freeGoldCallback));
-  buttonTarget->retain();
-  engine::MenuItemSprite* button =
-      engine::MenuItemSprite::create(normal, pressed, nullptr, buttonTarget, VTWeakTarget::selector());
+  engine::MenuItemSprite* button = engine::MenuItemSprite::create(
+      normal, pressed, nullptr, this, ENGINE_SEL_SENDER(FreeGoldLayer::freeGoldCallback));
   engine::Menu* menu = engine::Menu::create();
   if (button) {
     button->setPosition(engine::Vec2(kButtonX * win.width, kButtonY * win.height));
@@ -66,13 +63,6 @@ bool FreeGoldLayer::init() {
   menu->setPosition(engine::Vec2(0, 0));
   addChild(menu);
   return true;
-}
-
-FreeGoldLayer::~FreeGoldLayer() {
-  if (buttonTarget) {
-    buttonTarget->detach();
-    buttonTarget->release();
-  }
 }
 
 void FreeGoldLayer::freeGoldCallback(engine::RefCounted* /*sender*/) { PlatformHandler::showWallAd(); }

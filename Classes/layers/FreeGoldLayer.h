@@ -9,13 +9,11 @@
 #include "data/DataChangeListener.h"
 #include "engine/scene/Layer.h"
 
-class VTWeakTarget;
 
 class FreeGoldLayer : public engine::Layer, public DataChangeListener {
  public:
   static FreeGoldLayer* create();
   bool init() override;
-  ~FreeGoldLayer() override;
 
   // The button: asks the host for its offer wall. No sound.
   void freeGoldCallback(engine::RefCounted* sender);
@@ -29,5 +27,4 @@ class FreeGoldLayer : public engine::Layer, public DataChangeListener {
 
  protected:
   FreeGoldLayer() = default;
-  VTWeakTarget* buttonTarget = nullptr;  // retained; the button's target (does not keep the layer)
 };

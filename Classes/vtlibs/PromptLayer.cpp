@@ -12,7 +12,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "vtlibs/SoundEngine.h"
-#include "vtlibs/VTWeakTarget.h"
 
 namespace {
 
@@ -62,10 +61,8 @@ bool PromptLayer::init() {
   engine::Menu* menu = engine::Menu::create();
   menu->setPosition(engine::Vec2(0, 0));
   if (closeNormal) {
-    closeTarget = VTWeakTarget::create(this, ENGINE_SEL_SENDER(PromptLayer::closeCallback));
-    closeTarget->retain();
-    engine::MenuItemSprite* close =
-        engine::MenuItemSprite::create(closeNormal, closePressed, nullptr, closeTarget, VTWeakTarget::selector());
+    engine::MenuItemSprite* close = engine::MenuItemSprite::create(
+        closeNormal, closePressed, nullptr, this, ENGINE_SEL_SENDER(PromptLayer::closeCallback));
     close->setPosition(engine::Vec2(kCloseX * bg.width, kCloseY * bg.height));
     menu->addChild(close);
   } else {
@@ -92,10 +89,6 @@ bool PromptLayer::init() {
 }
 
 PromptLayer::~PromptLayer() {
-  if (closeTarget) {
-    closeTarget->detach();
-    closeTarget->release();
-  }
   if (label) label->release();
 }
 

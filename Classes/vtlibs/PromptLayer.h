@@ -16,7 +16,6 @@ namespace engine {
 class LabelBMFont;
 class Sprite;
 }
-class VTWeakTarget;
 
 enum PROMPTTYPE : int {
   PROMPT_TIMED = 0,  // hides itself 3 s after it has appeared; touches do not close it
@@ -63,6 +62,5 @@ class PromptLayer : public engine::Layer {
 
   PROMPTTYPE type = PROMPT_TOUCH;
   engine::LabelBMFont* label = nullptr;  // retained
-  VTWeakTarget* closeTarget = nullptr;   // retained; the close button's target
   bool hiding = false;
 };

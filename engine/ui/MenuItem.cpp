@@ -38,7 +38,9 @@ void MenuItem::setTarget(RefCounted* target, SelSender selector) {
 
 void MenuItem::activate() {
   if (!enabled_) return;
-  RefPtr<RefCounted> keepTarget = target_;
+  // The call-back may remove the item's panel (the target) from the scene: both stay alive until
+  // it returns.
+  RefPtr<RefCounted> keepTarget(target_);
   RefPtr<MenuItem> keepSelf(this);
   if (keepTarget && selector_) invokeSelector(keepTarget.get(), selector_, static_cast<RefCounted*>(this));
 }

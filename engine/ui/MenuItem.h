@@ -4,7 +4,10 @@
 //   MenuItemSprite* item = MenuItemSprite::create(normal, selected, disabled,
 //                                                 this, ENGINE_SEL_SENDER(Game::onPlay));
 //
-// activate() calls target->selector(item) when enabled. Items retain their target and images.
+// activate() calls target->selector(item) when enabled. Items retain their images but not their
+// target: the target is normally the panel or layer the item sits in, and owning it would make the
+// panel keep itself alive through its own buttons. The target must outlive the item (or be
+// replaced with setTarget before it goes); it is kept alive while its call-back runs.
 // Items have anchor (0.5, 0.5) and carry children, tags and actions like any node.
 #include <initializer_list>
 #include <vector>
@@ -33,7 +36,7 @@ class MenuItem : public Node {
 
  protected:
   MenuItem();
-  RefPtr<RefCounted> target_;
+  RefCounted* target_ = nullptr;  // not retained, see above
   SelSender selector_ = nullptr;
   bool enabled_ = true;
   bool selected_ = false;

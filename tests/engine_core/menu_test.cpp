@@ -321,3 +321,33 @@ TEST_F(MenuFixture, PanelMenusWinOverTheirPanelAndALaterPanelIsModal) {
   EXPECT_EQ(r->clicks, 3);
   EXPECT_EQ(r->last, tab);
 }
+
+TEST_F(MenuFixture, APanelTargetedByItsOwnButtonIsFreedAndSurvivesClosingItself) {
+  // The usual panel: its close button calls the panel, which removes itself from the scene.
+  struct Panel : Layer {
+    static Panel* create(bool* alive) {
+      auto* p = new Panel();
+      p->alive = alive;
+      p->init();
+      p->autorelease();
+      return p;
+    }
+    ~Panel() override { *alive = false; }
+    void close(RefCounted*) {
+      removeFromParentAndCleanup(true);
+      closedWhileAlive = *alive;  // still a whole object inside its own call-back
+    }
+    bool* alive = nullptr;
+    bool closedWhileAlive = false;
+  };
+  bool alive = true;
+  Panel* panel = Panel::create(&alive);
+  MenuItemSprite* close = MenuItemSprite::create(box(100, 40), nullptr, panel, ENGINE_SEL_SENDER(Panel::close));
+  close->setPosition(300, 300);
+  panel->addChild(Menu::create({close}));
+  scene->addChild(panel);
+  h.step(1);
+  EXPECT_EQ(panel->getReferenceCount(), 1u) << "only the scene owns the panel";
+  h.tap(300, 300);
+  EXPECT_FALSE(alive) << "the panel goes once its call-back has returned";
+}
