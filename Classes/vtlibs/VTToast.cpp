@@ -76,7 +76,6 @@ void VTToast::show(const char* text) {
     return;
   }
   label->setString(text ? text : "");
-  unschedule(ENGINE_SEL_TIMER(VTToast::hindAfterTouch));
   shownAt = lowMilliseconds();
   if (showing) hind();
   schedule(ENGINE_SEL_TIMER(VTToast::updateTime));
@@ -97,10 +96,7 @@ void VTToast::hind() {
 }
 
 bool VTToast::touchBegan(engine::Touch* /*touch*/) {
-  // Taken off on the next tick: a handler that leaves the dispatcher inside its own touchBegan
-  // would not swallow the touch, and this one must not reach the game below.
-  scheduleOnce(ENGINE_SEL_TIMER(VTToast::hindAfterTouch), 0);
+  // Leaving the dispatcher here still swallows this touch: it does not reach the game below.
+  hind();
   return true;
 }
-
-void VTToast::hindAfterTouch(float /*dt*/) { hind(); }

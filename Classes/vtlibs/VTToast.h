@@ -24,7 +24,6 @@ class VTToast : public engine::ColorLayer {
   // Takes the toast off the running scene.
   void hind();
   // A touch began on the toast: hind() on the next tick.
-  void hindAfterTouch(float dt);
   bool isShowing() const { return showing; }
 
   bool touchBegan(engine::Touch* touch) override;

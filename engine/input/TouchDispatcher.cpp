@@ -175,8 +175,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<TouchPoint>& 
       for (auto& h : handlers) {
         if (h->removed) continue;
         Hold hold(h->ref);
-        if (h->targeted->touchBegan(a->touch.get()) && !h->removed) {
-          a->claimants.push_back(h);
+        if (h->targeted->touchBegan(a->touch.get())) {
+          // A handler that claimed the touch and left during its own began gets nothing more, but
+          // its claim still swallows this touch: it was meant for it, not for the handlers below.
+          if (!h->removed) a->claimants.push_back(h);
           if (h->swallows) {
             a->swallowed = true;
             break;

@@ -125,6 +125,17 @@ TEST_F(TouchFixture, StandardDelegatesGetOnlyUnswallowedTouches) {
   EXPECT_EQ(j.count("bar:began:45"), 1);
 }
 
+TEST_F(TouchFixture, AClaimantLeavingInItsOwnBeganStillSwallowsThatTouch) {
+  Handler* toast = Handler::create(&j, "toast");
+  AllAtOnce* bar = AllAtOnce::create(&j, "bar");
+  d->addTargetedDelegate(toast, -129, true);
+  d->addStandardDelegate(bar, 0);
+  toast->onBegan = [this](Handler* self) { d->removeDelegate(self); };
+  h.tap(50, 50, 1);  // dismisses the toast; the shot must not reach the bar
+  h.tap(50, 50, 2);  // the toast is gone: this one does
+  EXPECT_EQ(j.events, (std::vector<std::string>{"toast:began", "bar:began:2", "bar:ended:2"}));
+}
+
 TEST_F(TouchFixture, RegistrationDuringDispatchWaitsRemovalIsImmediate) {
   Handler* opener = Handler::create(&j, "opener", false);
   Handler* late = Handler::create(&j, "late");
@@ -140,7 +151,8 @@ TEST_F(TouchFixture, RegistrationDuringDispatchWaitsRemovalIsImmediate) {
   h.tap(1, 1);
   EXPECT_EQ(j.count("late:began"), 1);
 
-  // A handler removing itself in its began gets nothing more and may die right after.
+  // A handler removing itself in its began gets nothing more and may die right after; its claim
+  // still swallows that one touch, so the next touch is the first the handler below sees.
   j.clear();
   d->removeAllDelegates();
   bool alive = true;
@@ -154,6 +166,8 @@ TEST_F(TouchFixture, RegistrationDuringDispatchWaitsRemovalIsImmediate) {
   h.touchDown(1, 1);
   EXPECT_FALSE(alive);
   h.touchUp(1, 1);
+  EXPECT_EQ(j.events, (std::vector<std::string>{"modal:began"}));
+  h.tap(1, 1);
   EXPECT_EQ(j.events, (std::vector<std::string>{"modal:began", "next:began", "next:ended"}));
 
   // Removal of a claimant between phases stops its later phases.
