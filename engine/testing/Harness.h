@@ -34,10 +34,12 @@ class Harness {
   // Runs the scene (runWithScene, or replaceScene when one is running) and steps one frame of
   // dt 0 so that it is running on return.
   void runScene(Scene* scene);
-  // Steps `frames` frames of dt seconds each.
-  void step(int frames = 1, float dt = kDefaultDt);
+  // Steps `frames` frames of dt seconds each (without dt: the default dt, see setDefaultDt).
+  void step(int frames = 1) { step(frames, dt_); }
+  void step(int frames, float dt);
   // Steps frames of dt until at least `seconds` have passed.
-  void runFor(float seconds, float dt = kDefaultDt);
+  void runFor(float seconds) { runFor(seconds, dt_); }
+  void runFor(float seconds, float dt);
   float getDefaultDt() const { return dt_; }
   void setDefaultDt(float dt) { dt_ = dt; }
   // Seconds stepped since construction.
