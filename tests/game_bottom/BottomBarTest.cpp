@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -346,6 +347,23 @@ TEST_F(BottomBarTest, ButtonsSoundAsTheyArePressed) {
   EXPECT_EQ(audio.countEffects("effect_button_in.mp3"), 1);
   harness->tap(kCannon);
   EXPECT_EQ(audio.countEffects("effect_button_out.wav"), 1);
+}
+
+TEST_F(BottomBarTest, WithoutItsPicturesTheBarStillWorks) {
+  engine::TextureCache::instance()->setMissingTextureHook(nullptr);
+  engine::SpriteFrameCache::instance()->setMissingFrameHook(nullptr);
+  startGame();
+  for (const char* frame : {"btn_gold_nor.png", "btn_weapon_exchange_nor.png", "gold_num_bg.png", "power_bg.png"})
+    EXPECT_TRUE(logs.contains(std::string("GameBottomLayer: missing frame ") + frame)) << frame;
+  EXPECT_TRUE(logs.contains("game_gold_num.png"));
+  ASSERT_NE(bar()->getWeapon(), nullptr);
+  EXPECT_EQ(bar()->getGoldText(), "0000300");
+  harness->tap(kField);
+  EXPECT_EQ(gold(), 299u);
+  EXPECT_EQ(bar()->getGoldText(), "0000299");
+  record()->powerValue = GameBottomLayer::kFullPower;
+  record()->dataChange();
+  EXPECT_TRUE(bar()->isSuperShotLoaded());
 }
 
 }  // namespace
