@@ -28,6 +28,7 @@
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
+#include "tests/support/GameWorld.h"
 #include "vtlibs/SoundEngine.h"
 
 namespace arms {
@@ -40,15 +41,12 @@ constexpr int kDigitsW = 180, kDigitsH = 30;
 // Where the bottom bar puts the cannon: (0.5 W, 0.1 H).
 const engine::Vec2 kCannonPlace(400, 48);
 
-inline engine::Texture* blankTexture(int w, int h) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 0);
-  return engine::Texture::createWithData(pixels.data(), w, h);
-}
+using vttest::blankTexture;
 
 inline engine::SpriteFrame* standInFrame(const std::string& name) {
   engine::Size size(kOtherSide, kOtherSide);
   if (name.rfind("weapon_", 0) == 0) size = engine::Size(kCannonW, kCannonH);
-  return engine::SpriteFrame::create(blankTexture(4, 4), engine::Rect(0, 0, 4, 4), false, engine::Vec2(0, 0), size);
+  return vttest::blankFrame(size);
 }
 
 inline engine::Texture* standInTexture(const std::string& file) {
@@ -81,18 +79,11 @@ class RecordingField : public WeaponField {
 class ArmsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vt-arms-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = std::string(pattern) + "/";
+    folder = vttest::enterGameWorld("arms", &audio);
+    ASSERT_FALSE(folder.empty());
     harness = std::make_unique<engine::testing::Harness>(kStartMs);
-    engine::FileUtils::instance()->setWritablePath(folder);
-    engine::Settings::instance()->reset();
-    engine::Settings::instance()->setFolder(folder);
-    PlatformHandler::setBackend(nullptr);
-    engine::AudioEngine::instance()->setBackend(&audio);
     engine::SpriteFrameCache::instance()->setMissingFrameHook(standInFrame);
     engine::TextureCache::instance()->setMissingTextureHook(standInTexture);
-    GameData::purgeSharedData();
     GameData::shareData()->money = 1000;
     Weapon::setField(&field);
 
@@ -103,20 +94,10 @@ class ArmsTest : public ::testing::Test {
 
   void TearDown() override {
     Weapon::setField(nullptr);
-    if (GameScene::hasSharedScene()) GameScene::releaseScene();
+    vttest::leaveGameScene();
     harness.reset();  // resets the director: the scene leaves and is cleaned up
     scene->release();
-    GameData::purgeSharedData();
-    SoundEngine::purgeSharedEngine();
-    engine::AudioEngine::instance()->setBackend(nullptr);
-    engine::SpriteFrameCache::instance()->reset();
-    engine::TextureCache::instance()->reset();
-    engine::AnimationCache::instance()->reset();
-    engine::Settings::instance()->reset();
-    engine::FileUtils::instance()->reset();
-    engine::Clock::useReal();
-    const std::string command = "rm -rf '" + folder + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    vttest::leaveGameWorld(folder);
   }
 
   // Puts a weapon built with `new` where the bottom bar would, handing it to the scene.

@@ -37,6 +37,7 @@
 #include "vtlibs/SoundEngine.h"
 #include "vtlibs/VTCodec.h"
 #include "engine/sprites/Sprite.h"
+#include "tests/support/GameWorld.h"
 
 // Stand-in picture sizes.
 constexpr float kBirdW = 60, kBirdH = 40;
@@ -48,10 +49,7 @@ constexpr float kStep = 0.05f;
 // Keeps the spawner's count control from adding birds.
 constexpr int kSpawnerOff = 1000;
 
-inline engine::Texture* standInTexture(int w = 4, int h = 4) {
-  static const std::uint8_t pixels[100 * 10 * 4] = {};
-  return engine::Texture::createWithData(pixels, w, h);
-}
+inline engine::Texture* standInTexture(int w = 4, int h = 4) { return vttest::blankTexture(w, h); }
 
 inline engine::SpriteFrame* standInFrame(const std::string& name) {
   engine::Size size(kOtherSide, kOtherSide);
@@ -59,22 +57,15 @@ inline engine::SpriteFrame* standInFrame(const std::string& name) {
   else if (name.rfind("bullet_", 0) == 0) size = engine::Size(kBulletW, kBulletH);
   else if (name.rfind("net_", 0) == 0) size = engine::Size(kNetW, kNetH);
   else if (name.rfind("light_", 0) == 0) size = engine::Size(60, 480);
-  return engine::SpriteFrame::create(standInTexture(), engine::Rect(0, 0, 4, 4), false,
-                                     engine::Vec2(0, 0), size);
+  return vttest::blankFrame(size);
 }
 
 class FieldFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vt-field-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = std::string(pattern) + "/";
+    folder = vttest::enterGameWorld("field", &audio);
+    ASSERT_FALSE(folder.empty());
     harness = std::make_unique<engine::testing::Harness>(kStartMs);
-    engine::FileUtils::instance()->setWritablePath(folder);
-    engine::Settings::instance()->reset();
-    engine::Settings::instance()->setFolder(folder);
-    PlatformHandler::setBackend(nullptr);
-    engine::AudioEngine::instance()->setBackend(&audio);
     engine::SpriteFrameCache::instance()->setMissingFrameHook(standInFrame);
     engine::TextureCache::instance()->setMissingTextureHook(
         [](const std::string& file) {
@@ -88,7 +79,6 @@ class FieldFixture : public ::testing::Test {
         "</dict></plist>";
     engine::FileUtils::instance()->addOverlayFile(
         "dot.plist", std::vector<std::uint8_t>(water.begin(), water.end()));
-    GameData::purgeSharedData();
     GameData::shareData()->money = 100;
 
     scene = engine::Scene::create();
@@ -102,20 +92,10 @@ class FieldFixture : public ::testing::Test {
 
   void TearDown() override {
     kept.clear();
-    if (GameScene::hasSharedScene()) GameScene::releaseScene();
+    vttest::leaveGameScene();
     harness.reset();  // resets the director: the scene leaves and is cleaned up
     scene->release();
-    GameData::purgeSharedData();
-    SoundEngine::purgeSharedEngine();
-    engine::AudioEngine::instance()->setBackend(nullptr);
-    engine::SpriteFrameCache::instance()->reset();
-    engine::TextureCache::instance()->reset();
-    engine::AnimationCache::instance()->reset();
-    engine::Settings::instance()->reset();
-    engine::FileUtils::instance()->reset();
-    engine::Clock::useReal();
-    const std::string command = "rm -rf '" + folder + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    vttest::leaveGameWorld(folder);
   }
 
   // Steps the harness by whole field steps (one frame per step).

@@ -11,28 +11,16 @@
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "tests/support/GameWorld.h"
 
 class RecordFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vt-record-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = std::string(pattern) + "/";
     engine::Clock::useSimulated(kStartMs);
-    engine::FileUtils::instance()->setWritablePath(folder);
-    engine::Settings::instance()->reset();
-    engine::Settings::instance()->setFolder(folder);
-    PlatformHandler::setBackend(nullptr);
-    GameData::purgeSharedData();
+    folder = vttest::enterGameWorld("record", &audio);
+    ASSERT_FALSE(folder.empty());
   }
-  void TearDown() override {
-    GameData::purgeSharedData();
-    engine::Settings::instance()->reset();
-    engine::FileUtils::instance()->reset();
-    engine::Clock::useReal();
-    const std::string command = "rm -rf '" + folder + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
+  void TearDown() override { vttest::leaveGameWorld(folder); }
   // What a restart sees: the record is forgotten and the store re-read from its file.
   GameData* restart() {
     GameData::purgeSharedData();
@@ -42,4 +30,5 @@ class RecordFixture : public ::testing::Test {
 
   static constexpr int64_t kStartMs = 1700000000000LL;
   std::string folder;
+  engine::RecordingAudioBackend audio;
 };

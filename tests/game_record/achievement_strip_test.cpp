@@ -6,8 +6,6 @@
 
 #include "RecordFixture.h"
 #include "data/GameData.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteFrame.h"
@@ -35,8 +33,6 @@ class AchievementStripTest : public RecordFixture {
   void SetUp() override {
     RecordFixture::SetUp();
     harness = std::make_unique<engine::testing::Harness>();
-    engine::AudioEngine::instance()->setBackend(&audio);
-    SoundEngine::purgeSharedEngine();
     engine::SpriteFrameCache::instance()->setMissingFrameHook(stripFrame);
     scene = engine::Scene::create();
     harness->runScene(scene);
@@ -44,9 +40,6 @@ class AchievementStripTest : public RecordFixture {
   void TearDown() override {
     engine::SpriteFrameCache::instance()->setMissingFrameHook(nullptr);
     harness.reset();
-    engine::SpriteFrameCache::instance()->reset();
-    engine::AudioEngine::instance()->setBackend(nullptr);
-    SoundEngine::purgeSharedEngine();
     RecordFixture::TearDown();
   }
   // Strips are the scene's children at z 20.
@@ -59,7 +52,6 @@ class AchievementStripTest : public RecordFixture {
   }
 
   std::unique_ptr<engine::testing::Harness> harness;
-  engine::RecordingAudioBackend audio;
   engine::Scene* scene = nullptr;
 };
 

@@ -7,8 +7,6 @@
 #include "RecordFixture.h"
 #include "data/Achievements.h"
 #include "data/GameData.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/RecordingAudioBackend.h"
 #include "vtlibs/SoundEngine.h"
 
 namespace {
@@ -50,18 +48,7 @@ std::vector<Boundary> boundaries() {
 
 class AchievementTest : public RecordFixture {
  protected:
-  void SetUp() override {
-    RecordFixture::SetUp();
-    engine::AudioEngine::instance()->setBackend(&audio);
-    SoundEngine::purgeSharedEngine();
-  }
-  void TearDown() override {
-    engine::AudioEngine::instance()->setBackend(nullptr);
-    SoundEngine::purgeSharedEngine();
-    RecordFixture::TearDown();
-  }
   int strips() const { return audio.countEffects(SoundEngine::effectFile(EFFECT_ACHIEVEMENT)); }
-  engine::RecordingAudioBackend audio;
 };
 
 TEST_F(AchievementTest, TestsHoldExactlyAtTheirBoundaries) {
