@@ -32,7 +32,9 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
+#include "layers/PauseLayer.h"
 #include "vtlibs/SoundEngine.h"
+#include "vtlibs/VTExitableLayer.h"
 
 namespace {
 
@@ -60,6 +62,11 @@ constexpr const char* kWeaponButtonNormal = "btn_weapon_exchange_nor.png";
 constexpr const char* kWeaponButtonPressed = "btn_weapon_exchange_dow.png";
 constexpr const char* kWeaponNotOwned = "weapon_not_own.png";
 constexpr const char* kChangeStars = "star3.png";
+// The pause panel: two buttons (back to the menu, continue), above the game's layers.
+constexpr int kPausePanelButtons = 2;
+constexpr const char* kPauseMenuWord = "bstr_menu.png";
+constexpr const char* kPauseContinueWord = "bstr_continue.png";
+constexpr int kPanelZ = 1;
 // Weapon kinds with a sheet of their own ("weapon_0.plist" to "weapon_3.plist"); the super
 // weapon loads its own.
 constexpr int kSheetWeaponKinds = 4;
@@ -451,7 +458,17 @@ void GameBottomLayer::pauseCallback(engine::RefCounted*) {
   if (weaponPanelOpen) return;
   playButtonSound(EFFECT_BUTTON_IN);
   if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->hindBar();
-  // Opening the pause panel (mode 2: menu / continue buttons, z 1, kPanelTag) waits for that panel.
+  // The pause panel: "menu" leaves for the main menu, "continue" closes it; its end brings the
+  // bars back. One panel at a time.
+  engine::Scene* running = engine::Director::instance()->getRunningScene();
+  if (running && !running->getChildByTag(kPanelTag)) {
+    auto* panel = new PauseLayer(kPausePanelButtons);
+    panel->autorelease();
+    panel->setBtnCallback(this, ENGINE_SEL_SENDER(GameBottomLayer::onBackToMenu), kPauseMenuWord, 0);
+    panel->setBtnCallback(this, ENGINE_SEL_SENDER(GameBottomLayer::onContinue), kPauseContinueWord, 1);
+    panel->setExitCallback(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback));
+    running->addChild(panel, kPanelZ, kPanelTag);
+  }
   PlatformHandler::showFullScreenAd();
   GameData::shareData()->saveNecessaryData();
 }
@@ -471,8 +488,10 @@ void GameBottomLayer::panelExitCallback() {
   if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->showBar();
 }
 
-void GameBottomLayer::quitPanel(engine::Node*) {
-  // Closing goes through the panel's own onQuit() once the exitable panel base exists.
+void GameBottomLayer::quitPanel(engine::Node* node) {
+  // A panel already closing is left alone, so its opener is called back once.
+  auto* panel = dynamic_cast<VTExitableLayer*>(node);
+  if (panel && !panel->isQuitting()) panel->onQuit();
 }
 
 void GameBottomLayer::onBackKey() {
