@@ -41,7 +41,7 @@ class VTControlSlider : public engine::RgbaLayer {
   ~VTControlSlider() override;
 
   // Range 0 to 1, value 0. A missing sprite is a programming error (assertion); false then.
-  virtual bool initWithSprites(engine::Sprite* backgroundSprite, engine::Sprite* progress, engine::Sprite* thumb);
+  bool initWithSprites(engine::Sprite* backgroundSprite, engine::Sprite* progress, engine::Sprite* thumb);
 
   virtual float getValue() const { return sliderValue; }
   // Clamped to [minimum, maximum]; lays out and calls the handler.

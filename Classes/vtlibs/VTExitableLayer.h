@@ -12,8 +12,9 @@
 // menus register after it at the same priority and so are offered touches first; sliders (-129)
 // and VTMenu (-130) come before it.
 //
-// Opening: init() sets the scale to 0 and grows it to 1 in 0.5 s with back-out easing (a
-// subclass may call popIn() again with its own target scale).
+// Opening: init() sets the scale to 0 and grows it to 1 in 0.5 s with back-out easing. A panel
+// class calls VTExitableLayer::init() first from its own init, then builds its children (and may
+// call popIn() again with its own target scale).
 // Closing: onQuit() sets `quitting`, calls the exit callback, then shrinks the panel to 0 in
 // 0.5 s with back-in easing and calls quitCallback(), which removes it from its parent with
 // clean-up. A second onQuit() while quitting does nothing, so the opener is called back once.
