@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "app/GameScene.h"
 #include "app/PlatformHandler.h"
@@ -20,6 +19,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
+#include "tests/support/GameWorld.h"
 #include "layers/GameBottomLayer.h"
 #include "vtlibs/SoundEngine.h"
 #include "vtlibs/VTTextManager.h"
@@ -68,13 +68,6 @@ std::string fontFnt(const std::string& page) {
   return fnt;
 }
 
-void purgeGameSingletons() {
-  GameScene::releaseScene();
-  GameData::purgeSharedData();
-  SoundEngine::purgeSharedEngine();
-  VTTextManager::purgeManager();
-}
-
 }  // namespace
 
 engine::Vec2 fanSpot(int kind) {
@@ -88,22 +81,8 @@ int FakeHost::count(const std::string& method) const {
 
 void BottomTest::SetUp() {
   logs.setEcho(false);
-  char pattern[] = "/tmp/game_bottom_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  folder = std::string(pattern) + "/";
-
-  engine::FileUtils::instance()->reset();
-  engine::FileUtils::instance()->setWritablePath(folder);
-  engine::Settings::instance()->reset();
-  engine::Settings::instance()->setFolder(folder);
-  engine::AudioEngine::instance()->reset();
-  engine::AudioEngine::instance()->setBackend(&audio);
-  engine::Device::setLanguage(engine::Language::English);
-  PlatformHandler::setBackend(&host);
-  engine::SpriteFrameCache::instance()->reset();
-  engine::TextureCache::instance()->reset();
-  engine::AnimationCache::instance()->reset();
-  purgeGameSingletons();
+  folder = vttest::enterGameWorld("bottom", &audio, &host);
+  ASSERT_FALSE(folder.empty());
 
   harness = std::make_unique<engine::testing::Harness>();
   engine::TextureCache::instance()->setMissingTextureHook(standInTexture);
@@ -115,22 +94,11 @@ void BottomTest::SetUp() {
 void BottomTest::TearDown() {
   if (VTToast* toast = VTToast::sharedToast()) toast->hind();
   WaitingLayer::hindWaitLayer();
-  purgeGameSingletons();
+  vttest::purgeGameSingletons();
   scene = nullptr;
   harness.reset();
   engine::AutoreleasePool::instance()->clear();
-  engine::TextureCache::instance()->setMissingTextureHook(nullptr);
-  engine::SpriteFrameCache::instance()->setMissingFrameHook(nullptr);
-  engine::SpriteFrameCache::instance()->reset();
-  engine::TextureCache::instance()->reset();
-  engine::AnimationCache::instance()->reset();
-  engine::AudioEngine::instance()->setBackend(nullptr);
-  PlatformHandler::setBackend(nullptr);
-  engine::Device::resetLanguage();
-  engine::Settings::instance()->reset();
-  engine::FileUtils::instance()->reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  vttest::leaveGameWorld(folder);
 }
 
 void BottomTest::startGame() {

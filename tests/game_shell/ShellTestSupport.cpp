@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "app/GameScene.h"
@@ -22,6 +21,7 @@
 #include "vtlibs/VTTextManager.h"
 #include "vtlibs/VTToast.h"
 #include "vtlibs/WaitingLayer.h"
+#include "tests/support/GameWorld.h"
 
 namespace shelltest {
 
@@ -32,13 +32,6 @@ constexpr int kPlaceholderSize = 32;
 engine::Texture* placeholderTexture() {
   static const std::vector<std::uint8_t> pixels(kPlaceholderSize * kPlaceholderSize * 4, 0xFF);
   return engine::Texture::createWithData(pixels.data(), kPlaceholderSize, kPlaceholderSize);
-}
-
-void purgeGameSingletons() {
-  GameScene::releaseScene();
-  GameData::purgeSharedData();
-  SoundEngine::purgeSharedEngine();
-  VTTextManager::purgeManager();
 }
 
 }  // namespace
@@ -106,23 +99,8 @@ std::string textTableXml(const std::vector<std::pair<std::string, std::string>>&
 
 void ShellTest::SetUp() {
   logs.setEcho(false);
-  char pattern[] = "/tmp/game_shell_XXXXXX";
-  const char* made = mkdtemp(pattern);
-  ASSERT_NE(made, nullptr);
-  tempFolder = made;
-
-  engine::FileUtils::instance()->reset();
-  engine::FileUtils::instance()->setWritablePath(tempFolder + "/");
-  engine::Settings::instance()->reset();
-  engine::Settings::instance()->setFolder(tempFolder + "/");
-  engine::AudioEngine::instance()->reset();
-  engine::AudioEngine::instance()->setBackend(&audio);
-  engine::Device::setLanguage(engine::Language::English);
-  PlatformHandler::setBackend(&host);
-  engine::SpriteFrameCache::instance()->reset();
-  engine::TextureCache::instance()->reset();
-  engine::AnimationCache::instance()->reset();
-  purgeGameSingletons();
+  tempFolder = vttest::enterGameWorld("shell", &audio, &host);
+  ASSERT_FALSE(tempFolder.empty());
 
   harness = std::make_unique<engine::testing::Harness>();
   setResourceHooks(true);
@@ -135,20 +113,10 @@ void ShellTest::TearDown() {
   // The toast and the waiting layer live for the run: take them off this test's scene.
   if (VTToast* toast = VTToast::sharedToast()) toast->hind();
   WaitingLayer::hindWaitLayer();
-  purgeGameSingletons();
+  vttest::purgeGameSingletons();
   harness.reset();
   engine::AutoreleasePool::instance()->clear();
-  setResourceHooks(false);
-  engine::SpriteFrameCache::instance()->reset();
-  engine::TextureCache::instance()->reset();
-  engine::AnimationCache::instance()->reset();
-  engine::AudioEngine::instance()->setBackend(nullptr);
-  PlatformHandler::setBackend(nullptr);
-  engine::Device::resetLanguage();
-  engine::Settings::instance()->reset();
-  engine::FileUtils::instance()->reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(tempFolder, ignored);
+  vttest::leaveGameWorld(tempFolder);
 }
 
 void ShellTest::addFile(const std::string& name, const std::string& text) {

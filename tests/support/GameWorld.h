@@ -1,7 +1,7 @@
 #pragma once
 // The world a game test starts from and what it leaves behind, shared by the game test suites:
-// a settings store in a temporary folder of its own, no host (every bridge call answers its
-// fallback), recorded audio, a fresh player record, and stand-in pictures of chosen sizes.
+// a settings store in a temporary folder of its own, a chosen host or none (every bridge call
+// answers its fallback), recorded audio, fresh game singletons, and stand-in pictures.
 //
 //   void SetUp() override {
 //     folder = vttest::enterGameWorld("field", &audio);
@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "app/PlatformBackend.h"
 #include "app/PlatformHandler.h"
 #include "data/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/sprites/AnimationCache.h"
@@ -34,6 +36,7 @@
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "vtlibs/SoundEngine.h"
+#include "vtlibs/VTTextManager.h"
 
 namespace vttest {
 
@@ -48,40 +51,60 @@ inline engine::SpriteFrame* blankFrame(const engine::Size& size) {
   return engine::SpriteFrame::create(blankTexture(4, 4), engine::Rect(0, 0, 4, 4), false, engine::Vec2(0, 0), size);
 }
 
+// Releases the game-scene singleton if a test made one; call while the harness still exists.
+inline void leaveGameScene() {
+  if (GameScene::hasSharedScene()) GameScene::releaseScene();
+}
+
+// Forgets the game's singletons: the game scene, the record, the sound engine, the text table.
+inline void purgeGameSingletons() {
+  leaveGameScene();
+  GameData::purgeSharedData();
+  SoundEngine::purgeSharedEngine();
+  VTTextManager::purgeManager();
+}
+
 // Makes a temporary folder (named after `tag`), points the writable folder and the settings
-// store at it, removes the host, sends audio to `audio` and forgets the player record.
-// Returns the folder, ending with '/'; empty (with a test failure) when it cannot be made.
-inline std::string enterGameWorld(const char* tag, engine::RecordingAudioBackend* audio) {
+// store at it, empties the file overlay and the caches, sends audio to `audio`, sets the
+// language to English, installs `host` (null: no host, every bridge call answers its fallback)
+// and forgets the game's singletons. Returns the folder, ending with '/'; empty (with a test
+// failure) when it cannot be made.
+inline std::string enterGameWorld(const char* tag, engine::RecordingAudioBackend* audio,
+                                  PlatformBackend* host = nullptr) {
   std::string pattern = std::string("/tmp/vt-") + tag + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     ADD_FAILURE() << "cannot make a temporary folder";
     return std::string();
   }
   const std::string folder = pattern + "/";
+  engine::FileUtils::instance()->reset();
   engine::FileUtils::instance()->setWritablePath(folder);
   engine::Settings::instance()->reset();
   engine::Settings::instance()->setFolder(folder);
-  PlatformHandler::setBackend(nullptr);
+  engine::AudioEngine::instance()->reset();
   engine::AudioEngine::instance()->setBackend(audio);
-  GameData::purgeSharedData();
-  return folder;
-}
-
-// Releases the game-scene singleton if a test made one; call while the harness still exists.
-inline void leaveGameScene() {
-  if (GameScene::hasSharedScene()) GameScene::releaseScene();
-}
-
-// After the harness is gone: forgets the record and the sound engine, detaches the audio,
-// empties the caches, the store and the file overlay, returns to the real clock and deletes
-// the folder.
-inline void leaveGameWorld(const std::string& folder) {
-  GameData::purgeSharedData();
-  SoundEngine::purgeSharedEngine();
-  engine::AudioEngine::instance()->setBackend(nullptr);
+  engine::Device::setLanguage(engine::Language::English);
+  PlatformHandler::setBackend(host);
   engine::SpriteFrameCache::instance()->reset();
   engine::TextureCache::instance()->reset();
   engine::AnimationCache::instance()->reset();
+  purgeGameSingletons();
+  return folder;
+}
+
+// After the harness is gone: forgets the game's singletons, detaches the audio and the host,
+// empties the caches (and their missing-resource hooks), the store and the file overlay, goes
+// back to the locale's language and the real clock, and deletes the folder.
+inline void leaveGameWorld(const std::string& folder) {
+  purgeGameSingletons();
+  engine::AudioEngine::instance()->setBackend(nullptr);
+  PlatformHandler::setBackend(nullptr);
+  engine::TextureCache::instance()->setMissingTextureHook(nullptr);
+  engine::SpriteFrameCache::instance()->setMissingFrameHook(nullptr);
+  engine::SpriteFrameCache::instance()->reset();
+  engine::TextureCache::instance()->reset();
+  engine::AnimationCache::instance()->reset();
+  engine::Device::resetLanguage();
   engine::Settings::instance()->reset();
   engine::FileUtils::instance()->reset();
   engine::Clock::useReal();
