@@ -169,8 +169,7 @@ void GlRenderer::applyScissor(const Target& t) {
             static_cast<GLsizei>(std::max(0.f, px.size.height + 0.5f)));
 }
 
-void GlRenderer::beginFrame() {
-  if (!initialised_) return;
+GlRenderer::Target GlRenderer::windowTarget() const {
   Target window;
   window.framebuffer = defaultFramebuffer_;
   window.width = viewportWidth_;
@@ -183,6 +182,12 @@ void GlRenderer::beginFrame() {
     window.designWidth = view->getDesignResolutionSize().width;
     window.designHeight = view->getDesignResolutionSize().height;
   }
+  return window;
+}
+
+void GlRenderer::beginFrame() {
+  if (!initialised_) return;
+  Target window = windowTarget();
   // Targets left open by a broken frame would swallow this one.
   while (targets_stack_.size() > 1) popTarget();
   targets_stack_.assign(1, window);
@@ -362,18 +367,7 @@ bool GlRenderer::pushTarget(int width, int height) {
   flush();
   if (targets_stack_.empty()) {
     // Outside a frame: the window is the target to come back to.
-    Target window;
-    window.framebuffer = defaultFramebuffer_;
-    window.width = viewportWidth_;
-    window.height = viewportHeight_;
-    window.designWidth = GlView::kDesignWidth;
-    window.designHeight = GlView::kDesignHeight;
-    if (GlView* view = Director::instance()->getGlView()) {
-      window.width = std::max(1, static_cast<int>(view->getFrameSize().width + 0.5f));
-      window.height = std::max(1, static_cast<int>(view->getFrameSize().height + 0.5f));
-      window.designWidth = view->getDesignResolutionSize().width;
-      window.designHeight = view->getDesignResolutionSize().height;
-    }
+    Target window = windowTarget();
     targets_stack_.push_back(window);
   }
   Target t;

@@ -108,6 +108,8 @@ class GlRenderer : public Renderer {
     Rect scissorRect;
   };
 
+  // The window as a target: the default framebuffer at the view's frame and design size.
+  Target windowTarget() const;
   bool createBuffers();
   void setGlDefaults();
   void applyTarget(const Target& t);
