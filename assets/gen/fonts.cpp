@@ -84,14 +84,14 @@ struct Glyph {
   int px = 0, py = 0;
 };
 
-void writeFont(const FontSpec& spec, const std::vector<char32_t>& chars) {
+void writeFont(const FontSpec& style, const std::vector<char32_t>& chars) {
   cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
   cairo_t* pc = cairo_create(probe);
-  cairo_set_font_size(pc, spec.size);
+  cairo_set_font_size(pc, style.size);
   cairo_set_font_face(pc, fontFace(Font::Cjk));
   cairo_font_extents_t fe;
   cairo_font_extents(pc, &fe);
-  const double pad = spec.outlineW + 1;
+  const double pad = style.outlineW + 1;
   std::vector<Glyph> glyphs;
   for (char32_t cp : chars) {
     Font f = cp < 0x80 ? Font::SansBold : Font::Cjk;
@@ -99,7 +99,7 @@ void writeFont(const FontSpec& spec, const std::vector<char32_t>& chars) {
     cairo_text_extents_t te;
     std::string s = utf8(cp);
     cairo_text_extents(pc, s.c_str(), &te);
-    Glyph g{cp, 0, 0, 1, 1, static_cast<int>(std::lround(te.x_advance + spec.outlineW * 0.5)), 0, 0};
+    Glyph g{cp, 0, 0, 1, 1, static_cast<int>(std::lround(te.x_advance + style.outlineW * 0.5)), 0, 0};
     if (te.width > 0 && te.height > 0) {
       g.x0 = static_cast<int>(std::floor(te.x_bearing - pad));
       g.y0 = static_cast<int>(std::floor(te.y_bearing - pad));
@@ -147,16 +147,16 @@ void writeFont(const FontSpec& spec, const std::vector<char32_t>& chars) {
     cairo_rectangle(cr, g.px, g.py, g.w, g.h);
     cairo_clip(cr);
     cairo_set_font_face(cr, fontFace(f));
-    cairo_set_font_size(cr, spec.size);
+    cairo_set_font_size(cr, style.size);
     double ox = g.px - g.x0, oy = g.py - g.y0;  // pen position for this glyph
     cairo_move_to(cr, ox, oy);
     cairo_text_path(cr, s.c_str());
-    if (spec.outlineW > 0) {
-      setCol(cr, spec.outline);
-      cairo_set_line_width(cr, spec.outlineW * 2);
+    if (style.outlineW > 0) {
+      setCol(cr, style.outline);
+      cairo_set_line_width(cr, style.outlineW * 2);
       cairo_stroke_preserve(cr);
     }
-    cairo_pattern_t* p = vgrad(oy - spec.size * 0.75, oy, spec.top, spec.bottom);
+    cairo_pattern_t* p = vgrad(oy - style.size * 0.75, oy, style.top, style.bottom);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -164,13 +164,13 @@ void writeFont(const FontSpec& spec, const std::vector<char32_t>& chars) {
   }
   cairo_destroy(cr);
   cairo_surface_flush(page);
-  std::string stem = spec.file.substr(0, spec.file.rfind('.'));
+  std::string stem = style.file.substr(0, style.file.rfind('.'));
   std::string pageFile = stem + "_0.png";
   writePicture(pageFile, page);
   cairo_surface_destroy(page);
 
   std::ostringstream o;
-  o << "info face=\"" << stem << "\" size=" << static_cast<int>(spec.size)
+  o << "info face=\"" << stem << "\" size=" << static_cast<int>(style.size)
     << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
   o << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << pageW << " scaleH=" << pageH
     << " pages=1 packed=0\n";
@@ -182,7 +182,7 @@ void writeFont(const FontSpec& spec, const std::vector<char32_t>& chars) {
       << " width=" << (empty ? 0 : g.w) << " height=" << (empty ? 0 : g.h) << " xoffset=" << (empty ? 0 : g.x0)
       << " yoffset=" << (empty ? 0 : base + g.y0) << " xadvance=" << g.advance << " page=0 chnl=15\n";
   }
-  writeText(spec.file, o.str());
+  writeText(style.file, o.str());
 }
 
 unsigned parseHex(const std::string& s) { return static_cast<unsigned>(std::stoul(s, nullptr, 16)); }
