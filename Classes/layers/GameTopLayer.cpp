@@ -285,6 +285,11 @@ void GameTopLayer::onEnter() {
 
 void GameTopLayer::onExit() {
   GameData::shareData()->removeAListener(this);
+  // A double-gold skill still running when the game is left would never reach its end (its
+  // sweep goes with the button): the multiplier must not outlive this game.
+  for (SkillButton* button : skillButtons) {
+    if (button->getKind() == 0 && button->isCooling()) propEndCallback(button);
+  }
   engine::Layer::onExit();
 }
 
@@ -534,7 +539,12 @@ void GameTopLayer::cameraCallback(engine::RefCounted* /*sender*/) {
 // ---- sliding ----------------------------------------------------------------------------------
 
 void GameTopLayer::moveOut() {
-  if (propPanelOpen) propCallback(getPropButton());
+  if (propPanelOpen) {
+    // The panel closes even while the props button is still turning from opening it: otherwise
+    // its lower buttons would stay on screen, and touchable, under the slid-away bar.
+    propBusy = false;
+    propCallback(getPropButton());
+  }
   const float h = engine::Director::instance()->getWinSize().height;
   stopActionByTag(kSlideActionTag);
   auto* slide = engine::EaseBackIn::create(engine::MoveTo::create(kSlideTime, engine::Vec2(0, kSlideOffset * h)));

@@ -6,6 +6,7 @@
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "domain/SuperWeapon.h"
+#include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/ProgressTimer.h"
@@ -129,6 +130,16 @@ TEST_F(SkillButtonTest, DoubleGoldDoublesEveryCatchUntilItsMinuteEnds) {
   scene->addFlyCoin(5, engine::Vec2(400, 300));
   run(5.f);
   EXPECT_EQ(gold(), before + 15);
+}
+
+TEST_F(SkillButtonTest, LeavingTheGameDuringDoubleGoldEndsIt) {
+  startHud();
+  toggleProps();
+  harness->tap(skillSpot(0));
+  ASSERT_EQ(record()->coinMultiplier, 2);
+  harness->runScene(engine::Scene::create());
+  run(0.1f);
+  EXPECT_EQ(record()->coinMultiplier, 1);
 }
 
 TEST_F(SkillButtonTest, SuperShotPutsTheOneShotWeaponInTheCannon) {

@@ -18,6 +18,7 @@
 #include "engine/ui/ProgressTimer.h"
 #include "layers/GameTopLayer.h"
 #include "layers/SkillButton.h"
+#include "layers/TaskLayer.h"
 #include "vtlibs/PromptLayer.h"
 
 namespace hudtest {
@@ -298,6 +299,19 @@ TEST_F(TopBarTest, SlidingOutClosesAnOpenPanelFirst) {
   EXPECT_FALSE(top()->isPropPanelOpen());
 }
 
+TEST_F(TopBarTest, SlidingOutRightAfterOpeningStillClosesThePanel) {
+  startHud();
+  harness->tap(kPropButton);
+  run(0.3f);
+  ASSERT_TRUE(top()->isPropBusy());
+  scene->hindBar();
+  EXPECT_FALSE(top()->isPropPanelOpen());
+  run(1.2f);
+  for (int kind = 0; kind < 5; ++kind) EXPECT_FLOAT_EQ(skill(kind)->getScaleX(), 0.f) << kind;
+  EXPECT_FLOAT_EQ(top()->getChildByTag(GameTopLayer::kPanelTag)->getScaleY(), 0.f);
+  EXPECT_FALSE(top()->isPropBusy());
+}
+
 TEST_F(TopBarTest, CameraButtonOnlyClicksAndTouchesOnTheBarNeverFire) {
   startHud();
   const std::size_t before = bullets();
@@ -352,11 +366,13 @@ TEST_F(TopBarTest, WithAdvertsTheTitleFoldsAfterAMinuteAndComesBackOnALevelUp) {
   run(1.6f);  // the badge has flown to the small head, the banner is up
   EXPECT_FALSE(bar->getTitleCircle()->isVisible());
   EXPECT_FLOAT_EQ(bar->getTitleCircle()->getScaleX(), 0.7f);
+  EXPECT_TRUE(scene->getTaskLayer()->isSmallHeadVisible());
   EXPECT_EQ(hudHost.bannerCalls(), (std::vector<bool>{true, false, true}));
 
   record()->exp = 700;
   record()->dataChange();
   EXPECT_TRUE(bar->getTitleCircle()->isVisible());
+  EXPECT_FALSE(scene->getTaskLayer()->isSmallHeadVisible());
   EXPECT_EQ(hudHost.bannerCalls(), (std::vector<bool>{true, false, true, false}));
   run(1.6f);
   EXPECT_FLOAT_EQ(bar->getTitleCircle()->getPositionX(), 0.06f * 800);
