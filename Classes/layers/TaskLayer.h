@@ -1,16 +1,40 @@
 #pragma once
-// The task and golden-egg layer of the game scene. This class holds the egg count, the small
-// head flag and the layer's sliding, the entry points the game scene forwards to; the task
-// button, the task panel and the egg button are built on top of it.
+// The left-hand column of the hunting screen: the task button with its task panel and the
+// pulsing new-task tip, the speech bubble that announces task events, the golden-egg button
+// with the number of eggs held, and the small level head shown while the top bar's title is
+// folded away.
 //
-// Owned by the game scene (one extra reference in GameScene::taskLayer).
+// Pays a completed task's reward: the gold as ten coin flights from beside the task button,
+// the experience at once (saved, then announced). Owned by the game scene (one extra reference
+// in GameScene::taskLayer).
+#include <string>
+
 #include "engine/scene/Layer.h"
+
+namespace engine {
+class Sprite;
+class LabelTTF;
+class LabelBMFont;
+class LabelAtlas;
+class MenuItemSprite;
+}  // namespace engine
+class TaskPanel;
 
 class TaskLayer : public engine::Layer {
  public:
   static TaskLayer* create();
   bool init() override;
+  ~TaskLayer() override;
 
+  // The task button: toggles the panel, stops the tip, shrinks the bubble.
+  void menuCallback(engine::RefCounted* sender);
+  // The task panel's events.
+  void taskCreatedCallback();
+  void taskCompletedCallback(engine::RefCounted* award);
+  void taskFailedCallback();
+
+  // The egg button: spends one egg and opens the golden-egg game; nothing without eggs.
+  void onEgg(engine::RefCounted* sender);
   // One more golden egg: the record's eggCount += 1 (no data-change announcement).
   void addAnEgg();
   void setSmallHeadVisible(bool visible);
@@ -20,10 +44,40 @@ class TaskLayer : public engine::Layer {
   void moveOut();
   void moveIn();
 
+  TaskPanel* getTaskPanel() const { return taskPanel; }
+  engine::Sprite* getTaskTip() const { return taskTip; }
+  engine::Sprite* getTaskHint() const { return taskHint; }
+  engine::LabelTTF* getHintLabel() const { return hintLabel; }
+  engine::LabelBMFont* getEggCountLabel() const { return eggCountLabel; }
+  engine::MenuItemSprite* getEggButton() const { return eggButton; }
+  engine::MenuItemSprite* getTaskButton() const { return taskButton; }
+  engine::Sprite* getSmallHead() const { return smallHead; }
+  engine::LabelAtlas* getSmallHeadLevelLabel() const { return smallHeadLevelLabel; }
+
   static constexpr float kSlideTime = 0.5f;
   static constexpr float kSlideOffset = -0.4f;  // of the window width
+  // Design places as fractions of the window.
+  static constexpr float kButtonX = 70.f / 1024.f;
+  static constexpr float kTaskButtonY = 450.f / 768.f;
+  static constexpr float kEggButtonY = 0.4557292f;
+  static constexpr float kCoinX = 120.f / 1024.f;
+  static constexpr float kCoinY = 0.5598958f;
+  static constexpr int kRewardFlights = 10;
 
  protected:
   TaskLayer() = default;
+  // Grows the bubble, keeps it `stay` seconds, shrinks it.
+  void popHint(const std::string& text, float stay);
+  void refreshEggs();
+
+  TaskPanel* taskPanel = nullptr;
+  engine::Sprite* taskTip = nullptr;
+  engine::Sprite* taskHint = nullptr;
+  engine::LabelTTF* hintLabel = nullptr;
+  engine::LabelBMFont* eggCountLabel = nullptr;
+  engine::MenuItemSprite* eggButton = nullptr;
+  engine::MenuItemSprite* taskButton = nullptr;
+  engine::LabelAtlas* smallHeadLevelLabel = nullptr;
+  engine::Sprite* smallHead = nullptr;
   bool smallHeadVisible = false;
 };
