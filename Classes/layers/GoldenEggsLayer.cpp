@@ -96,7 +96,7 @@ bool GoldenEggsLayer::touchBegan(engine::Touch* touch) {
   } else if (readyToClose) {
     readyToClose = false;
     const engine::Size win = engine::Director::instance()->getWinSize();
-    GameScene::shareScene()->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
+    if (GameScene::hasSharedScene()) GameScene::shareScene()->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
     removeFromParentAndCleanup(true);
   }
   return true;

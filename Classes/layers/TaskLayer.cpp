@@ -203,7 +203,7 @@ void TaskLayer::taskCompletedCallback(engine::RefCounted* sender) {
     const long r2 = lrand48();
     const engine::Vec2 at(kCoinX * win.width + static_cast<float>(50 - r1 % 100),
                           kCoinY * win.height + static_cast<float>(50 - r2 % 100));
-    GameScene::shareScene()->addFlyCoin(c, at);
+    if (GameScene::hasSharedScene()) GameScene::shareScene()->addFlyCoin(c, at);
   }
   record->exp += award->awardExp;
   record->taskDone += 1;

@@ -98,6 +98,16 @@ bool TaskPanel::init() {
   return true;
 }
 
+void TaskPanel::onEnter() {
+  engine::Node::onEnter();
+  // Back on the screen with a task still open (a scene was shown over the game): count again,
+  // from the task's own baseline, so catches recorded meanwhile are not lost.
+  if (currentTask && !listening) {
+    listening = true;
+    GameData::shareData()->addAListener(this);
+  }
+}
+
 void TaskPanel::onExit() {
   // A panel taken off the screen (the game closed) stops counting catches.
   if (listening) {

@@ -10,7 +10,8 @@
 //
 // The completion handler gets an AwardData (alive for the call unless the handler retains it).
 // The panel is a record listener only while a task is open; it unregisters when it leaves the
-// running scene too, so a closed game does not stay listed by the record.
+// running scene too, so a closed game does not stay listed by the record, and registers again
+// when it comes back with a task open.
 #include "data/DataChangeListener.h"
 #include "engine/base/Callbacks.h"
 #include "engine/scene/Node.h"
@@ -27,6 +28,7 @@ class TaskPanel : public engine::Node, public DataChangeListener {
                            engine::SelVoid createdHandler, engine::SelVoid failedHandler);
   bool init() override;
   ~TaskPanel() override;
+  void onEnter() override;
   void onExit() override;
 
   void createNewTask(float dt);

@@ -252,6 +252,24 @@ TEST_F(TaskTest, OneKindHuntCountsOnlyThatKind) {
   EXPECT_EQ(panel()->getTaskIcon()->getDisplayFrame(), engine::SpriteFrameCache::instance()->getSpriteFrame(frame));
 }
 
+TEST_F(TaskTest, PanelOffTheScreenStopsCountingAndCatchesUpWhenBack) {
+  startTasks();
+  GameTask* t = openTask(0, 1);
+  ASSERT_NE(t, nullptr);
+  catchBirds(1, 3);
+  EXPECT_EQ(t->getCompletedCount(), 3);
+  TaskPanel* p = panel();
+  p->retain();
+  p->removeFromParentAndCleanup(false);
+  catchBirds(1, 4);
+  EXPECT_EQ(t->getCompletedCount(), 3);  // not listed by the record while off the screen
+  layer()->addChild(p);
+  p->release();
+  EXPECT_EQ(t->getCompletedCount(), 7);
+  catchBirds(1, 1);
+  EXPECT_EQ(t->getCompletedCount(), 8);
+}
+
 TEST_F(TaskTest, PlayingTaskCompletesWhenItsTimeIsReached) {
   startTasks();
   GameTask* t = openTask(2, 1);
