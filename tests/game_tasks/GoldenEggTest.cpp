@@ -166,5 +166,15 @@ TEST_F(EggTest, DoubleGoldSendsTwoCoinsOfTheAmount) {
   record()->coinMultiplier = 1;
 }
 
+TEST_F(EggTest, GameThatClosesDuringTheCrackLeavesNothingBehind) {
+  startTasks();
+  openEggGame();
+  ASSERT_NE(eggLayer(), nullptr);
+  harness->tap(eggSpot(3));
+  run(0.5f);  // the crack is under way when the scene is torn down
+  EXPECT_FALSE(eggLayer()->isReadyToClose());
+  EXPECT_EQ(record()->eggCount, 0);
+}
+
 }  // namespace
 }  // namespace tasktest
