@@ -87,18 +87,18 @@ std::string GameTask::formatInts(const char* format, std::initializer_list<int> 
       ++p;
       continue;
     }
-    std::string spec = "%";
+    std::string conversion = "%";
     const char* q = p + 1;
-    while (*q && std::strchr("-+ #0123456789", *q)) spec += *q++;
-    if (!*q || !std::strchr("dixXu", *q) || next == args.end() || spec.size() > 8) {
+    while (*q && std::strchr("-+ #0123456789", *q)) conversion += *q++;
+    if (!*q || !std::strchr("dixXu", *q) || next == args.end() || conversion.size() > 8) {
       engine::log("GameTask: unusable text format \"%s\"", format);
       return std::string();
     }
-    spec += *q;
+    conversion += *q;
     char piece[64];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(piece, sizeof piece, spec.c_str(), *next++);
+    std::snprintf(piece, sizeof piece, conversion.c_str(), *next++);
 #pragma GCC diagnostic pop
     out += piece;
     p = q;
