@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "vtlibs/VTTextFormat.h"
 #include "vtlibs/VTTextManager.h"
 
 namespace {
@@ -71,37 +72,12 @@ bool GameTask::isFailed() const {
 }
 
 std::string GameTask::formatInts(const char* format, std::initializer_list<int> args) {
-  // The format comes from the text table: only integer conversions are filled in, one argument
-  // each in order; anything else (a string or pointer conversion, too many conversions) is not
-  // handed to printf, the text is dropped with a log line.
-  std::string out;
-  if (!format) return out;
-  auto next = args.begin();
-  for (const char* p = format; *p; ++p) {
-    if (*p != '%') {
-      out += *p;
-      continue;
-    }
-    if (p[1] == '%') {
-      out += '%';
-      ++p;
-      continue;
-    }
-    std::string conversion = "%";
-    const char* q = p + 1;
-    while (*q && std::strchr("-+ #0123456789", *q)) conversion += *q++;
-    if (!*q || !std::strchr("dixXu", *q) || next == args.end() || conversion.size() > 8) {
-      engine::log("GameTask: unusable text format \"%s\"", format);
-      return std::string();
-    }
-    conversion += *q;
-    char piece[64];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(piece, sizeof piece, conversion.c_str(), *next++);
-#pragma GCC diagnostic pop
-    out += piece;
-    p = q;
+  // A text whose conversions cannot all be filled with integers is dropped, not shown half-filled.
+  bool complete = false;
+  std::string out = vtFormatInts(format, args, &complete);
+  if (!complete) {
+    engine::log("GameTask: unusable text format \"%s\"", format);
+    return std::string();
   }
   return out;
 }

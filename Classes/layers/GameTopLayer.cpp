@@ -25,6 +25,7 @@
 #include "layers/SkillButton.h"
 #include "vtlibs/PromptLayer.h"
 #include "vtlibs/SoundEngine.h"
+#include "vtlibs/VTTextFormat.h"
 #include "vtlibs/VTTextManager.h"
 
 namespace {
@@ -131,38 +132,7 @@ float GameTopLayer::expNeeded(int level) {
   return 200.f * static_cast<float>(level) * static_cast<float>(level) + 500.f;
 }
 
-std::string GameTopLayer::formatWithInt(const char* format, int value) {
-  std::string out;
-  if (!format) return out;
-  bool used = false;
-  for (const char* p = format; *p;) {
-    if (*p != '%') {
-      out += *p++;
-      continue;
-    }
-    if (p[1] == '%') {
-      out += '%';
-      p += 2;
-      continue;
-    }
-    // A conversion: flags and width, then the conversion letter.
-    const char* q = p + 1;
-    while (*q && std::strchr("-+ 0#", *q)) ++q;
-    while (*q && std::isdigit(static_cast<unsigned char>(*q))) ++q;
-    if (!used && (*q == 'd' || *q == 'i')) {
-      const std::string spec(p, static_cast<std::size_t>(q - p) + 1);
-      char number[64];
-      std::snprintf(number, sizeof number, spec.c_str(), value);
-      out += number;
-      used = true;
-      p = q + 1;
-    } else {
-      // Not the one integer the text may take: shown as it stands.
-      out += *p++;
-    }
-  }
-  return out;
-}
+std::string GameTopLayer::formatWithInt(const char* format, int value) { return vtFormatInts(format, {value}); }
 
 bool GameTopLayer::init() {
   if (!engine::Layer::init()) return false;
