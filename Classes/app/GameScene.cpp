@@ -74,15 +74,6 @@ const char* GameScene::mapBackgroundTexture(int mapIndex) {
 
 GameScene::GameScene() : barShown(true) {}
 
-GameScene* GameScene::create() {
-  auto* scene = new GameScene();
-  if (!scene->init()) {
-    delete scene;
-    return nullptr;
-  }
-  scene->autorelease();
-  return scene;
-}
 
 bool GameScene::init() {
   if (!engine::Scene::init()) return false;

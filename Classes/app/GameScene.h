@@ -33,7 +33,7 @@ class GameScene : public engine::Scene {
   // True while the singleton exists (does not create it).
   static bool hasSharedScene();
 
-  static GameScene* create();
+  ENGINE_CREATE_FUNC(GameScene)
   bool init() override;
   ~GameScene() override;
 

@@ -31,15 +31,6 @@ constexpr const char* kWeaponSheets[] = {"weapon_0.plist", "weapon_1.plist", "we
 
 }  // namespace
 
-LoadingLayer* LoadingLayer::create() {
-  auto* layer = new LoadingLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 bool LoadingLayer::init() {
   if (!engine::Layer::init()) return false;
@@ -97,15 +88,6 @@ void LoadingLayer::loading(float /*dt*/) {
   GameLogic::sharedGameLogic()->runSceneWithID(id, true);
 }
 
-LoadingScene* LoadingScene::create() {
-  auto* scene = new LoadingScene();
-  if (!scene->init()) {
-    delete scene;
-    return nullptr;
-  }
-  scene->autorelease();
-  return scene;
-}
 
 bool LoadingScene::init() {
   if (!engine::Scene::init()) return false;

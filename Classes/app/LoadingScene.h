@@ -16,7 +16,7 @@
 
 class LoadingLayer : public engine::Layer {
  public:
-  static LoadingLayer* create();
+  ENGINE_CREATE_FUNC(LoadingLayer)
   bool init() override;
 
   // Stores the target and schedules loading() once, 0.1 s later.
@@ -41,7 +41,7 @@ class LoadingLayer : public engine::Layer {
 
 class LoadingScene : public engine::Scene {
  public:
-  static LoadingScene* create();
+  ENGINE_CREATE_FUNC(LoadingScene)
   bool init() override;
 
   void setNextScene(SCENE_ID id);

@@ -39,15 +39,6 @@ class MenuStartLayer : public engine::Layer {
 
 }  // namespace
 
-MenuScene* MenuScene::create() {
-  auto* scene = new MenuScene();
-  if (!scene->init()) {
-    delete scene;
-    return nullptr;
-  }
-  scene->autorelease();
-  return scene;
-}
 
 bool MenuScene::init() {
   if (!engine::Scene::init()) return false;

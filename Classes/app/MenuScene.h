@@ -11,7 +11,7 @@
 
 class MenuScene : public engine::Scene {
  public:
-  static MenuScene* create();
+  ENGINE_CREATE_FUNC(MenuScene)
   bool init() override;
   ~MenuScene() override;
 

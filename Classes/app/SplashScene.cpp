@@ -12,15 +12,6 @@
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/ProgressTo.h"
 
-SplashLayer* SplashLayer::create() {
-  auto* layer = new SplashLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 bool SplashLayer::init() {
   if (!engine::Layer::init()) return false;
@@ -59,15 +50,6 @@ SplashLayer::~SplashLayer() {
 
 void SplashLayer::progressEndCallback() { GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true); }
 
-SplashScene* SplashScene::create() {
-  auto* scene = new SplashScene();
-  if (!scene->init()) {
-    delete scene;
-    return nullptr;
-  }
-  scene->autorelease();
-  return scene;
-}
 
 bool SplashScene::init() {
   if (!engine::Scene::init()) return false;

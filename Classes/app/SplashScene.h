@@ -11,7 +11,7 @@
 
 class SplashLayer : public engine::Layer {
  public:
-  static SplashLayer* create();
+  ENGINE_CREATE_FUNC(SplashLayer)
   bool init() override;
   ~SplashLayer() override;
 
@@ -30,7 +30,7 @@ class SplashLayer : public engine::Layer {
 
 class SplashScene : public engine::Scene {
  public:
-  static SplashScene* create();
+  ENGINE_CREATE_FUNC(SplashScene)
   bool init() override;
 
   static constexpr const char* kPromptSheet = "prompt_scene.plist";

@@ -44,15 +44,6 @@ engine::FiniteTimeAction* swing(float degrees) {
 }
 }  // namespace
 
-GoldenEgg* GoldenEgg::create() {
-  auto* egg = new GoldenEgg();
-  if (!egg->init()) {
-    delete egg;
-    return nullptr;
-  }
-  egg->autorelease();
-  return egg;
-}
 
 GoldenEgg::~GoldenEgg() {
   if (shellSprite) shellSprite->release();

@@ -14,7 +14,7 @@ class Touch;
 
 class GoldenEgg : public engine::Node {
  public:
-  static GoldenEgg* create();
+  ENGINE_CREATE_FUNC(GoldenEgg)
   bool init() override;
   ~GoldenEgg() override;
 

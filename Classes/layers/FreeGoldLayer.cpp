@@ -23,15 +23,6 @@ constexpr float kPulseScale = 0.85f;
 constexpr float kPulseTime = 1.0f;
 }  // namespace
 
-FreeGoldLayer* FreeGoldLayer::create() {
-  auto* layer = new FreeGoldLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 bool FreeGoldLayer::init() {
   if (!engine::Layer::init()) return false;

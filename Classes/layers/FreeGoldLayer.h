@@ -12,7 +12,7 @@
 
 class FreeGoldLayer : public engine::Layer, public DataChangeListener {
  public:
-  static FreeGoldLayer* create();
+  ENGINE_CREATE_FUNC(FreeGoldLayer)
   bool init() override;
 
   // The button: asks the host for its offer wall. No sound.

@@ -114,15 +114,6 @@ Weapon* buildWeapon(int kind) {
 
 }  // namespace
 
-GameBottomLayer* GameBottomLayer::create() {
-  auto* layer = new GameBottomLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 GameBottomLayer::~GameBottomLayer() {
   if (weapon) weapon->release();

@@ -35,7 +35,7 @@ class ProgressTimer;
 
 class GameBottomLayer : public engine::Layer, public DataChangeListener {
  public:
-  static GameBottomLayer* create();
+  ENGINE_CREATE_FUNC(GameBottomLayer)
   bool init() override;
   ~GameBottomLayer() override;
 

@@ -105,15 +105,6 @@ const char* textOf(const char* key) {
 
 }  // namespace
 
-GameTopLayer* GameTopLayer::create() {
-  auto* layer = new GameTopLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 GameTopLayer::~GameTopLayer() {
   if (expBar) expBar->release();

@@ -27,7 +27,7 @@ class SkillButton;
 
 class GameTopLayer : public engine::Layer, public DataChangeListener {
  public:
-  static GameTopLayer* create();
+  ENGINE_CREATE_FUNC(GameTopLayer)
   bool init() override;
   ~GameTopLayer() override;
 

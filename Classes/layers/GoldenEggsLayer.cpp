@@ -29,15 +29,6 @@ GoldenEggsLayer::GoldenEggsLayer() {
   if (!engine::SpriteFrameCache::instance()->addSheet(kSheet)) engine::log("GoldenEggsLayer: missing sheet %s", kSheet);
 }
 
-GoldenEggsLayer* GoldenEggsLayer::create() {
-  auto* layer = new GoldenEggsLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 GoldenEggsLayer* GoldenEggsLayer::showEggLayer() {
   engine::Scene* scene = engine::Director::instance()->getRunningScene();

@@ -16,7 +16,7 @@ class GoldenEgg;
 
 class GoldenEggsLayer : public engine::Layer {
  public:
-  static GoldenEggsLayer* create();
+  ENGINE_CREATE_FUNC(GoldenEggsLayer)
   // Creates the layer and adds it to the running scene; returns it (null without a scene).
   static GoldenEggsLayer* showEggLayer();
   bool init() override;

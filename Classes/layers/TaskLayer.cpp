@@ -62,15 +62,6 @@ std::string decimal(int n, const char* format) {
 }
 }  // namespace
 
-TaskLayer* TaskLayer::create() {
-  auto* layer = new TaskLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 TaskLayer::~TaskLayer() {
   if (eggCountLabel) eggCountLabel->release();

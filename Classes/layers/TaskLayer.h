@@ -22,7 +22,7 @@ class TaskPanel;
 
 class TaskLayer : public engine::Layer {
  public:
-  static TaskLayer* create();
+  ENGINE_CREATE_FUNC(TaskLayer)
   bool init() override;
   ~TaskLayer() override;
 

@@ -31,15 +31,6 @@ constexpr float kFallbackHeight = 300.0f;
 
 }  // namespace
 
-PromptLayer* PromptLayer::create() {
-  auto* layer = new PromptLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 bool PromptLayer::init() {
   if (!engine::Layer::init()) return false;

@@ -24,7 +24,7 @@ enum PROMPTTYPE : int {
 
 class PromptLayer : public engine::Layer {
  public:
-  static PromptLayer* create();
+  ENGINE_CREATE_FUNC(PromptLayer)
   bool init() override;
   ~PromptLayer() override;
 

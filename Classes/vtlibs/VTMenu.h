@@ -11,7 +11,7 @@
 
 class VTMenu : public engine::Menu {
  public:
-  static VTMenu* create();
+  ENGINE_CREATE_FUNC(VTMenu)
 
   static constexpr int kTouchPriority = -130;
 

@@ -32,15 +32,6 @@ VTToast* VTToast::sharedToast() {
   return s_toast;
 }
 
-VTToast* VTToast::create() {
-  auto* toast = new VTToast();
-  if (!toast->init()) {
-    delete toast;
-    return nullptr;
-  }
-  toast->autorelease();
-  return toast;
-}
 
 bool VTToast::init() {
   const engine::Size win = engine::Director::instance()->getWinSize();

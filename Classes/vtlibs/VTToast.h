@@ -14,7 +14,7 @@ class VTToast : public engine::ColorLayer {
   // Created on first use, retained for the rest of the run.
   static VTToast* sharedToast();
 
-  static VTToast* create();
+  ENGINE_CREATE_FUNC(VTToast)
   bool init() override;
 
   // Does nothing when the label is missing; otherwise shows `text` for four seconds.

@@ -50,15 +50,6 @@ void WaitingLayer::hindWaitLayer() {
   if (s_waiting && s_waiting->getParent()) s_waiting->removeFromParentAndCleanup(true);
 }
 
-WaitingLayer* WaitingLayer::create() {
-  auto* layer = new WaitingLayer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
 
 bool WaitingLayer::init() {
   const engine::Size win = engine::Director::instance()->getWinSize();

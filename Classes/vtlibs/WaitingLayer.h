@@ -21,7 +21,7 @@ class WaitingLayer : public engine::ColorLayer {
   // The shared layer, or null before the first showWaitLayer.
   static WaitingLayer* sharedLayer();
 
-  static WaitingLayer* create();
+  ENGINE_CREATE_FUNC(WaitingLayer)
   bool init() override;
   ~WaitingLayer() override;
 
