@@ -14,6 +14,17 @@ const Col kInk = {0.09, 0.10, 0.20, 1};
 
 // ---------------------------------------------------------------- icons
 // Every icon draws in a box of side s centred on (cx, cy), white with a dark outline.
+// A translucent rounded panel, inset by `inset`, with a white inner rim 5 px further in.
+static void glassPanel(cairo_t* cr, int w, int h, double inset, double radius, double innerRadius, Col top,
+                       Col bottom, double rim) {
+  rrect(cr, inset, inset, w - 2 * inset, h - 2 * inset, radius);
+  fillStroke(cr, vgrad(0, h, top, bottom), kInk, 2.5);
+  rrect(cr, inset + 5, inset + 5, w - 2 * (inset + 5), h - 2 * (inset + 5), innerRadius);
+  setCol(cr, Col{1, 1, 1, rim});
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
 static void iconStroke(cairo_t* cr, double s) {
   cairo_set_line_width(cr, s * 0.1);
   setCol(cr, kInk);
@@ -532,12 +543,7 @@ void registerUi() {
     fillStrokeCol(cr, Col{0, 0, 0, 0.55}, kInk, 0);
   });
   add("prop_bg.png", 76, 342, [](cairo_t* cr, int w, int h) {
-    rrect(cr, 4, 4, w - 8, h - 8, 30);
-    fillStroke(cr, vgrad(0, h, Col{0.1, 0.25, 0.5, 0.85}, Col{0.05, 0.12, 0.3, 0.85}), kInk, 2.5);
-    rrect(cr, 9, 9, w - 18, h - 18, 25);
-    setCol(cr, Col{1, 1, 1, 0.4});
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    glassPanel(cr, w, h, 4, 30, 25, Col{0.1, 0.25, 0.5, 0.85}, Col{0.05, 0.12, 0.3, 0.85}, 0.4);
   });
   add("skill_effect_range.png", 200, 200, [](cairo_t* cr, int w, int h) {
     ellipse(cr, w / 2.0, h / 2.0, w / 2.0 - 3, h / 2.0 - 3);
@@ -804,12 +810,7 @@ void registerUi() {
     fillStroke(cr, vgrad(0, h, hex(0xFFFFFF), hex(0xE8F1FF)), hex(0x1D3557), 2.5);
   });
   add("task_bg.png", 299, 120, [](cairo_t* cr, int w, int h) {
-    rrect(cr, 3, 3, w - 6, h - 6, 14);
-    fillStroke(cr, vgrad(0, h, Col{0.12, 0.3, 0.6, 0.9}, Col{0.05, 0.15, 0.35, 0.9}), kInk, 2.5);
-    rrect(cr, 8, 8, w - 16, h - 16, 10);
-    setCol(cr, Col{1, 1, 1, 0.45});
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    glassPanel(cr, w, h, 3, 14, 10, Col{0.12, 0.3, 0.6, 0.9}, Col{0.05, 0.15, 0.35, 0.9}, 0.45);
   });
 
   // prompt pieces
