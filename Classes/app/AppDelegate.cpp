@@ -6,7 +6,7 @@
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "app/SplashScene.h"
-#include "data/GameData.h"
+#include "record/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

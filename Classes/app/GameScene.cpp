@@ -1,15 +1,15 @@
 #include "app/GameScene.h"
 
-#include "app/PlatformHandler.h"
-#include "data/GameData.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
-#include "layers/FreeGoldLayer.h"
-#include "layers/GameBottomLayer.h"
-#include "layers/GameMainLayer.h"
-#include "layers/GameTopLayer.h"
-#include "layers/TaskLayer.h"
+#include "hud/FreeGoldLayer.h"
+#include "hud/GameBottomLayer.h"
+#include "field/GameMainLayer.h"
+#include "hud/GameTopLayer.h"
+#include "tasks/TaskLayer.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "app/LoadingScene.h"
 
-#include "data/GameData.h"
+#include "record/GameData.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/LabelTTF.h"
-#include "vtlibs/VTTextManager.h"
+#include "services/VTTextManager.h"
 
 namespace {
 

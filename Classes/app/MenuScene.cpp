@@ -1,12 +1,12 @@
 #include "app/MenuScene.h"
 
 #include "app/GameLogic.h"
-#include "app/PlatformHandler.h"
-#include "data/GameData.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
-#include "vtlibs/SoundEngine.h"
+#include "services/SoundEngine.h"
 
 namespace {
 

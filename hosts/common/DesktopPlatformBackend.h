@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PlatformBackend.h"
+#include "platform/PlatformBackend.h"
 
 namespace hosts {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/AppDelegate.h"
-#include "app/PlatformHandler.h"
+#include "platform/PlatformHandler.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"

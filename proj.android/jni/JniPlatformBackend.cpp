@@ -1,7 +1,7 @@
 #include "JniPlatformBackend.h"
 
 #include "JniHelper.h"
-#include "app/PlatformHandler.h"
+#include "platform/PlatformHandler.h"
 
 namespace {
 

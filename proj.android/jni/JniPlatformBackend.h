@@ -5,7 +5,7 @@
 //
 //   static JniPlatformBackend backend;
 //   PlatformHandler::setBackend(&backend);
-#include "app/PlatformBackend.h"
+#include "platform/PlatformBackend.h"
 
 class JniPlatformBackend : public PlatformBackend {
  public:

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "JniHelper.h"
-#include "app/PlatformHandler.h"
-#include "data/GameData.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "engine/base/Callbacks.h"
 #include "engine/base/RefCounted.h"
 #include "engine/platform/NotificationCenter.h"

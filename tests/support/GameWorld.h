@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "app/PlatformBackend.h"
-#include "app/PlatformHandler.h"
-#include "data/GameData.h"
+#include "platform/PlatformBackend.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -35,8 +35,8 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
-#include "vtlibs/SoundEngine.h"
-#include "vtlibs/VTTextManager.h"
+#include "services/SoundEngine.h"
+#include "services/VTTextManager.h"
 
 namespace vttest {
 

@@ -1,0 +1,136 @@
+#pragma once
+// The top bar of the game scene: the level badge with the level title and the experience bar
+// (and the level-up), the timer gold (6 gold every 60 s while the player holds under 200), the
+// camera button, the props button that drops down the five skill buttons, the start and end
+// effects of those skills, and the advert area: once advertising is on, the title folds away
+// 60 s after it was shown and the host's banner appears in its place.
+//
+// Owned by the game scene (one extra reference in GameScene::topLayer). A data-change listener
+// while it is on the running scene. All node fields are retained and released by the destructor.
+#include <string>
+#include <vector>
+
+#include "record/DataChangeListener.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class LabelAtlas;
+class LabelBMFont;
+class Menu;
+class MenuItem;
+class Node;
+class ProgressTimer;
+class Sprite;
+}  // namespace engine
+
+class SkillButton;
+
+class GameTopLayer : public engine::Layer, public DataChangeListener {
+ public:
+  ENGINE_CREATE_FUNC(GameTopLayer)
+  bool init() override;
+  ~GameTopLayer() override;
+
+  void onEnter() override;
+  void onExit() override;
+
+  // Refreshes the bar from the record; performs at most one level-up per call.
+  void datachangeHandler() override;
+  virtual void cameraCallback(engine::RefCounted* sender);
+  // The props button: drops the skill panel down or folds it up; ignored while the button turns.
+  virtual void propCallback(engine::RefCounted* sender);
+  void movingPropBtnCallback(engine::Node* sender);
+
+  // Handlers given to every skill button; the argument is the SkillButton.
+  void propStartCallback(engine::RefCounted* button);
+  void propEndCallback(engine::RefCounted* button);
+
+  // Slides to (0, 0.25 H) in 0.5 s with back-in easing (closing an open skill panel first) /
+  // back to (0, 0) with back-out easing while the title is shown again.
+  void moveOut();
+  void moveIn();
+
+  // Timer gold: one tick a second.
+  void actTimer(float dt);
+  void resetTimer();
+
+  // Title appearance and the experience bar's fill (one percent every 0.01 s).
+  void showTitleBg();
+  void showTitle(engine::Node* sender);
+  void increaseExp(float dt);
+
+  // The title folding away for the advert banner, and coming back on a level-up.
+  void hideTitleBg();
+  void setTitleCircleHide();
+  void showAdBanner();
+  void moveBackTitleCircle();
+  void setTitleCircleVisible();
+
+  // Experience needed at `level` for the next one: 200 L^2 + 500.
+  static float expNeeded(int level);
+  // `format` with its first integer conversion (%d or %i, with flags and width) replaced by
+  // `value` and "%%" by "%"; any other conversion is kept as plain text.
+  static std::string formatWithInt(const char* format, int value);
+
+  static constexpr float kSlideTime = 0.5f;
+  static constexpr float kSlideOffset = 0.25f;  // of the window height
+  static constexpr int kCameraTag = 0xff01;
+  static constexpr int kPropTag = 0xff02;
+  static constexpr int kClockTag = 0xff04;
+  static constexpr int kPanelTag = 0xff10;
+  static constexpr int kScreenshotTag = 0xff110;
+  static constexpr int kTimerStart = 60;
+  static constexpr int kTimerGoldBelow = 200;
+  static constexpr int kTimerCoinValue = 6;
+  static constexpr int kLevelUpNets = 20;
+  static constexpr int kNetBurstNets = 30;
+  static constexpr float kTitleStay = 60.f;
+  static constexpr float kPropTurnTime = 0.2f;
+  static constexpr float kPropBusyWait = 0.6f;
+  static constexpr float kButtonStep = 0.15f;
+  // Tag of the countdown to the advert banner.
+  static constexpr int kTitleFoldActionTag = 0x5D04;
+
+  // For tests and the game scene.
+  const std::vector<SkillButton*>& getSkillButtons() const { return skillButtons; }
+  bool isPropBusy() const { return propBusy; }
+  bool isPropPanelOpen() const { return propPanelOpen; }
+  bool isTimerActive() const { return timerActive; }
+  int getTimerSeconds() const { return timerSeconds; }
+  int getExpFillPercent() const { return expFillPercent; }
+  bool isExpFilling() const { return expFilling; }
+  bool isTitleShown() const { return titleShown; }
+  engine::ProgressTimer* getExpBar() const { return expBar; }
+  engine::LabelAtlas* getLevelLabel() const { return levelLabel; }
+  engine::LabelBMFont* getTitleLabel() const { return titleLabel; }
+  engine::LabelAtlas* getTimerLabel() const { return timerLabel; }
+  engine::Menu* getTopMenu() const { return topMenu; }
+  engine::Sprite* getTitleCircle() const { return titleCircle; }
+  engine::Sprite* getLevelNameBg() const { return levelNameBg; }
+  engine::Sprite* getLevelBg() const { return levelBg; }
+  engine::MenuItem* getPropButton() const;
+
+ protected:
+  GameTopLayer() = default;
+
+ private:
+  void showLevel(int level);
+
+  engine::ProgressTimer* expBar = nullptr;
+  std::vector<SkillButton*> skillButtons;
+  bool propBusy = false;
+  bool propPanelOpen = false;
+  engine::LabelAtlas* levelLabel = nullptr;
+  engine::LabelBMFont* titleLabel = nullptr;
+  engine::Menu* topMenu = nullptr;
+  engine::LabelAtlas* timerLabel = nullptr;
+  engine::Sprite* levelNameBg = nullptr;
+  engine::Sprite* levelBg = nullptr;
+  engine::Sprite* titleCircle = nullptr;
+  int timerSeconds = kTimerStart;
+  bool timerActive = false;
+  int expFillPercent = 0;
+  bool expFilling = false;
+  bool titleShown = true;
+  bool bannerHidden = false;  // the banner was hidden when the bar first came on screen
+};

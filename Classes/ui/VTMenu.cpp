@@ -1,0 +1,6 @@
+#include "ui/VTMenu.h"
+
+#include <new>
+
+VTMenu::VTMenu() { touchPriority_ = kTouchPriority; }
+

@@ -1,6 +1,0 @@
-#include "vtlibs/VTMenu.h"
-
-#include <new>
-
-VTMenu::VTMenu() { touchPriority_ = kTouchPriority; }
-

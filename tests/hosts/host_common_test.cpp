@@ -1,0 +1,173 @@
+// What the desktop and headless hosts share: option parsing, the touch script, screenshot
+// naming and frames, and the desktop platform bridge's answers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformHandler.h"
+#include "hosts/common/DesktopPlatformBackend.h"
+#include "hosts/common/HostOptions.h"
+#include "hosts/common/Screenshot.h"
+#include "hosts/common/TouchScript.h"
+
+using hosts::HostOptions;
+
+namespace {
+
+bool parse(std::vector<const char*> args, HostOptions* out, std::string* error) {
+  args.insert(args.begin(), "host");
+  return hosts::parseHostOptions(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+TEST(HostOptions, DefaultsWithoutArguments) {
+  HostOptions o;
+  std::string e;
+  ASSERT_TRUE(parse({}, &o, &e));
+  EXPECT_EQ(o.frames, -1);
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 480);
+  EXPECT_EQ(o.shotEvery, 0);
+  EXPECT_FALSE(o.hasClock);
+  EXPECT_FALSE(o.help);
+  EXPECT_TRUE(o.outDir.empty() && o.scene.empty() && o.lang.empty() && o.dataDir.empty());
+}
+
+TEST(HostOptions, EveryOptionIsRead) {
+  HostOptions o;
+  std::string e;
+  ASSERT_TRUE(parse({"--frames", "600", "--out", "shots", "--shot-every", "60", "--scene", "game", "--touches",
+                     "t.txt", "--lang", "zh", "--clock", "1700000000000", "--data", "/tmp/d", "--size", "1280x720",
+                     "--package", "/pkg", "--host", "isShowWave=true", "--help"},
+                    &o, &e))
+      << e;
+  EXPECT_EQ(o.frames, 600);
+  EXPECT_EQ(o.outDir, "shots");
+  EXPECT_EQ(o.shotEvery, 60);
+  EXPECT_EQ(o.scene, "game");
+  EXPECT_EQ(o.touchesFile, "t.txt");
+  EXPECT_EQ(o.lang, "zh");
+  EXPECT_TRUE(o.hasClock);
+  EXPECT_EQ(o.clockMs, 1700000000000LL);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.width, 1280);
+  EXPECT_EQ(o.height, 720);
+  EXPECT_EQ(o.packageDir, "/pkg");
+  ASSERT_EQ(o.hostAnswers.size(), 1u);
+  EXPECT_EQ(o.hostAnswers[0].first, "isShowWave");
+  EXPECT_EQ(o.hostAnswers[0].second, "true");
+  EXPECT_TRUE(o.help);
+}
+
+struct BadCase {
+  std::vector<const char*> args;
+  const char* messagePart;
+};
+
+TEST(HostOptions, BadOptionsAreRefusedWithAMessage) {
+  const BadCase cases[] = {
+      {{"--frames"}, "needs a value"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--shot-every", "x"}, "--shot-every"},
+      {{"--lang", "fr"}, "zh or en"},
+      {{"--clock", "-1"}, "--clock"},
+      {{"--clock", "12abc"}, "--clock"},
+      {{"--size", "800"}, "WxH"},
+      {{"--size", "0x480"}, "WxH"},
+      {{"--size", "800x99999"}, "WxH"},
+      {{"--host", "noequals"}, "NAME=VALUE"},
+      {{"--bogus", "1"}, "unknown option"},
+      {{"stray"}, "unexpected argument"},
+  };
+  for (const BadCase& c : cases) {
+    HostOptions o;
+    std::string e;
+    EXPECT_FALSE(parse(c.args, &o, &e)) << c.args[0];
+    EXPECT_NE(e.find(c.messagePart), std::string::npos) << c.args[0] << ": " << e;
+  }
+}
+
+TEST(HostOptions, UsageNamesEveryOption) {
+  const std::string u = hosts::hostUsage("vantrel-headless");
+  for (const char* opt : {"--frames", "--out", "--shot-every", "--scene", "--touches", "--lang", "--clock", "--data",
+                          "--size", "--package", "--help"}) {
+    EXPECT_NE(u.find(opt), std::string::npos) << opt;
+  }
+}
+
+TEST(Screenshots, NamesAndFrames) {
+  EXPECT_EQ(hosts::screenshotPath("out", 7), "out/frame-00007.png");
+  EXPECT_EQ(hosts::screenshotPath("out/", 600), "out/frame-00600.png");
+  EXPECT_EQ(hosts::screenshotPath("o", 123456), "o/frame-123456.png");
+  struct Case {
+    int frame, frames, every;
+    bool shot;
+  };
+  const Case cases[] = {{600, 600, 0, true}, {599, 600, 0, false}, {60, 600, 60, true}, {61, 600, 60, false},
+                        {7, 7, 5, true},     {5, 7, 5, true},      {1, 600, 1, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(hosts::isScreenshotFrame(c.frame, c.frames, c.every), c.shot) << c.frame << "/" << c.frames;
+  }
+}
+
+TEST(TouchScript, ParsesEventsInFrameOrder) {
+  hosts::TouchScript s;
+  const int bad = s.parse(
+      "# a tap, then a drag\n"
+      "10 down 400 240\n"
+      "\n"
+      "12 up 400 240\n"
+      "11 move 410.5 250\n"
+      "10 move 401 241\n"
+      "  # indented comment\n"
+      "13 tap 1 2\n"        // unknown kind
+      "14 down 1\n"         // too few fields
+      "15 down 1 2 3\n"     // too many
+      "x down 1 2\n"        // no frame
+      "-1 down 1 2\n");     // negative frame
+  EXPECT_EQ(bad, 5);
+  ASSERT_EQ(s.events().size(), 4u);
+  const auto f10 = s.eventsForFrame(10);
+  ASSERT_EQ(f10.size(), 2u);
+  EXPECT_EQ(f10[0].kind, hosts::TouchEvent::Kind::Down);
+  EXPECT_EQ(f10[1].kind, hosts::TouchEvent::Kind::Move);
+  const auto f11 = s.eventsForFrame(11);
+  ASSERT_EQ(f11.size(), 1u);
+  EXPECT_FLOAT_EQ(f11[0].x, 410.5f);
+  EXPECT_EQ(s.eventsForFrame(12)[0].kind, hosts::TouchEvent::Kind::Up);
+  EXPECT_TRUE(s.eventsForFrame(13).empty());
+}
+
+TEST(TouchScript, MissingFileIsReportedNotFatal) {
+  hosts::TouchScript s;
+  EXPECT_FALSE(s.loadFile("/nonexistent/touches.txt"));
+  EXPECT_TRUE(s.events().empty());
+}
+
+TEST(DesktopPlatform, AnswersFromOptionsAndFallsBackOtherwise) {
+  hosts::DesktopPlatformBackend platform;
+  platform.setAnswer("isShowWave", "true");
+  platform.setAnswer("isShowShare", "no");
+  platform.setAnswer("isShowExchange", "maybe");  // not a boolean: missing
+  platform.setAnswer("getPlayerName", "Ada");
+  platform.setAnswer("getGameNameByIndex:2", "Second");
+  PlatformHandler::setBackend(&platform);
+  EXPECT_TRUE(PlatformHandler::isShowWave());
+  EXPECT_FALSE(PlatformHandler::isShowShare());
+  EXPECT_FALSE(PlatformHandler::isShowExchange());
+  EXPECT_FALSE(PlatformHandler::isShowLeaderboard());
+  EXPECT_STREQ(PlatformHandler::getPlayerName(), "Ada");
+  EXPECT_STREQ(PlatformHandler::getMachineId(), "vantrel-110");
+  EXPECT_STREQ(PlatformHandler::getGameNameByIndex(2), "Second");
+  EXPECT_STREQ(PlatformHandler::getGameNameByIndex(3), "Quelvar");
+  EXPECT_FALSE(platform.isExitRequested());
+  PlatformHandler::buyItem(3);
+  PlatformHandler::exitGame();
+  EXPECT_TRUE(platform.isExitRequested());
+  EXPECT_EQ(platform.getCalls(), (std::vector<std::string>{"buyItem(3)", "exitGame"}));
+  PlatformHandler::setBackend(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// Hunting tasks in the running game scene: the draw, the wait, progress, completion and
+// failure to the second, the panel's texts, and the rewards the task layer pays.
+#include <stdlib.h>
+
+#include <set>
+#include <string>
+
+#include "TaskFixture.h"
+#include "app/GameScene.h"
+#include "record/GameData.h"
+#include "record/SaveKeys.h"
+#include "tasks/AwardData.h"
+#include "tasks/GameTask.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/Settings.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelTTF.h"
+#include "engine/ui/MenuItem.h"
+#include "tasks/TaskLayer.h"
+#include "tasks/TaskPanel.h"
+
+namespace tasktest {
+namespace {
+
+TEST_F(TaskTest, DrawsFollowTheTablesAndRepeatWithinOneSecond) {
+  struct Row {
+    int map;
+  } rows[] = {{0}, {1}, {2}};
+  for (const Row& row : rows) {
+    record()->mapIndex = row.map;
+    std::set<int> kinds;
+    for (int i = 0; i < 60; ++i) {
+      const double now = engine::Clock::nowSeconds();
+      const Draw d = drawFor(static_cast<long>(now));
+      GameTask* a = new GameTask();
+      GameTask* b = new GameTask();
+      EXPECT_EQ(a->getTaskIndex(), d.kind);
+      EXPECT_EQ(a->getRequiredType(), d.type);
+      EXPECT_EQ(a->getRequiredTime(), GameTask::timeFor(d.t));
+      const int count = d.kind == 0 ? GameTask::anyCountFor(d.t) : d.kind == 1 ? GameTask::kindCountFor(d.type, d.t) : 0;
+      EXPECT_EQ(a->getRequiredCount(), count);
+      EXPECT_EQ(a->getAwardGold(), GameTask::goldFor(row.map, d.t));
+      EXPECT_EQ(a->getAwardExp(), GameTask::expFor(row.map, d.t));
+      EXPECT_EQ(a->getCompletedCount(), 0);
+      EXPECT_EQ(a->getUsedTime(), 0);
+      // Same second, same task.
+      EXPECT_EQ(b->getTaskIndex(), a->getTaskIndex());
+      EXPECT_EQ(b->getRequiredType(), a->getRequiredType());
+      EXPECT_EQ(b->getRequiredTime(), a->getRequiredTime());
+      kinds.insert(a->getTaskIndex());
+      a->release();
+      b->release();
+      engine::Clock::advance(1.0);
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+  }
+}
+
+TEST_F(TaskTest, TablesHoldTheirCorners) {
+  EXPECT_EQ(GameTask::timeFor(0), 120);
+  EXPECT_EQ(GameTask::timeFor(2), 600);
+  EXPECT_EQ(GameTask::anyCountFor(1), 150);
+  EXPECT_EQ(GameTask::kindCountFor(0, 2), 80);
+  EXPECT_EQ(GameTask::kindCountFor(11, 0), 2);
+  EXPECT_EQ(GameTask::kindCountFor(14, 1), 7);
+  EXPECT_EQ(GameTask::goldFor(2, 2), 400);
+  EXPECT_EQ(GameTask::expFor(2, 2), 10000);
+  EXPECT_EQ(GameTask::expFor(1, 0), 100);
+  EXPECT_EQ(GameTask::expFor(0, 1), 30);
+  // A damaged map index pays the nearest row instead of reading outside the table.
+  EXPECT_EQ(GameTask::expFor(7, 2), 10000);
+  EXPECT_EQ(GameTask::expFor(-1, 0), 10);
+}
+
+TEST_F(TaskTest, CompletionAndFailureRules) {
+  struct Case {
+    int kind, count, time, completed, used;
+    bool done, failed;
+  } cases[] = {
+      {0, 50, 120, 50, 120, true, false},   // last allowed second
+      {0, 50, 120, 52, 121, false, true},   // counted after time ran out
+      {0, 50, 120, 49, 120, false, false},  // still open
+      {0, 50, 120, 0, 121, false, true},
+      {1, 4, 300, 4, 1, true, false},
+      {1, 4, 300, 3, 301, false, true},
+      {2, 0, 300, 0, 299, false, false},
+      {2, 0, 300, 0, 300, true, false},
+      {2, 0, 300, 0, 9999, true, false},  // playing never fails
+      {5, 0, 300, 0, 9999, false, false},
+  };
+  for (const Case& c : cases) {
+    GameTask* t = new GameTask(c.kind, c.kind == 1 ? 3 : -1, c.count, c.time, 100, 10);
+    t->setCompletedCount(c.completed);
+    t->setUsedTime(c.used);
+    EXPECT_EQ(t->isCompleted(), c.done) << c.kind << " " << c.completed << " " << c.used;
+    EXPECT_EQ(t->isFailed(), c.failed) << c.kind << " " << c.completed << " " << c.used;
+    t->release();
+  }
+}
+
+TEST_F(TaskTest, TextShowsAtMostTheRequiredCountAndTime) {
+  GameTask* hunt = new GameTask(0, -1, 50, 120, 100, 10);
+  hunt->setCompletedCount(53);
+  hunt->setUsedTime(125);
+  EXPECT_EQ(hunt->getTaskContent(), "hunt 50/50 gold 100 exp 10 time 2:00/2:00");
+  hunt->setCompletedCount(7);
+  hunt->setUsedTime(61);
+  EXPECT_EQ(hunt->getTaskContent(), "hunt 7/50 gold 100 exp 10 time 1:01/2:00");
+  hunt->release();
+  GameTask* play = new GameTask(2, -2, 0, 300, 200, 30);
+  play->setUsedTime(75);
+  EXPECT_EQ(play->getTaskContent(), "play 5 min gold 200 exp 30 time 1:15/5:00");
+  play->release();
+}
+
+TEST_F(TaskTest, TextFormatsTakeOnlyIntegers) {
+  EXPECT_EQ(GameTask::formatInts("a %d%% b %03d", {7, 5}), "a 7% b 005");
+  EXPECT_EQ(GameTask::formatInts("%d", {}), "");
+  EXPECT_EQ(GameTask::formatInts("%s %d", {1}), "");
+  EXPECT_EQ(GameTask::formatInts("%n", {1}), "");
+  EXPECT_EQ(GameTask::formatInts(nullptr, {1}), "");
+  EXPECT_EQ(GameTask::formatInts("no conversion", {1, 2}), "no conversion");
+}
+
+TEST_F(TaskTest, FirstTaskOpensSixSecondsInWithTipAndBubble) {
+  startTasks();  // 0.6 s in
+  EXPECT_EQ(task(), nullptr);
+  run(1.0f);  // first step at 1 s: countdown 5 over the clock
+  EXPECT_EQ(panel()->getNextTaskCountdown(), 5);
+  EXPECT_TRUE(panel()->getTimeLabel()->isVisible());
+  EXPECT_EQ(panel()->getTimeLabel()->getString(), "5");
+  EXPECT_EQ(panel()->getContentLabel()->getString(), "next in 0:05 (0/6)");
+  run(4.3f);  // 5.9 s
+  EXPECT_EQ(task(), nullptr);
+  run(0.2f);  // 6.1 s
+  ASSERT_NE(task(), nullptr);
+  EXPECT_FALSE(panel()->getTimeLabel()->isVisible());
+  EXPECT_TRUE(layer()->getTaskTip()->isVisible());
+  EXPECT_EQ(layer()->getHintLabel()->getString(), "new task");
+  run(0.4f);
+  EXPECT_FLOAT_EQ(layer()->getTaskHint()->getScale(), 1.f);
+  run(19.f);
+  EXPECT_FLOAT_EQ(layer()->getTaskHint()->getScale(), 1.f);
+  run(1.3f);
+  EXPECT_FLOAT_EQ(layer()->getTaskHint()->getScale(), 0.f);
+  EXPECT_TRUE(layer()->getTaskTip()->isVisible());
+
+  // The task button shows the panel and stops the tip.
+  harness->tap(layer()->getTaskButton()->getPosition());
+  EXPECT_TRUE(panel()->isVisible());
+  EXPECT_FALSE(layer()->getTaskTip()->isVisible());
+}
+
+TEST_F(TaskTest, TaskCreatedWhilePanelShownRaisesNoTip) {
+  startTasks();
+  harness->tap(layer()->getTaskButton()->getPosition());
+  ASSERT_TRUE(panel()->isVisible());
+  run(6.f);
+  ASSERT_NE(task(), nullptr);
+  EXPECT_FALSE(layer()->getTaskTip()->isVisible());
+}
+
+TEST_F(TaskTest, HuntCountsFromTheBaselineAndPaysOnCompletion) {
+  record()->totalCatch = 30;
+  startTasks();
+  GameTask* t = openTask(0, 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getInitCount(), 30);
+  EXPECT_EQ(t->getCompletedCount(), 0);
+  EXPECT_EQ(t->getRequiredCount(), 50);
+  catchBirds(4, 49);
+  EXPECT_EQ(t->getCompletedCount(), 49);
+  runOneStep();
+  ASSERT_EQ(task(), t);
+  EXPECT_EQ(panel()->getContentLabel()->getString(), "hunt 49/50 gold 100 exp 10 time 0:01/2:00");
+
+  const int exp = record()->exp, done = record()->taskDone;
+  const std::string savedExp = engine::Settings::instance()->getStringForKey(kKeyExp);
+  const int coinsBefore = flyingCoins();
+  catchBirds(0, 1);
+  runOneStep();
+  EXPECT_EQ(task(), nullptr);
+  EXPECT_EQ(record()->exp, exp + 10);
+  EXPECT_EQ(record()->taskDone, done + 1);
+  EXPECT_NE(engine::Settings::instance()->getStringForKey(kKeyExp), savedExp);
+  EXPECT_EQ(flyingCoins(10) - coinsBefore, 10);
+  EXPECT_EQ(layer()->getHintLabel()->getString(), "done +100");
+  EXPECT_EQ(panel()->getNextTaskCountdown(), 6);
+
+  // The next task opens 6 s after the end; the countdown shows meanwhile.
+  runOneStep();
+  EXPECT_EQ(panel()->getTimeLabel()->getString(), "5");
+  run(4.5f);
+  EXPECT_EQ(task(), nullptr);
+  run(1.6f);
+  EXPECT_NE(task(), nullptr);
+}
+
+TEST_F(TaskTest, CatchesInTheSecondAfterTheLimitFail) {
+  struct Case {
+    int at;      // usedTime when the catches are recorded
+    int amount;  // catches recorded then
+    bool completes;
+  } cases[] = {{120, 50, false}, {120, 52, false}, {119, 50, true}, {119, 52, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    if (!scene) startTasks();
+    GameTask* t = openTask(0, 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(runUntilUsed(c.at));
+    const int exp = record()->exp;
+    const int done = record()->taskDone;
+    catchBirds(2, c.amount);
+    runOneStep();
+    EXPECT_EQ(task(), nullptr);
+    EXPECT_EQ(record()->exp - exp, c.completes ? 10 : 0);
+    EXPECT_EQ(record()->taskDone - done, c.completes ? 1 : 0);
+    EXPECT_EQ(layer()->getHintLabel()->getString(), c.completes ? "done +100" : "failed");
+    if (!c.completes) {
+      EXPECT_FALSE(layer()->getTaskTip()->isVisible());
+    }
+  }
+}
+
+TEST_F(TaskTest, UnansweredHuntFailsOnTheStepPastItsTime) {
+  startTasks();
+  GameTask* t = openTask(1, 0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(runUntilUsed(120));
+  EXPECT_EQ(task(), t);
+  runOneStep();
+  EXPECT_EQ(task(), nullptr);
+  EXPECT_EQ(layer()->getHintLabel()->getString(), "failed");
+}
+
+TEST_F(TaskTest, OneKindHuntCountsOnlyThatKind) {
+  startTasks();
+  GameTask* t = openTask(1, 1);
+  ASSERT_NE(t, nullptr);
+  const int kind = t->getRequiredType();
+  ASSERT_GE(kind, 0);
+  EXPECT_EQ(t->getRequiredCount(), GameTask::kindCountFor(kind, 1));
+  catchBirds((kind + 1) % 15, 5);
+  EXPECT_EQ(t->getCompletedCount(), 0);
+  catchBirds(kind, 2);
+  EXPECT_EQ(t->getCompletedCount(), 2);
+  runOneStep();
+  char frame[32];
+  snprintf(frame, sizeof frame, "bird_%i_0_0.png", kind);
+  EXPECT_EQ(panel()->getTaskIcon()->getDisplayFrame(), engine::SpriteFrameCache::instance()->getSpriteFrame(frame));
+}
+
+TEST_F(TaskTest, PanelOffTheScreenStopsCountingAndCatchesUpWhenBack) {
+  startTasks();
+  GameTask* t = openTask(0, 1);
+  ASSERT_NE(t, nullptr);
+  catchBirds(1, 3);
+  EXPECT_EQ(t->getCompletedCount(), 3);
+  TaskPanel* p = panel();
+  p->retain();
+  p->removeFromParentAndCleanup(false);
+  catchBirds(1, 4);
+  EXPECT_EQ(t->getCompletedCount(), 3);  // not listed by the record while off the screen
+  layer()->addChild(p);
+  p->release();
+  EXPECT_EQ(t->getCompletedCount(), 7);
+  catchBirds(1, 1);
+  EXPECT_EQ(t->getCompletedCount(), 8);
+}
+
+TEST_F(TaskTest, PlayingTaskCompletesWhenItsTimeIsReached) {
+  startTasks();
+  GameTask* t = openTask(2, 1);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getRequiredTime(), 300);
+  EXPECT_EQ(t->getRequiredType(), -2);
+  ASSERT_TRUE(runUntilUsed(299));
+  EXPECT_EQ(task(), t);
+  const int exp = record()->exp;
+  runOneStep();
+  EXPECT_EQ(task(), nullptr);
+  EXPECT_EQ(record()->exp, exp + 30);
+}
+
+TEST_F(TaskTest, TenMinuteTaskOnTheLastMapPaysItsTopReward) {
+  record()->mapIndex = 2;
+  startTasks();
+  GameTask* t = openTask(0, 2);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getAwardGold(), 400);
+  EXPECT_EQ(t->getAwardExp(), 10000);
+}
+
+TEST_F(TaskTest, RewardCoinsFollowTheCoinMultiplier) {
+  struct Case {
+    int multiplier, gold, coins, value;
+  } cases[] = {{1, 400, 10, 40}, {2, 400, 20, 20}, {1, 100, 10, 10}, {2, 15, 20, 0}};
+  startTasks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gold);
+    run(2.f);  // earlier coins arrive
+    record()->coinMultiplier = c.multiplier;
+    const int before = flyingCoins(c.value);
+    const int exp = record()->exp;
+    AwardData* award = new AwardData(c.gold, 5);
+    layer()->taskCompletedCallback(award);
+    award->release();
+    EXPECT_EQ(flyingCoins(c.value) - before, c.coins);
+    EXPECT_EQ(record()->exp, exp + 5);
+  }
+  record()->coinMultiplier = 1;
+}
+
+TEST_F(TaskTest, BigExperienceRewardRaisesTheLevel) {
+  record()->level = 5;
+  startTasks();
+  AwardData* award = new AwardData(400, 10000);
+  layer()->taskCompletedCallback(award);
+  award->release();
+  EXPECT_GT(record()->level, 5);
+  // The small head shows the new level.
+  layer()->setSmallHeadVisible(true);
+  EXPECT_TRUE(layer()->getSmallHead()->isVisible());
+  char level[8];
+  snprintf(level, sizeof level, "%02d", record()->level);
+  EXPECT_EQ(layer()->getSmallHeadLevelLabel()->getString(), level);
+}
+
+}  // namespace
+}  // namespace tasktest
