@@ -6,13 +6,13 @@
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "app/SplashScene.h"
-#include "record/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GlView.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "record/GameData.h"
 
 namespace {
 constexpr double kAnimationInterval = 1.0 / 60.0;

@@ -1,14 +1,14 @@
 #include "app/GameScene.h"
 
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "field/GameMainLayer.h"
 #include "hud/FreeGoldLayer.h"
 #include "hud/GameBottomLayer.h"
-#include "field/GameMainLayer.h"
 #include "hud/GameTopLayer.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "tasks/TaskLayer.h"
 
 namespace {
@@ -73,7 +73,6 @@ const char* GameScene::mapBackgroundTexture(int mapIndex) {
 }
 
 GameScene::GameScene() : barShown(true) {}
-
 
 bool GameScene::init() {
   if (!engine::Scene::init()) return false;

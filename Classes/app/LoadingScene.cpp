@@ -1,12 +1,12 @@
 #include "app/LoadingScene.h"
 
-#include "record/GameData.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/LabelTTF.h"
+#include "record/GameData.h"
 #include "services/VTTextManager.h"
 
 namespace {
@@ -30,7 +30,6 @@ constexpr const char* kGameSheets[] = {"birds_0.plist", "game_ui.plist", "game_u
 constexpr const char* kWeaponSheets[] = {"weapon_0.plist", "weapon_1.plist", "weapon_2.plist", "weapon_3.plist"};
 
 }  // namespace
-
 
 bool LoadingLayer::init() {
   if (!engine::Layer::init()) return false;
@@ -87,7 +86,6 @@ void LoadingLayer::loading(float /*dt*/) {
   loadSheetsFor(id);
   GameLogic::sharedGameLogic()->runSceneWithID(id, true);
 }
-
 
 bool LoadingScene::init() {
   if (!engine::Scene::init()) return false;

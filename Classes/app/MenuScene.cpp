@@ -1,11 +1,11 @@
 #include "app/MenuScene.h"
 
 #include "app/GameLogic.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
 
 namespace {
@@ -38,7 +38,6 @@ class MenuStartLayer : public engine::Layer {
 };
 
 }  // namespace
-
 
 bool MenuScene::init() {
   if (!engine::Scene::init()) return false;

@@ -12,7 +12,6 @@
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/ProgressTo.h"
 
-
 bool SplashLayer::init() {
   if (!engine::Layer::init()) return false;
   const engine::Size win = engine::Director::instance()->getWinSize();
@@ -49,7 +48,6 @@ SplashLayer::~SplashLayer() {
 }
 
 void SplashLayer::progressEndCallback() { GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true); }
-
 
 bool SplashScene::init() {
   if (!engine::Scene::init()) return false;

@@ -8,9 +8,9 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "record/VTCodec.h"
 #include "services/SoundEngine.h"
 #include "services/VTAnimationManager.h"
-#include "record/VTCodec.h"
 
 namespace {
 constexpr const char* kSheet = "super_weapon.plist";
@@ -48,7 +48,8 @@ engine::Sprite* frameSprite(const char* name) {
 
 SuperWeapon::SuperWeapon(int kind) : Weapon(kind), changeable(false), enabled(true) {
   const engine::Size& size = weaponSprite->getContentSize();
-  engine::Animation* lightning = VTAnimationManager::shareManager()->getAnimationByName("lightning", 4, kSparkFrameDelay);
+  engine::Animation* lightning =
+      VTAnimationManager::shareManager()->getAnimationByName("lightning", 4, kSparkFrameDelay);
   const float xs[2] = {kSparkRightX, kSparkLeftX};
   for (int i = 0; i < 2; ++i) {
     engine::Sprite* spark = frameSprite("lightning_0.png");

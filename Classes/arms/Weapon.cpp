@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "services/ParticleEffects.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
@@ -14,8 +12,10 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
-#include "services/SoundEngine.h"
+#include "record/GameData.h"
 #include "record/VTCodec.h"
+#include "services/ParticleEffects.h"
+#include "services/SoundEngine.h"
 
 namespace {
 

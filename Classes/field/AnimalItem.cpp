@@ -6,18 +6,18 @@
 #include <cstdlib>
 
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "services/ParticleEffects.h"
-#include "engine/actions/IntervalActions.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Animate.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
-#include "services/VTAnimationManager.h"
+#include "record/GameData.h"
 #include "record/VTCodec.h"
+#include "services/ParticleEffects.h"
+#include "services/VTAnimationManager.h"
 
 namespace {
 
@@ -32,15 +32,13 @@ struct KindRow {
 // Per-kind table: frames of the flap and catch animations, coin value (also the base catch
 // resistance), points per step, largest group.
 const KindRow kKinds[AnimalItem::kKindCount] = {
-    {10, 2, 1, 5.6f, 5},   {10, 2, 2, 5.0f, 5},   {10, 2, 4, 4.8f, 5},   {10, 2, 8, 4.5f, 2},
-    {10, 2, 16, 4.0f, 2},  {10, 2, 32, 3.5f, 2},  {10, 2, 40, 4.5f, 2},  {10, 4, 40, 4.2f, 2},
-    {10, 4, 80, 3.7f, 1},  {16, 4, 100, 2.8f, 1}, {16, 4, 90, 2.7f, 1},  {16, 4, 100, 2.5f, 1},
-    {10, 4, 80, 3.2f, 1},  {10, 4, 60, 3.8f, 1},  {10, 2, 70, 3.0f, 1},  {10, 4, 70, 3.0f, 1},
+    {10, 2, 1, 5.6f, 5},  {10, 2, 2, 5.0f, 5},   {10, 2, 4, 4.8f, 5},  {10, 2, 8, 4.5f, 2},
+    {10, 2, 16, 4.0f, 2}, {10, 2, 32, 3.5f, 2},  {10, 2, 40, 4.5f, 2}, {10, 4, 40, 4.2f, 2},
+    {10, 4, 80, 3.7f, 1}, {16, 4, 100, 2.8f, 1}, {16, 4, 90, 2.7f, 1}, {16, 4, 100, 2.5f, 1},
+    {10, 4, 80, 3.2f, 1}, {10, 4, 60, 3.8f, 1},  {10, 2, 70, 3.0f, 1}, {10, 4, 70, 3.0f, 1},
 };
 
-const KindRow& rowOf(int kind) {
-  return (kind >= 0 && kind < AnimalItem::kKindCount) ? kKinds[kind] : kKinds[0];
-}
+const KindRow& rowOf(int kind) { return (kind >= 0 && kind < AnimalItem::kKindCount) ? kKinds[kind] : kKinds[0]; }
 
 // Flap cycle: 0.1 s per frame, then a 0.2 s pause.
 constexpr float kFlapFrameDelay = 0.1f;
@@ -149,17 +147,17 @@ AnimalItem::AnimalItem(int kind_, float startDelay) : kind(kind_) {
   shadowSprite = spriteFromFrame(name);
 
   const engine::Size& size = birdSprite->getContentSize();
-  shadowDistance = -kShadowInset + std::sqrt((size.width / 2) * (size.width / 2) +
-                                             (size.height / 2) * (size.height / 2));
+  shadowDistance =
+      -kShadowInset + std::sqrt((size.width / 2) * (size.width / 2) + (size.height / 2) * (size.height / 2));
   placeShadow();
   shadowSprite->setColor(engine::Color3B(0, 0, 0));
   shadowSprite->setOpacity(kShadowOpacity);
   birdSprite->addChild(shadowSprite, -1);
   addChild(birdSprite);
 
-  birdSprite->runAction(engine::Sequence::create(
-      {engine::DelayTime::create(startDelay),
-       engine::CallFunc::create(this, ENGINE_SEL_VOID(AnimalItem::nextAction))}));
+  birdSprite->runAction(
+      engine::Sequence::create({engine::DelayTime::create(startDelay),
+                                engine::CallFunc::create(this, ENGINE_SEL_VOID(AnimalItem::nextAction))}));
 }
 
 AnimalItem::~AnimalItem() {
@@ -189,15 +187,13 @@ void AnimalItem::setAngle(float angle_) {
 void AnimalItem::setBezierArgs(const _birdQuadPath& path) {
   useCubicPath = false;
   quadPath = path;
-  pathLength = path.controlPoint1.distance(path.controlPoint2) +
-               path.endPoint.distance(path.controlPoint2);
+  pathLength = path.controlPoint1.distance(path.controlPoint2) + path.endPoint.distance(path.controlPoint2);
 }
 
 void AnimalItem::setBirdBezierArgs(const _birdBezierConfig& path) {
   useCubicPath = true;
   cubicPath = path;
-  pathLength = path.startPoint.distance(path.controlPoint1) +
-               path.controlPoint1.distance(path.controlPoint2) +
+  pathLength = path.startPoint.distance(path.controlPoint1) + path.controlPoint1.distance(path.controlPoint2) +
                path.endPoint.distance(path.controlPoint2);
 }
 
@@ -235,9 +231,7 @@ float AnimalItem::calculateSpeed() {
     return speed;
   }
   const _birdSpeedRange& r = speedRanges[static_cast<size_t>(speedRangeIndex)];
-  float result = r.duration > 0
-                     ? r.startSpeed + (r.endSpeed - r.startSpeed) / r.duration * rampElapsed
-                     : r.endSpeed;
+  float result = r.duration > 0 ? r.startSpeed + (r.endSpeed - r.startSpeed) / r.duration * rampElapsed : r.endSpeed;
   rampElapsed = static_cast<float>(static_cast<double>(rampElapsed) + 0.05);
   if (rampElapsed >= r.duration) {
     rampElapsed = 0;
@@ -293,10 +287,10 @@ void AnimalItem::move() {
       float s = 1 - t;
       if (useCubicPath) {
         const _birdBezierConfig& c = cubicPath;
-        posX = s * s * s * c.startPoint.x + 3 * t * s * s * c.controlPoint1.x +
-               3 * s * t * t * c.controlPoint2.x + t * t * t * c.endPoint.x;
-        posY = s * s * s * c.startPoint.y + 3 * t * s * s * c.controlPoint1.y +
-               3 * s * t * t * c.controlPoint2.y + t * t * t * c.endPoint.y;
+        posX = s * s * s * c.startPoint.x + 3 * t * s * s * c.controlPoint1.x + 3 * s * t * t * c.controlPoint2.x +
+               t * t * t * c.endPoint.x;
+        posY = s * s * s * c.startPoint.y + 3 * t * s * s * c.controlPoint1.y + 3 * s * t * t * c.controlPoint2.y +
+               t * t * t * c.endPoint.y;
       } else {
         const _birdQuadPath& q = quadPath;
         posX = s * s * q.controlPoint1.x + 2 * t * s * q.controlPoint2.x + t * t * q.endPoint.x;
@@ -354,8 +348,7 @@ void AnimalItem::catchByNet(float netPower) {
     catchResistance = static_cast<float>(base);
   } else {
     catchResistance = static_cast<float>(static_cast<double>(catchResistance) *
-                                         std::pow(static_cast<double>(kWearBase),
-                                                  static_cast<double>(netPower / 10)));
+                                         std::pow(static_cast<double>(kWearBase), static_cast<double>(netPower / 10)));
     int64_t n = (now - lastNetHitMs) / kRecoveryStepMs;
     if (n == 2 || n == 3) {
       for (int64_t i = 0; i < n - 1; ++i) catchResistance = catchResistance * kRecoveryFactor;
@@ -383,8 +376,8 @@ void AnimalItem::catchByNet(float netPower) {
     for (int i = 0; i < count; ++i) {
       int ox = static_cast<int>(uniformDraw() * 1000) % kTreasureScatter - kTreasureScatter / 2;
       int oy = static_cast<int>(uniformDraw() * 1000) % kTreasureScatter - kTreasureScatter / 2;
-      GameScene::shareScene()->addFlyCoin(
-          value, getPosition() + engine::Vec2(static_cast<float>(ox), static_cast<float>(oy)));
+      GameScene::shareScene()->addFlyCoin(value,
+                                          getPosition() + engine::Vec2(static_cast<float>(ox), static_cast<float>(oy)));
     }
   }
 }
@@ -394,11 +387,11 @@ void AnimalItem::catchAction(bool noReward_) {
   birdSprite->stopAllActions();
   char name[64];
   std::snprintf(name, sizeof name, "bird_%d_1", kind);
-  engine::Animation* anim = VTAnimationManager::shareManager()->getAnimationByName(
-      name, catchFramesOf(kind), kCatchFrameDelay);
-  birdSprite->runAction(engine::Sequence::create(
-      {engine::Repeat::create(engine::Animate::create(anim), kCatchRepeats),
-       engine::CallFunc::create(this, ENGINE_SEL_VOID(AnimalItem::catchEndCallback))}));
+  engine::Animation* anim =
+      VTAnimationManager::shareManager()->getAnimationByName(name, catchFramesOf(kind), kCatchFrameDelay);
+  birdSprite->runAction(
+      engine::Sequence::create({engine::Repeat::create(engine::Animate::create(anim), kCatchRepeats),
+                                engine::CallFunc::create(this, ENGINE_SEL_VOID(AnimalItem::catchEndCallback))}));
   shadowSprite->runAction(engine::Repeat::create(engine::Animate::create(anim), kCatchRepeats));
   dead = true;
 }
@@ -476,11 +469,11 @@ void AnimalItem::flyAction() {
   birdSprite->stopAllActions();
   char name[64];
   std::snprintf(name, sizeof name, "bird_%d_0", kind);
-  engine::Animation* anim = VTAnimationManager::shareManager()->getAnimationByName(
-      name, flapFramesOf(kind), kFlapFrameDelay);
-  birdSprite->runAction(engine::Sequence::create(
-      {engine::Animate::create(anim), engine::DelayTime::create(kFlapPause),
-       engine::CallFunc::create(this, ENGINE_SEL_VOID(AnimalItem::nextAction))}));
+  engine::Animation* anim =
+      VTAnimationManager::shareManager()->getAnimationByName(name, flapFramesOf(kind), kFlapFrameDelay);
+  birdSprite->runAction(
+      engine::Sequence::create({engine::Animate::create(anim), engine::DelayTime::create(kFlapPause),
+                                engine::CallFunc::create(this, ENGINE_SEL_VOID(AnimalItem::nextAction))}));
   shadowSprite->runAction(engine::Animate::create(anim));
 }
 

@@ -39,8 +39,7 @@ const _birdSpeedRange kSpeedPrograms[kPathCount][kSpeedSteps] = {
     {{20, 35, 0.5f}, {30, 10, 0.3f}, {10, 10, 3.5f}, {20, 30, 0.5f}},
 };
 
-const float kFollowDelays[kPathCount] = {0.6f, 0.4f, 0.5f, 0.65f, 0.5f, 0.5f,
-                                         0.5f, 0.5f, 0.4f, 0.45f, 0.55f};
+const float kFollowDelays[kPathCount] = {0.6f, 0.4f, 0.5f, 0.65f, 0.5f, 0.5f, 0.5f, 0.5f, 0.4f, 0.45f, 0.55f};
 
 const float kGroupOffsets[kGroupFormationCount][kGroupFormationSize][2] = {
     {{0, 1}, {-1, 0}, {1, 0}, {-2, -1}, {2, -1}},
@@ -73,8 +72,7 @@ _birdSpeedRange speedStep(int index, int step, float speedScale) {
 float followDelay(int index) { return kFollowDelays[clampIndex(index, kPathCount)]; }
 
 engine::Vec2 groupOffset(int formation, int member) {
-  const float* o = kGroupOffsets[clampIndex(formation, kGroupFormationCount)]
-                                [clampIndex(member, kGroupFormationSize)];
+  const float* o = kGroupOffsets[clampIndex(formation, kGroupFormationCount)][clampIndex(member, kGroupFormationSize)];
   return engine::Vec2(o[0], o[1]);
 }
 

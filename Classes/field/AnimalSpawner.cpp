@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "field/AnimalItem.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/scene/Director.h"
 #include "field/AnimalFormation.h"
+#include "field/AnimalItem.h"
 #include "field/AnimalPath.h"
 #include "field/GameMainLayer.h"
 #include "record/VTCodec.h"
@@ -49,7 +49,6 @@ float directionOf(const engine::Vec2& a, const engine::Vec2& b) {
 }
 
 }  // namespace
-
 
 void GameMainLayer::animalCountControl() {
   const int n = animalCount;
@@ -138,8 +137,8 @@ GameMainLayer::SpawnStart GameMainLayer::drawStart(MOVE_WAY way) {
     case MOVE_WAY_WANDER: {
       // On the field circle; a line bird aims at a point at least minCrossArc further round, so
       // its chord crosses the visible band; a wanderer heads for the centre.
-      const float t = static_cast<float>(static_cast<int>(AnimalItem::uniformDraw() * 10000) % 360) *
-                      AnimalItem::kPi / 180.0f;
+      const float t =
+          static_cast<float>(static_cast<int>(AnimalItem::uniformDraw() * 10000) % 360) * AnimalItem::kPi / 180.0f;
       const engine::Vec2 from(W / 2 + R * std::cos(t), H / 2 + R * std::sin(t));
       engine::Vec2 to(W / 2, H / 2);
       if (way == MOVE_WAY_LINE) {
@@ -205,9 +204,9 @@ void GameMainLayer::addAnimal(AnimalItem* bird, float delay) {
   if (delay <= 0) {
     animalList.pushBack(bird);
   } else {
-    bird->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(delay),
-         engine::CallFuncN::create(this, ENGINE_SEL_NODE(GameMainLayer::addAnimalCallback))}));
+    bird->runAction(
+        engine::Sequence::create({engine::DelayTime::create(delay),
+                                  engine::CallFuncN::create(this, ENGINE_SEL_NODE(GameMainLayer::addAnimalCallback))}));
   }
 }
 
@@ -231,8 +230,7 @@ void GameMainLayer::createAnimalQuene() {
   const engine::Size win = engine::Director::instance()->getWinSize();
   const float W = win.width;
   const float H = win.height;
-  const AnimalFormation::Formation& f =
-      AnimalFormation::get(drawMod(AnimalFormation::kFormationCount));
+  const AnimalFormation::Formation& f = AnimalFormation::get(drawMod(AnimalFormation::kFormationCount));
   const float fw = (f.maxX - f.minX) / AnimalFormation::kDesignWidth * W;
   const float fh = (f.maxY - f.minY) / AnimalFormation::kDesignHeight * H;
 
@@ -241,17 +239,28 @@ void GameMainLayer::createAnimalQuene() {
   engine::Vec2 origin;
   float heading = 0;
   switch (side) {
-    case kFromRight: origin = engine::Vec2(W, H / 2 - fh / 2); heading = 180; break;
-    case kFromLeft: origin = engine::Vec2(-fw, H / 2 - fh / 2); heading = 0; break;
-    case kFromTop: origin = engine::Vec2(W / 2 - fw / 2, H); heading = 270; break;
-    default: origin = engine::Vec2(W / 2 - fw / 2, -fh); heading = 90; break;
+    case kFromRight:
+      origin = engine::Vec2(W, H / 2 - fh / 2);
+      heading = 180;
+      break;
+    case kFromLeft:
+      origin = engine::Vec2(-fw, H / 2 - fh / 2);
+      heading = 0;
+      break;
+    case kFromTop:
+      origin = engine::Vec2(W / 2 - fw / 2, H);
+      heading = 270;
+      break;
+    default:
+      origin = engine::Vec2(W / 2 - fw / 2, -fh);
+      heading = 90;
+      break;
   }
   for (int i = 0; i < f.count; ++i) {
     const AnimalFormation::Bird& b = f.birds[i];
     auto* bird = new AnimalItem(b.kind, 0);
     bird->autorelease();
-    bird->initMoveArgs(MOVE_WAY_AXIS,
-                       origin.x + (b.x - f.minX) / AnimalFormation::kDesignWidth * W,
+    bird->initMoveArgs(MOVE_WAY_AXIS, origin.x + (b.x - f.minX) / AnimalFormation::kDesignWidth * W,
                        origin.y + (b.y - f.minY) / AnimalFormation::kDesignHeight * H, kShowSpeed);
     bird->setAngle(heading);
     addAnimal(bird, 0);

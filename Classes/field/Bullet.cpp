@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "field/AnimalItem.h"
-#include "services/ParticleEffects.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -12,6 +10,8 @@
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
+#include "field/AnimalItem.h"
+#include "services/ParticleEffects.h"
 
 namespace {
 const char* const kTrailTexture = "stars.png";
@@ -34,8 +34,7 @@ Bullet::Bullet(int kind, int level_, float x, float y, float rotation_, float de
   if (delay > 0) {
     bulletSprite->setOpacity(0);
     bulletSprite->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(delay),
-         engine::CallFunc::create(this, ENGINE_SEL_VOID(Bullet::activeCallback))}));
+        {engine::DelayTime::create(delay), engine::CallFunc::create(this, ENGINE_SEL_VOID(Bullet::activeCallback))}));
   } else {
     activeCallback();
   }

@@ -28,7 +28,8 @@ FloatNum::FloatNum(int number, float duration) {
   if (atlas) {
     int glyphWidth = static_cast<int>(atlas->getContentSize().width) / kGlyphsInAtlas;
     int glyphHeight = static_cast<int>(atlas->getContentSize().height);
-    if (engine::LabelAtlas* digits = engine::LabelAtlas::create("0", kDigitAtlas, glyphWidth, glyphHeight, kFirstGlyph)) {
+    if (engine::LabelAtlas* digits =
+            engine::LabelAtlas::create("0", kDigitAtlas, glyphWidth, glyphHeight, kFirstGlyph)) {
       digits->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
       digits->setPosition(engine::Vec2::ZERO);
       digits->setString(vtIntToStr(number));
@@ -49,7 +50,8 @@ FloatNum::FloatNum(int number, float duration) {
   }
 
   runAction(engine::Sequence::create({
-      engine::Spawn::create({engine::FadeOut::create(duration), engine::MoveBy::create(duration, engine::Vec2(0.0f, kRise))}),
+      engine::Spawn::create(
+          {engine::FadeOut::create(duration), engine::MoveBy::create(duration, engine::Vec2(0.0f, kRise))}),
       engine::CallFunc::create(this, ENGINE_SEL_VOID(FloatNum::floatEndCallback)),
   }));
 }

@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "record/GameData.h"
-#include "services/ParticleEffects.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -13,6 +11,8 @@
 #include "engine/sprites/Animate.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
+#include "record/GameData.h"
+#include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
 #include "services/VTAnimationManager.h"
 
@@ -40,7 +40,8 @@ FlyCoin::FlyCoin(const engine::Vec2& start, int coinValue, bool withoutCredit)
     coinSprite = engine::Sprite::create();
   }
   coinSprite->retain();
-  if (engine::Animation* spin = VTAnimationManager::shareManager()->getAnimationByName("gold", kSpinFrames, kSpinFrameDelay)) {
+  if (engine::Animation* spin =
+          VTAnimationManager::shareManager()->getAnimationByName("gold", kSpinFrames, kSpinFrameDelay)) {
     coinSprite->runAction(engine::RepeatForever::create(engine::Animate::create(spin)));
   }
   addChild(coinSprite);

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "app/GameScene.h"
-#include "services/ParticleEffects.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
+#include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
 
 namespace {

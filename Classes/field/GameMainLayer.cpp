@@ -4,15 +4,6 @@
 #include <cstdlib>
 
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "field/AnimalItem.h"
-#include "field/Bullet.h"
-#include "field/FloatNum.h"
-#include "field/FlyCoin.h"
-#include "field/FlyEgg.h"
-#include "field/Light.h"
-#include "field/Net.h"
-#include "field/SkillEffect.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
@@ -22,8 +13,17 @@
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
-#include "services/SoundEngine.h"
+#include "field/AnimalItem.h"
+#include "field/Bullet.h"
+#include "field/FloatNum.h"
+#include "field/FlyCoin.h"
+#include "field/FlyEgg.h"
+#include "field/Light.h"
+#include "field/Net.h"
+#include "field/SkillEffect.h"
+#include "record/GameData.h"
 #include "record/VTCodec.h"
+#include "services/SoundEngine.h"
 
 namespace {
 
@@ -187,8 +187,8 @@ void GameMainLayer::stepNets() {
     for (size_t j = 0; j < birds && j < animalList.size(); ++j) {
       AnimalItem* bird = animalList[j];
       if (bird->isAnimalDead()) continue;
-      if (checkCollision(net->getPosition(), net->getContentSize(), bird->getPosition(),
-                         bird->getContentSize(), kNetBoxScale, kNetBoxScale))
+      if (checkCollision(net->getPosition(), net->getContentSize(), bird->getPosition(), bird->getContentSize(),
+                         kNetBoxScale, kNetBoxScale))
         bird->catchByNet(net->power);
     }
     net->checkPending = false;
@@ -221,8 +221,7 @@ void GameMainLayer::stepAnimals() {
       bird->move();
       if (bird->hasEntered == 0 && !isOutsideField(bird)) bird->hasEntered = 1;
     }
-    if (bird->isCanRemove() ||
-        (isOutsideField(bird) && (bird->hasEntered == 1 || queueShowMode))) {
+    if (bird->isCanRemove() || (isOutsideField(bird) && (bird->hasEntered == 1 || queueShowMode))) {
       bird->retain();
       animalList.erase(i);
       removeChild(bird, true);
@@ -246,8 +245,8 @@ void GameMainLayer::stepBullets() {
       for (size_t j = 0; j < animalList.size(); ++j) {
         AnimalItem* bird = animalList[j];
         if (bird->isAnimalDead()) continue;
-        if (checkCollision(bullet->getPosition(), bullet->getContentSize(), bird->getPosition(),
-                           bird->getContentSize(), kBulletBoxScale, kBirdUnderBulletBoxScale)) {
+        if (checkCollision(bullet->getPosition(), bullet->getContentSize(), bird->getPosition(), bird->getContentSize(),
+                           kBulletBoxScale, kBirdUnderBulletBoxScale)) {
           addNet(bullet->weaponType, bullet->level, bullet->posX, bullet->posY, 0);
           bullet->used = true;
           break;
@@ -258,9 +257,8 @@ void GameMainLayer::stepBullets() {
   }
 }
 
-bool GameMainLayer::checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA,
-                                   const engine::Vec2& pointB, const engine::Size& sizeB,
-                                   float scaleA, float scaleB) {
+bool GameMainLayer::checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA, const engine::Vec2& pointB,
+                                   const engine::Size& sizeB, float scaleA, float scaleB) {
   const int wA = static_cast<int>(scaleA * sizeA.width);
   const int xA = static_cast<int>(pointA.x - static_cast<float>(wA / 2));
   const int wB = static_cast<int>(scaleB * sizeB.width);
@@ -321,8 +319,8 @@ void GameMainLayer::addFlyEgg(const engine::Vec2& point) {
 }
 
 void GameMainLayer::addAEffect(int kind, const engine::Vec2& point) {
-  auto* effect = new SkillEffect(kind, static_cast<int>(point.x), static_cast<int>(point.y),
-                                 kEffectStartDelay, kEffectFrameDelayFactor);
+  auto* effect = new SkillEffect(kind, static_cast<int>(point.x), static_cast<int>(point.y), kEffectStartDelay,
+                                 kEffectFrameDelayFactor);
   effect->autorelease();
   addChild(effect, kZSkillEffect);
   effect->attackMonster(animalList);
@@ -340,12 +338,12 @@ void GameMainLayer::addNetByCount(int count, int kind, int level) {
 
 void GameMainLayer::hindBottomBar() {
   const engine::Size win = engine::Director::instance()->getWinSize();
-  bottomBar->runAction(engine::EaseBackIn::create(engine::MoveTo::create(
-      kBarMoveSeconds, engine::Vec2(win.width / 2, -win.height * kBarHiddenHeightFraction))));
+  bottomBar->runAction(engine::EaseBackIn::create(
+      engine::MoveTo::create(kBarMoveSeconds, engine::Vec2(win.width / 2, -win.height * kBarHiddenHeightFraction))));
 }
 
 void GameMainLayer::showBottomBar() {
   const engine::Size win = engine::Director::instance()->getWinSize();
-  bottomBar->runAction(engine::EaseBackIn::create(
-      engine::MoveTo::create(kBarMoveSeconds, engine::Vec2(win.width / 2, 0))));
+  bottomBar->runAction(
+      engine::EaseBackIn::create(engine::MoveTo::create(kBarMoveSeconds, engine::Vec2(win.width / 2, 0))));
 }

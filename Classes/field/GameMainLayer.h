@@ -21,10 +21,10 @@
 // nets 3, bullets 4, beams 4, flying coins 4, flying eggs 4, bottom bar 4.
 #include <cstdint>
 
-#include "field/AnimalItem.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+#include "field/AnimalItem.h"
 
 namespace engine {
 class Sprite;
@@ -68,9 +68,8 @@ class GameMainLayer : public engine::Layer {
   void gameLoop(float dt);
   // Axis-aligned box test in integers: boxes of (scale x size) centred on the points; boxes that
   // only touch do not hit.
-  static bool checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA,
-                             const engine::Vec2& pointB, const engine::Size& sizeB, float scaleA,
-                             float scaleB);
+  static bool checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA, const engine::Vec2& pointB,
+                             const engine::Size& sizeB, float scaleA, float scaleB);
 
   // --- add operations ---
   void addBullet(int kind, int level, float x, float y, float rotation, float delay);

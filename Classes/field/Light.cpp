@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "field/AnimalItem.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/sprites/Animate.h"
 #include "engine/sprites/Sprite.h"
+#include "field/AnimalItem.h"
 #include "services/SoundEngine.h"
 #include "services/VTAnimationManager.h"
 
@@ -36,9 +36,9 @@ Light::Light(float x, float y, float rotation_) : startX(x), startY(y), rotation
   addChild(beam);
   engine::Animation* anim =
       VTAnimationManager::shareManager()->getAnimationByName("light", kLightFrames, kLightFrameDelay);
-  beam->runAction(engine::Sequence::create(
-      {engine::Animate::create(anim), engine::FadeOut::create(kFadeSeconds),
-       engine::CallFunc::create(this, ENGINE_SEL_VOID(Light::effectEndCallback))}));
+  beam->runAction(
+      engine::Sequence::create({engine::Animate::create(anim), engine::FadeOut::create(kFadeSeconds),
+                                engine::CallFunc::create(this, ENGINE_SEL_VOID(Light::effectEndCallback))}));
 }
 
 bool Light::isInLightArea(const engine::Vec2& p) const {

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "services/ParticleEffects.h"
-#include "engine/actions/Easing.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
+#include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
+#include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
 
 namespace {
@@ -32,8 +32,7 @@ float Net::powerOf(int kind, int level) {
   return kPowerFactor[kind] * static_cast<float>(kPowerBase[kind][level]);
 }
 
-Net::Net(int kind, int level_, bool catches_, float delay)
-    : weaponType(kind), level(level_), catches(catches_) {
+Net::Net(int kind, int level_, bool catches_, float delay) : weaponType(kind), level(level_), catches(catches_) {
   if (kind < 0 || kind >= kKindCount || level < 0 || level >= kLevelCount)
     engine::log("Net: weapon kind %d level %d is outside the power table, power 0", kind, level);
   char name[64];
@@ -49,8 +48,7 @@ Net::Net(int kind, int level_, bool catches_, float delay)
   netSprite->setScale(0);
   if (delay > 0) {
     runAction(engine::Sequence::create(
-        {engine::DelayTime::create(delay),
-         engine::CallFunc::create(this, ENGINE_SEL_VOID(Net::activeCallback))}));
+        {engine::DelayTime::create(delay), engine::CallFunc::create(this, ENGINE_SEL_VOID(Net::activeCallback))}));
   } else {
     activeCallback();
   }
@@ -65,13 +63,13 @@ void Net::activeCallback() {
   activated = true;
   engine::FiniteTimeAction* open = engine::EaseBackOut::create(engine::ScaleTo::create(kOpenSeconds, 1));
   if (catches) {
-    netSprite->runAction(engine::Sequence::create(
-        {open, engine::CallFunc::create(this, ENGINE_SEL_VOID(Net::animCallback)),
-         engine::FadeOut::create(kFadeSeconds),
-         engine::CallFunc::create(this, ENGINE_SEL_VOID(Net::fadeOutCallback))}));
+    netSprite->runAction(
+        engine::Sequence::create({open, engine::CallFunc::create(this, ENGINE_SEL_VOID(Net::animCallback)),
+                                  engine::FadeOut::create(kFadeSeconds),
+                                  engine::CallFunc::create(this, ENGINE_SEL_VOID(Net::fadeOutCallback))}));
   } else {
-    netSprite->runAction(engine::Sequence::create(
-        {open, engine::CallFunc::create(this, ENGINE_SEL_VOID(Net::fadeOutCallback))}));
+    netSprite->runAction(
+        engine::Sequence::create({open, engine::CallFunc::create(this, ENGINE_SEL_VOID(Net::fadeOutCallback))}));
   }
   if (ParticleBijo* burst = ParticleBijo::create()) {
     burst->setTexture(engine::TextureCache::instance()->addImage(kBurstTexture));

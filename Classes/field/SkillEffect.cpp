@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <new>
 
-#include "field/AnimalItem.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -12,6 +11,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "field/AnimalItem.h"
 #include "services/SoundEngine.h"
 #include "services/VTAnimationManager.h"
 
@@ -72,8 +72,8 @@ void SkillEffect::startEffect() {
   if (!hasEffect(row)) return;
   SoundEngine::sharedEngine()->playEffectSound(row.sound);
 
-  engine::Animation* anim =
-      VTAnimationManager::shareManager()->getAnimationByName(row.animation, row.frames, frameDelayFactor * kBaseFrameDelay);
+  engine::Animation* anim = VTAnimationManager::shareManager()->getAnimationByName(row.animation, row.frames,
+                                                                                   frameDelayFactor * kBaseFrameDelay);
   char first[48];
   std::snprintf(first, sizeof first, "%s_0.png", row.animation);
   engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(first);
@@ -102,7 +102,9 @@ void SkillEffect::attackMonster(const engine::RefVector<AnimalItem>& birds) {
     AnimalItem* bird = birds.at(i);
     int d = static_cast<int>(centre.distance(bird->getPosition()));
     if (d >= effectRange) continue;
-    if (kind == kIce) bird->iceAttack();
-    else if (kind == kFire) bird->fireAttack();
+    if (kind == kIce)
+      bird->iceAttack();
+    else if (kind == kFire)
+      bird->fireAttack();
   }
 }

@@ -1,7 +1,5 @@
 #include "hud/FreeGoldLayer.h"
 
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -9,6 +7,8 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "services/VTTextManager.h"
 
 namespace {
@@ -23,7 +23,6 @@ constexpr float kPulseScale = 0.85f;
 constexpr float kPulseTime = 1.0f;
 }  // namespace
 
-
 bool FreeGoldLayer::init() {
   if (!engine::Layer::init()) return false;
   const engine::Size win = engine::Director::instance()->getWinSize();
@@ -33,8 +32,8 @@ bool FreeGoldLayer::init() {
   if (!normal || !pressed) {
     engine::log("FreeGoldLayer: button pictures missing, the offer shows no button");
   }
-  engine::MenuItemSprite* button = engine::MenuItemSprite::create(
-      normal, pressed, nullptr, this, ENGINE_SEL_SENDER(FreeGoldLayer::freeGoldCallback));
+  engine::MenuItemSprite* button = engine::MenuItemSprite::create(normal, pressed, nullptr, this,
+                                                                  ENGINE_SEL_SENDER(FreeGoldLayer::freeGoldCallback));
   engine::Menu* menu = engine::Menu::create();
   if (button) {
     button->setPosition(engine::Vec2(kButtonX * win.width, kButtonY * win.height));

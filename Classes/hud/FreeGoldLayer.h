@@ -6,9 +6,8 @@
 //
 // Registers as data-change listener when it enters the running scene (which refreshes it at
 // once) and unregisters when it leaves. Owned by its parent (the game scene).
-#include "record/DataChangeListener.h"
 #include "engine/scene/Layer.h"
-
+#include "record/DataChangeListener.h"
 
 class FreeGoldLayer : public engine::Layer, public DataChangeListener {
  public:

@@ -7,9 +7,6 @@
 
 #include "app/GameLogic.h"
 #include "app/GameScene.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
-#include "services/ParticleEffects.h"
 #include "arms/SingleShotWeapon.h"
 #include "arms/SpreadShotWeapon.h"
 #include "arms/SuperWeapon.h"
@@ -33,6 +30,9 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
 #include "hud/PauseLayer.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
+#include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
 #include "ui/VTExitableLayer.h"
 
@@ -88,9 +88,7 @@ engine::Sprite* frameSprite(const char* name) {
 
 engine::Sprite* frameSprite(const std::string& name) { return frameSprite(name.c_str()); }
 
-bool ownsWeapon(int kind) {
-  return kind >= 0 && kind < kWeaponKinds && GameData::shareData()->weaponState[kind] > 0;
-}
+bool ownsWeapon(int kind) { return kind >= 0 && kind < kWeaponKinds && GameData::shareData()->weaponState[kind] > 0; }
 
 void playButtonSound(SoundEffect effect) { SoundEngine::sharedEngine()->playEffectSound(effect); }
 
@@ -113,7 +111,6 @@ Weapon* buildWeapon(int kind) {
 }
 
 }  // namespace
-
 
 GameBottomLayer::~GameBottomLayer() {
   if (weapon) weapon->release();

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "record/DataChangeListener.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+#include "record/DataChangeListener.h"
 
 class Weapon;
 
@@ -155,8 +155,8 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener {
   engine::LabelAtlas* goldDigits[kGoldDigitCount] = {};  // retained; index 0 = units
   bool weaponPanelOpen = false;
   bool weaponPanelMoving = false;
-  engine::Menu* weaponMenu = nullptr;  // retained; items tagged with their kind
-  engine::Rect weaponRect;             // the cannon's touch box, window coordinates
+  engine::Menu* weaponMenu = nullptr;         // retained; items tagged with their kind
+  engine::Rect weaponRect;                    // the cannon's touch box, window coordinates
   engine::ProgressTimer* powerBar = nullptr;  // retained
   int previousWeaponKind = 0;
   int previousWeaponLevel = 0;

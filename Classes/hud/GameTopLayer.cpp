@@ -1,13 +1,11 @@
 #include "hud/GameTopLayer.h"
 
 #include <cctype>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/GameScene.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
@@ -23,10 +21,12 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
 #include "hud/SkillButton.h"
-#include "ui/PromptLayer.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextFormat.h"
 #include "services/VTTextManager.h"
+#include "ui/PromptLayer.h"
 
 namespace {
 
@@ -104,7 +104,6 @@ const char* textOf(const char* key) {
 }
 
 }  // namespace
-
 
 GameTopLayer::~GameTopLayer() {
   if (expBar) expBar->release();
@@ -298,10 +297,11 @@ void GameTopLayer::datachangeHandler() {
   if (record->adState && titleShown) {
     titleShown = false;
     stopActionByTag(kTitleFoldActionTag);
-    engine::Action* fold = engine::Sequence::create(
-        {engine::DelayTime::create(kTitleStay), engine::CallFunc::create(this, ENGINE_SEL_VOID(GameTopLayer::hideTitleBg)),
-         engine::DelayTime::create(kBannerWait),
-         engine::CallFunc::create(this, ENGINE_SEL_VOID(GameTopLayer::showAdBanner))});
+    engine::Action* fold =
+        engine::Sequence::create({engine::DelayTime::create(kTitleStay),
+                                  engine::CallFunc::create(this, ENGINE_SEL_VOID(GameTopLayer::hideTitleBg)),
+                                  engine::DelayTime::create(kBannerWait),
+                                  engine::CallFunc::create(this, ENGINE_SEL_VOID(GameTopLayer::showAdBanner))});
     fold->setTag(kTitleFoldActionTag);
     runAction(fold);
   }
@@ -357,10 +357,9 @@ void GameTopLayer::hideTitleBg() {
   titleCircle->stopActionByTag(kCircleActionTag);
   engine::Action* fold = engine::Sequence::create(
       {engine::DelayTime::create(kCircleWait),
-       engine::Spawn::create(
-           {engine::MoveTo::create(kCircleFlyTime,
-                                   engine::Vec2(kFoldedCircleX * win.width, kFoldedCircleY * win.height)),
-            engine::ScaleTo::create(kCircleFlyTime, kFoldedCircleScale)}),
+       engine::Spawn::create({engine::MoveTo::create(kCircleFlyTime, engine::Vec2(kFoldedCircleX * win.width,
+                                                                                  kFoldedCircleY * win.height)),
+                              engine::ScaleTo::create(kCircleFlyTime, kFoldedCircleScale)}),
        engine::CallFunc::create(this, ENGINE_SEL_VOID(GameTopLayer::setTitleCircleHide))});
   fold->setTag(kCircleActionTag);
   titleCircle->runAction(fold);
@@ -381,8 +380,9 @@ void GameTopLayer::moveBackTitleCircle() {
   titleCircle->stopActionByTag(kCircleActionTag);
   engine::Action* back = engine::Sequence::create(
       {engine::DelayTime::create(kCircleWait),
-       engine::Spawn::create({engine::MoveTo::create(kCircleFlyTime, engine::Vec2(kCircleX * win.width, kCircleY * win.height)),
-                              engine::ScaleTo::create(kCircleFlyTime, 1.f)}),
+       engine::Spawn::create(
+           {engine::MoveTo::create(kCircleFlyTime, engine::Vec2(kCircleX * win.width, kCircleY * win.height)),
+            engine::ScaleTo::create(kCircleFlyTime, 1.f)}),
        engine::CallFunc::create(this, ENGINE_SEL_VOID(GameTopLayer::showTitleBg))});
   back->setTag(kCircleActionTag);
   titleCircle->runAction(back);
@@ -401,7 +401,8 @@ void GameTopLayer::actTimer(float /*dt*/) {
   if (timerLabel) timerLabel->setString(twoDigits(timerSeconds));
   if (timerSeconds <= 0) {
     engine::Node* clock = getChildByTag(kClockTag);
-    if (clock && GameScene::hasSharedScene()) GameScene::shareScene()->addFlyCoin(kTimerCoinValue, clock->getPosition());
+    if (clock && GameScene::hasSharedScene())
+      GameScene::shareScene()->addFlyCoin(kTimerCoinValue, clock->getPosition());
     resetTimer();
   }
 }
@@ -438,9 +439,9 @@ void GameTopLayer::propCallback(engine::RefCounted* sender) {
     for (int i = 0; i <= last; ++i) {
       SkillButton* button = skillButtons[static_cast<std::size_t>(i)];
       button->stopActionByTag(kPanelActionTag);
-      engine::Action* drop = engine::Sequence::create(
-          {engine::DelayTime::create(static_cast<float>(i) * kButtonStep),
-           engine::EaseBackOut::create(engine::ScaleTo::create(kButtonStep, 1.f))});
+      engine::Action* drop =
+          engine::Sequence::create({engine::DelayTime::create(static_cast<float>(i) * kButtonStep),
+                                    engine::EaseBackOut::create(engine::ScaleTo::create(kButtonStep, 1.f))});
       drop->setTag(kPanelActionTag);
       button->runAction(drop);
     }
@@ -454,9 +455,9 @@ void GameTopLayer::propCallback(engine::RefCounted* sender) {
     for (int i = 0; i <= last; ++i) {
       SkillButton* button = skillButtons[static_cast<std::size_t>(i)];
       button->stopActionByTag(kPanelActionTag);
-      engine::Action* fold = engine::Sequence::create(
-          {engine::DelayTime::create(static_cast<float>(last - i) * kButtonStep),
-           engine::EaseBackIn::create(engine::ScaleTo::create(kButtonStep, 0.f))});
+      engine::Action* fold =
+          engine::Sequence::create({engine::DelayTime::create(static_cast<float>(last - i) * kButtonStep),
+                                    engine::EaseBackIn::create(engine::ScaleTo::create(kButtonStep, 0.f))});
       fold->setTag(kPanelActionTag);
       button->runAction(fold);
     }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "record/DataChangeListener.h"
 #include "engine/scene/Layer.h"
+#include "record/DataChangeListener.h"
 
 namespace engine {
 class LabelAtlas;

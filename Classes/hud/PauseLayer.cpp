@@ -10,8 +10,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "services/SoundEngine.h"
-#include "ui/VTControlSlider.h"
 #include "services/VTTextManager.h"
+#include "ui/VTControlSlider.h"
 
 namespace {
 
@@ -34,17 +34,15 @@ constexpr float kSliderX = 0.6f;
 constexpr float kMusicY = 0.7f;
 constexpr float kSoundY = 0.49f;
 constexpr float kMenuX = 0.5f, kMenuY = 0.25f;
-constexpr float kButtonGap = 0.1f;                 // of the panel width, between neighbours
-constexpr float kCloseX = 0.4f, kCloseY = 0.64f;   // from the menu: (0.9, 0.89) of the panel
+constexpr float kButtonGap = 0.1f;                // of the panel width, between neighbours
+constexpr float kCloseX = 0.4f, kCloseY = 0.64f;  // from the menu: (0.9, 0.89) of the panel
 
 // Stand-in sizes when a picture is missing, so the panel keeps its shape and its buttons work.
 const engine::Size kFallbackPanel(480, 320);
 const engine::Size kFallbackButton(150, 60);
 const engine::Size kFallbackClose(50, 50);
 
-engine::Sprite* frameSprite(const std::string& name) {
-  return engine::Sprite::createWithSpriteFrameName(name);
-}
+engine::Sprite* frameSprite(const std::string& name) { return engine::Sprite::createWithSpriteFrameName(name); }
 
 // The frame's sprite, or an empty one of `fallback` size with a log line.
 engine::Sprite* frameOrStandIn(const char* name, const engine::Size& fallback) {
@@ -156,8 +154,8 @@ void PauseLayer::buildButtons(engine::Sprite* panel) {
   buttonMenu->setPosition(engine::Vec2(kMenuX * p.width, kMenuY * p.height));
   buttonMenu->alignItemsHorizontallyWithPadding(kButtonGap * p.width);
 
-  engine::MenuItemSprite* close = pictureButton(kCloseNormal, kClosePressed, kFallbackClose, this,
-                                                ENGINE_SEL_SENDER(PauseLayer::onCloseCallback));
+  engine::MenuItemSprite* close =
+      pictureButton(kCloseNormal, kClosePressed, kFallbackClose, this, ENGINE_SEL_SENDER(PauseLayer::onCloseCallback));
   if (close) {
     close->setPosition(engine::Vec2(kCloseX * p.width, kCloseY * p.height));
     buttonMenu->addChild(close, 0, kCloseTag);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/GameScene.h"
-#include "record/GameData.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -16,6 +15,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/ProgressTo.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
 
 namespace {
@@ -190,9 +190,9 @@ void SkillButton::onExit() {
 void SkillButton::startCooldown() {
   if (!coolOverlay) return;
   coolOverlay->stopActionByTag(kCoolActionTag);
-  engine::Action* sweep = engine::Sequence::create(
-      {engine::ProgressFromTo::create(cooldownOf(kind), 100.f, 0.f),
-       engine::CallFunc::create(this, ENGINE_SEL_VOID(SkillButton::timeEndCallback))});
+  engine::Action* sweep =
+      engine::Sequence::create({engine::ProgressFromTo::create(cooldownOf(kind), 100.f, 0.f),
+                                engine::CallFunc::create(this, ENGINE_SEL_VOID(SkillButton::timeEndCallback))});
   sweep->setTag(kCoolActionTag);
   coolOverlay->runAction(sweep);
 }

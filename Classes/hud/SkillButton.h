@@ -16,11 +16,11 @@
 // top bar owns its buttons). While on the running scene the button is a data-change listener and
 // a swallowing targeted touch handler of priority -1; it leaves both when it leaves the scene.
 // A button at scale 0 (the closed panel) can never be hit.
-#include "record/DataChangeListener.h"
 #include "engine/base/Callbacks.h"
 #include "engine/base/Types.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Node.h"
+#include "record/DataChangeListener.h"
 
 namespace engine {
 class LabelBMFont;

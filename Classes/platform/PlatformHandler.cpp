@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "platform/PlatformBackend.h"
 #include "engine/base/Log.h"
+#include "platform/PlatformBackend.h"
 
 namespace {
 

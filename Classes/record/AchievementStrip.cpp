@@ -2,16 +2,16 @@
 // below the bottom edge in 1.2 s, stays 2 s, sinks back in 1.2 s and is removed (4.4 s in all).
 #include <string>
 
-#include "record/Achievements.h"
-#include "record/GameData.h"
-#include "engine/actions/IntervalActions.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/LabelTTF.h"
+#include "record/Achievements.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/PlatformHandler.h"
 #include "engine/base/RefCounted.h"
-#include "ui/PromptLayer.h"
+#include "platform/PlatformHandler.h"
 #include "record/VTCodec.h"
 #include "services/VTTextManager.h"
+#include "ui/PromptLayer.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefCounted.h"
 #include "record/DataChangeListener.h"
 #include "record/EncryptData.h"
-#include "engine/base/RefCounted.h"
 
 namespace engine {
 class Node;

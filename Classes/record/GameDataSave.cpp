@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/Settings.h"
 #include "platform/PlatformHandler.h"
 #include "record/GameData.h"
 #include "record/SaveKeys.h"
-#include "engine/platform/Settings.h"
 #include "record/VTCodec.h"
 
 namespace {

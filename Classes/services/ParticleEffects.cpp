@@ -36,37 +36,173 @@ const Color4F kSparkEnd(0.9f, 0.9f, 0.9f, 0.0f);
 const Color4F kSparkEndVar(0.2f, 0.2f, 0.2f, 0.0f);
 const Color4F kNoColorVar(0.0f, 0.0f, 0.0f, 0.0f);
 
-const Preset kBijo = {0.2f, ParticleBijo::kTotalParticles / 0.4f, Vec2(0, 0), 240, 100, 90, 360, 0, 0, 0, 0,
-                      0.4f, 0.2f, 30, 10, kSameSize, 0,
-                      Color4F(0.5f, 0.5f, 0.5f, 1.0f), Color4F(0.5f, 0.5f, 0.5f, 1.0f),
-                      Color4F(0.1f, 0.1f, 0.1f, 0.2f), Color4F(0.1f, 0.1f, 0.1f, 0.2f), Vec2(0, 0), true};
+const Preset kBijo = {0.2f,
+                      ParticleBijo::kTotalParticles / 0.4f,
+                      Vec2(0, 0),
+                      240,
+                      100,
+                      90,
+                      360,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0.4f,
+                      0.2f,
+                      30,
+                      10,
+                      kSameSize,
+                      0,
+                      Color4F(0.5f, 0.5f, 0.5f, 1.0f),
+                      Color4F(0.5f, 0.5f, 0.5f, 1.0f),
+                      Color4F(0.1f, 0.1f, 0.1f, 0.2f),
+                      Color4F(0.1f, 0.1f, 0.1f, 0.2f),
+                      Vec2(0, 0),
+                      true};
 
-const Preset kChangeWeapon = {0.2f, ParticleChangeWeapon::kTotalParticles / 0.4f, Vec2(0, 0), 240, 0, 90, 360,
-                              0, 0, 0, 0, 0.4f, 0, 10, 0, 30, 0,
-                              Color4F(0.5f, 0.5f, 0.5f, 1.0f), Color4F(0.5f, 0.5f, 0.5f, 0.5f),
-                              Color4F(0.0f, 0.0f, 0.0f, 1.0f), kNoColorVar, Vec2(0, 0), true};
+const Preset kChangeWeapon = {0.2f,
+                              ParticleChangeWeapon::kTotalParticles / 0.4f,
+                              Vec2(0, 0),
+                              240,
+                              0,
+                              90,
+                              360,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0.4f,
+                              0,
+                              10,
+                              0,
+                              30,
+                              0,
+                              Color4F(0.5f, 0.5f, 0.5f, 1.0f),
+                              Color4F(0.5f, 0.5f, 0.5f, 0.5f),
+                              Color4F(0.0f, 0.0f, 0.0f, 1.0f),
+                              kNoColorVar,
+                              Vec2(0, 0),
+                              true};
 
-const Preset kCrazy = {kEndless, ParticleCrazy::kTotalParticles / 0.6f, Vec2(0, 0), 20, 10, 90, 360, 0, 1, 0, 1,
-                       0.6f, 0.3f, 30, 20, kSameSize, 0,
-                       Color4F(1.0f, 0.0f, 0.0f, 1.0f), Color4F(0.0f, 0.0f, 0.0f, 0.1f),
-                       Color4F(0.8f, 0.3f, 0.1f, 1.0f), kNoColorVar, Vec2(0, 0), false};
+const Preset kCrazy = {kEndless,
+                       ParticleCrazy::kTotalParticles / 0.6f,
+                       Vec2(0, 0),
+                       20,
+                       10,
+                       90,
+                       360,
+                       0,
+                       1,
+                       0,
+                       1,
+                       0.6f,
+                       0.3f,
+                       30,
+                       20,
+                       kSameSize,
+                       0,
+                       Color4F(1.0f, 0.0f, 0.0f, 1.0f),
+                       Color4F(0.0f, 0.0f, 0.0f, 0.1f),
+                       Color4F(0.8f, 0.3f, 0.1f, 1.0f),
+                       kNoColorVar,
+                       Vec2(0, 0),
+                       false};
 
-const Preset kSlow = {kEndless, ParticleSlow::kTotalParticles / 0.6f, Vec2(0, 0), 20, 10, 90, 360, 0, 0, 0, 0,
-                      0.6f, 0.3f, 30, 20, kSameSize, 0,
-                      Color4F(0.0f, 0.0f, 1.0f, 1.0f), Color4F(0.0f, 0.0f, 0.0f, 0.1f),
-                      Color4F(0.1f, 0.3f, 0.8f, 1.0f), kNoColorVar, Vec2(0, 0), false};
+const Preset kSlow = {kEndless,
+                      ParticleSlow::kTotalParticles / 0.6f,
+                      Vec2(0, 0),
+                      20,
+                      10,
+                      90,
+                      360,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0.6f,
+                      0.3f,
+                      30,
+                      20,
+                      kSameSize,
+                      0,
+                      Color4F(0.0f, 0.0f, 1.0f, 1.0f),
+                      Color4F(0.0f, 0.0f, 0.0f, 0.1f),
+                      Color4F(0.1f, 0.3f, 0.8f, 1.0f),
+                      kNoColorVar,
+                      Vec2(0, 0),
+                      false};
 
-const Preset kGold = {kEndless, ParticleGold::kTotalParticles / 0.4f, Vec2(0, -100), 100, 60, 90, 360, 0, 0, 0, 0,
-                      0.4f, 0.2f, 10, 10, kSameSize, 0, kSparkStart, kSparkStartVar, kSparkEnd, kSparkEndVar,
-                      Vec2(15, 15), false};
+const Preset kGold = {kEndless,
+                      ParticleGold::kTotalParticles / 0.4f,
+                      Vec2(0, -100),
+                      100,
+                      60,
+                      90,
+                      360,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0.4f,
+                      0.2f,
+                      10,
+                      10,
+                      kSameSize,
+                      0,
+                      kSparkStart,
+                      kSparkStartVar,
+                      kSparkEnd,
+                      kSparkEndVar,
+                      Vec2(15, 15),
+                      false};
 
-const Preset kBullet = {kEndless, ParticleBullet::kTotalParticles * 2.0f, Vec2(0, 0), 60, 20, 90, 360, 0, 0, 0, 0,
-                        0.5f, 0.3f, 20, 10, kSameSize, 0, kSparkStart, kSparkStartVar, kSparkEnd, kSparkEndVar,
-                        Vec2(0, 0), false};
+const Preset kBullet = {kEndless,
+                        ParticleBullet::kTotalParticles * 2.0f,
+                        Vec2(0, 0),
+                        60,
+                        20,
+                        90,
+                        360,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0.5f,
+                        0.3f,
+                        20,
+                        10,
+                        kSameSize,
+                        0,
+                        kSparkStart,
+                        kSparkStartVar,
+                        kSparkEnd,
+                        kSparkEndVar,
+                        Vec2(0, 0),
+                        false};
 
-const Preset kEgg = {kEndless, ParticleEgg::kTotalParticles / 0.4f, Vec2(0, -100), 100, 60, 90, 180, 0, 0, 5, 10,
-                     0.4f, 0.2f, 10, 10, kSameSize, 0, kSparkStart, kSparkStartVar, kSparkEnd, kSparkEndVar,
-                     Vec2(50, 70), false};
+const Preset kEgg = {kEndless,
+                     ParticleEgg::kTotalParticles / 0.4f,
+                     Vec2(0, -100),
+                     100,
+                     60,
+                     90,
+                     180,
+                     0,
+                     0,
+                     5,
+                     10,
+                     0.4f,
+                     0.2f,
+                     10,
+                     10,
+                     kSameSize,
+                     0,
+                     kSparkStart,
+                     kSparkStartVar,
+                     kSparkEnd,
+                     kSparkEndVar,
+                     Vec2(50, 70),
+                     false};
 
 void applyPreset(ParticleSystem* system, const Preset& p) {
   system->setEmitterMode(ParticleSystem::EmitterMode::Gravity);
@@ -118,12 +254,12 @@ T* createPreset() {
 
 }  // namespace
 
-#define VT_PARTICLE_PRESET(Class, preset)                                   \
-  Class* Class::create() { return createPreset<Class>(); }                  \
-  bool Class::initWithTotalParticles(int numberOfParticles) {               \
+#define VT_PARTICLE_PRESET(Class, preset)                                                     \
+  Class* Class::create() { return createPreset<Class>(); }                                    \
+  bool Class::initWithTotalParticles(int numberOfParticles) {                                 \
     if (!engine::ParticleSystemQuad::initWithTotalParticles(numberOfParticles)) return false; \
-    applyPreset(this, preset);                                              \
-    return true;                                                            \
+    applyPreset(this, preset);                                                                \
+    return true;                                                                              \
   }
 
 VT_PARTICLE_PRESET(ParticleBijo, kBijo)

@@ -20,13 +20,20 @@ struct EffectFile {
   const char* file;
 };
 constexpr EffectFile kEffectFiles[] = {
-    {EFFECT_BUTTON_IN, "effect_button_in.mp3"},  {EFFECT_BUTTON_OUT, "effect_button_out.wav"},
-    {EFFECT_CAMERA, "effect_camera.wav"},         {EFFECT_FIRE, "effect_fire_2.mp3"},
-    {EFFECT_GETTING_COIN, "effect_gettingcoin.mp3"}, {EFFECT_HIT, "effect_hit_1.mp3"},
-    {EFFECT_CATCH, "effect_catch.mp3"},           {EFFECT_LEVEL_UP, "effect_levelup.mp3"},
-    {EFFECT_EGG, "effect_egg.wav"},               {EFFECT_ACHIEVEMENT, "effect_achievement.wav"},
-    {EFFECT_NO_BULLET, "effect_no_bullet.wav"},   {EFFECT_FIREBALL, "effect_fireball.wav"},
-    {EFFECT_LASER, "effect_laser.wav"},           {EFFECT_POWER_UP, "effect_powerup.wav"},
+    {EFFECT_BUTTON_IN, "effect_button_in.mp3"},
+    {EFFECT_BUTTON_OUT, "effect_button_out.wav"},
+    {EFFECT_CAMERA, "effect_camera.wav"},
+    {EFFECT_FIRE, "effect_fire_2.mp3"},
+    {EFFECT_GETTING_COIN, "effect_gettingcoin.mp3"},
+    {EFFECT_HIT, "effect_hit_1.mp3"},
+    {EFFECT_CATCH, "effect_catch.mp3"},
+    {EFFECT_LEVEL_UP, "effect_levelup.mp3"},
+    {EFFECT_EGG, "effect_egg.wav"},
+    {EFFECT_ACHIEVEMENT, "effect_achievement.wav"},
+    {EFFECT_NO_BULLET, "effect_no_bullet.wav"},
+    {EFFECT_FIREBALL, "effect_fireball.wav"},
+    {EFFECT_LASER, "effect_laser.wav"},
+    {EFFECT_POWER_UP, "effect_powerup.wav"},
     {EFFECT_ICEBALL, "effect_iceball.mp3"},
 };
 

@@ -67,9 +67,7 @@ std::string& VTTextManager::replace_all(std::string& text, const std::string& fr
   return text;
 }
 
-bool vtIsChineseLanguage() {
-  return engine::Device::getLanguage() == engine::Language::Chinese;
-}
+bool vtIsChineseLanguage() { return engine::Device::getLanguage() == engine::Language::Chinese; }
 
 std::string vtGetLocalizedString(const char* name) {
   std::string result = name ? name : "";

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "record/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "record/GameData.h"
 #include "services/VTTextFormat.h"
 #include "services/VTTextManager.h"
 
@@ -67,9 +67,7 @@ bool GameTask::isCompleted() const {
   return false;
 }
 
-bool GameTask::isFailed() const {
-  return (taskIndex == kHuntAny || taskIndex == kHuntKind) && usedTime > requiredTime;
-}
+bool GameTask::isFailed() const { return (taskIndex == kHuntAny || taskIndex == kHuntKind) && usedTime > requiredTime; }
 
 std::string GameTask::formatInts(const char* format, std::initializer_list<int> args) {
   // A text whose conversions cannot all be filled with integers is dropped, not shown half-filled.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "services/ParticleEffects.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
@@ -16,6 +15,7 @@
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
+#include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
 #include "services/VTAnimationManager.h"
 
@@ -43,7 +43,6 @@ engine::FiniteTimeAction* swing(float degrees) {
   return engine::Sequence::create({there, back});
 }
 }  // namespace
-
 
 GoldenEgg::~GoldenEgg() {
   if (shellSprite) shellSprite->release();
@@ -148,5 +147,6 @@ void GoldenEgg::flashEndCallback() {
     amount->setPosition(engine::Vec2(-50, 200));
     addChild(amount);
   }
-  if (flashTarget && flashHandler) engine::invokeSelector(flashTarget, flashHandler, static_cast<engine::RefCounted*>(this));
+  if (flashTarget && flashHandler)
+    engine::invokeSelector(flashTarget, flashHandler, static_cast<engine::RefCounted*>(this));
 }

@@ -1,7 +1,6 @@
 #include "tasks/GoldenEggsLayer.h"
 
 #include "app/GameScene.h"
-#include "tasks/GoldenEgg.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -15,6 +14,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "services/SoundEngine.h"
+#include "tasks/GoldenEgg.h"
 
 namespace {
 constexpr const char* kSheet = "egg_new.plist";
@@ -28,7 +28,6 @@ constexpr int kSelectedZ = 1000;
 GoldenEggsLayer::GoldenEggsLayer() {
   if (!engine::SpriteFrameCache::instance()->addSheet(kSheet)) engine::log("GoldenEggsLayer: missing sheet %s", kSheet);
 }
-
 
 GoldenEggsLayer* GoldenEggsLayer::showEggLayer() {
   engine::Scene* scene = engine::Director::instance()->getRunningScene();
@@ -87,7 +86,8 @@ bool GoldenEggsLayer::touchBegan(engine::Touch* touch) {
   } else if (readyToClose) {
     readyToClose = false;
     const engine::Size win = engine::Director::instance()->getWinSize();
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
+    if (GameScene::hasSharedScene())
+      GameScene::shareScene()->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
     removeFromParentAndCleanup(true);
   }
   return true;
@@ -110,10 +110,10 @@ void GoldenEggsLayer::waveHammer() {
   hammer->setPosition(engine::Vec2(0.4f * shell.width, 0.5f * shell.height));
   hammer->setRotation(45.f);
   selectedEgg->addChild(hammer);
-  hammer->runAction(engine::Sequence::create(
-      {engine::RotateTo::create(kHammerSwingTime, -45.f),
-       engine::CallFuncN::create(this, ENGINE_SEL_NODE(GoldenEggsLayer::waveEndCallback)),
-       engine::FadeOut::create(kHammerFadeTime)}));
+  hammer->runAction(
+      engine::Sequence::create({engine::RotateTo::create(kHammerSwingTime, -45.f),
+                                engine::CallFuncN::create(this, ENGINE_SEL_NODE(GoldenEggsLayer::waveEndCallback)),
+                                engine::FadeOut::create(kHammerFadeTime)}));
 }
 
 void GoldenEggsLayer::waveEndCallback(engine::Node*) {

@@ -4,9 +4,6 @@
 #include <cstdlib>
 
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "tasks/AwardData.h"
-#include "tasks/GameTask.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
@@ -21,9 +18,12 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "record/GameData.h"
+#include "services/VTTextManager.h"
+#include "tasks/AwardData.h"
+#include "tasks/GameTask.h"
 #include "tasks/GoldenEggsLayer.h"
 #include "tasks/TaskPanel.h"
-#include "services/VTTextManager.h"
 
 namespace {
 // Tag of the running slide, so a new slide replaces one still under way.
@@ -61,7 +61,6 @@ std::string decimal(int n, const char* format) {
   return text;
 }
 }  // namespace
-
 
 TaskLayer::~TaskLayer() {
   if (eggCountLabel) eggCountLabel->release();
@@ -156,8 +155,9 @@ bool TaskLayer::init() {
 void TaskLayer::popHint(const std::string& text, float stay) {
   hintLabel->setString(text);
   taskHint->stopAllActions();
-  taskHint->runAction(engine::Sequence::create({engine::ScaleTo::create(kHintGrow, 1.f), engine::DelayTime::create(stay),
-                                                engine::ScaleTo::create(kHintGrow, 0.f)}));
+  taskHint->runAction(
+      engine::Sequence::create({engine::ScaleTo::create(kHintGrow, 1.f), engine::DelayTime::create(stay),
+                                engine::ScaleTo::create(kHintGrow, 0.f)}));
 }
 
 void TaskLayer::menuCallback(engine::RefCounted*) {

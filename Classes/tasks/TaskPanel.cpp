@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "record/GameData.h"
-#include "tasks/AwardData.h"
-#include "tasks/GameTask.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/LabelTTF.h"
+#include "record/GameData.h"
 #include "services/VTTextManager.h"
+#include "tasks/AwardData.h"
+#include "tasks/GameTask.h"
 
 namespace {
 constexpr float kBgScaleY = 0.8f;

@@ -12,9 +12,9 @@
 // The panel is a record listener only while a task is open; it unregisters when it leaves the
 // running scene too, so a closed game does not stay listed by the record, and registers again
 // when it comes back with a task open.
-#include "record/DataChangeListener.h"
 #include "engine/base/Callbacks.h"
 #include "engine/scene/Node.h"
+#include "record/DataChangeListener.h"
 
 namespace engine {
 class Sprite;

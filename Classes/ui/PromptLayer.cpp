@@ -31,7 +31,6 @@ constexpr float kFallbackHeight = 300.0f;
 
 }  // namespace
 
-
 bool PromptLayer::init() {
   if (!engine::Layer::init()) return false;
   const engine::Size win = engine::Director::instance()->getWinSize();
@@ -52,8 +51,8 @@ bool PromptLayer::init() {
   engine::Menu* menu = engine::Menu::create();
   menu->setPosition(engine::Vec2(0, 0));
   if (closeNormal) {
-    engine::MenuItemSprite* close = engine::MenuItemSprite::create(
-        closeNormal, closePressed, nullptr, this, ENGINE_SEL_SENDER(PromptLayer::closeCallback));
+    engine::MenuItemSprite* close = engine::MenuItemSprite::create(closeNormal, closePressed, nullptr, this,
+                                                                   ENGINE_SEL_SENDER(PromptLayer::closeCallback));
     close->setPosition(engine::Vec2(kCloseX * bg.width, kCloseY * bg.height));
     menu->addChild(close);
   } else {
@@ -140,9 +139,8 @@ void PromptLayer::hideLayer() {
   hiding = true;
   // A hide replaces whatever is still pending (the growth, the timed wait).
   stopAllActions();
-  runAction(engine::Sequence::create(
-      {engine::EaseBackIn::create(engine::ScaleTo::create(kHideTime, 0.0f)),
-       engine::CallFunc::create(this, ENGINE_SEL_VOID(PromptLayer::hideEndHandle))}));
+  runAction(engine::Sequence::create({engine::EaseBackIn::create(engine::ScaleTo::create(kHideTime, 0.0f)),
+                                      engine::CallFunc::create(this, ENGINE_SEL_VOID(PromptLayer::hideEndHandle))}));
 }
 
 void PromptLayer::hideEndHandle() { removeFromParentAndCleanup(true); }

@@ -15,7 +15,7 @@
 namespace engine {
 class LabelBMFont;
 class Sprite;
-}
+}  // namespace engine
 
 enum PROMPTTYPE : int {
   PROMPT_TIMED = 0,  // hides itself 3 s after it has appeared; touches do not close it

@@ -23,8 +23,7 @@ VTControlSlider* VTControlSlider::create(engine::Sprite* backgroundSprite, engin
   return nullptr;
 }
 
-VTControlSlider* VTControlSlider::create(const char* backgroundFile, const char* progressFile,
-                                         const char* thumbFile) {
+VTControlSlider* VTControlSlider::create(const char* backgroundFile, const char* progressFile, const char* thumbFile) {
   const char* files[] = {backgroundFile, progressFile, thumbFile};
   engine::Sprite* sprites[3] = {};
   for (int i = 0; i < 3; ++i) {
@@ -130,9 +129,7 @@ void VTControlSlider::setValueChangedCallback(engine::RefCounted* target, engine
   valueHandler = target ? handler : nullptr;
 }
 
-float VTControlSlider::trackWidth() const {
-  return backgroundSprite ? backgroundSprite->getContentSize().width : 0.0f;
-}
+float VTControlSlider::trackWidth() const { return backgroundSprite ? backgroundSprite->getContentSize().width : 0.0f; }
 
 void VTControlSlider::needsLayout() {
   if (!thumbSprite || !progressSprite || !backgroundSprite) return;

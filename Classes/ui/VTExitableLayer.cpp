@@ -42,9 +42,9 @@ void VTExitableLayer::onQuit() {
   // The call-back may have taken the panel away already; a detached panel gets no animation
   // (it would be held paused, and kept, for ever).
   if (!getParent()) return;
-  engine::Action* shrink = engine::Sequence::create(
-      {engine::EaseBackIn::create(engine::ScaleTo::create(kQuitTime, 0.0f)),
-       engine::CallFunc::create(this, ENGINE_SEL_VOID(VTExitableLayer::quitCallback))});
+  engine::Action* shrink =
+      engine::Sequence::create({engine::EaseBackIn::create(engine::ScaleTo::create(kQuitTime, 0.0f)),
+                                engine::CallFunc::create(this, ENGINE_SEL_VOID(VTExitableLayer::quitCallback))});
   shrink->setTag(kQuitActionTag);
   runAction(shrink);
 }

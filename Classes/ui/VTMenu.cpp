@@ -3,4 +3,3 @@
 #include <new>
 
 VTMenu::VTMenu() { touchPriority_ = kTouchPriority; }
-

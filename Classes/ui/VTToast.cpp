@@ -32,7 +32,6 @@ VTToast* VTToast::sharedToast() {
   return s_toast;
 }
 
-
 bool VTToast::init() {
   const engine::Size win = engine::Director::instance()->getWinSize();
   if (!engine::ColorLayer::initWithColor(engine::Color4B(0, 0, 0, kOpacity), win.width, win.height)) return false;

@@ -50,7 +50,6 @@ void WaitingLayer::hindWaitLayer() {
   if (s_waiting && s_waiting->getParent()) s_waiting->removeFromParentAndCleanup(true);
 }
 
-
 bool WaitingLayer::init() {
   const engine::Size win = engine::Director::instance()->getWinSize();
   if (!engine::ColorLayer::initWithColor(engine::Color4B(20, 20, 20, kOpacity), win.width, win.height)) return false;

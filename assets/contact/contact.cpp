@@ -166,7 +166,8 @@ bool sheetContact(const std::string& plist, const std::string& outDir, int index
     int x, y, w, h, sw, sh, cx, cy, cw, chh;
     std::sscanf(textOf(fd["frame"]).c_str(), " { { %d , %d } , { %d , %d } }", &x, &y, &w, &h);
     std::sscanf(textOf(fd["sourceSize"]).c_str(), " { %d , %d }", &sw, &sh);
-    if (std::sscanf(textOf(fd["sourceColorRect"]).c_str(), " { { %d , %d } , { %d , %d } }", &cx, &cy, &cw, &chh) != 4) {
+    if (std::sscanf(textOf(fd["sourceColorRect"]).c_str(), " { { %d , %d } , { %d , %d } }", &cx, &cy, &cw, &chh) !=
+        4) {
       cx = cy = 0;
     }
     double gx = 10 + (i % cols) * cell, gy = header + (i / cols) * (cell + labelH);
@@ -244,8 +245,8 @@ void bitmapText(cairo_t* cr, const std::string& fnt, const std::string& s, doubl
     if (line.rfind("common ", 0) == 0) lineHeight = std::atoi(val("lineHeight").c_str());
     if (line.rfind("char ", 0) == 0)
       glyphs[static_cast<unsigned>(std::atoi(val("id").c_str()))] =
-          G{std::atoi(val("x").c_str()), std::atoi(val("y").c_str()), std::atoi(val("width").c_str()),
-            std::atoi(val("height").c_str()), std::atoi(val("xoffset").c_str()), std::atoi(val("yoffset").c_str()),
+          G{std::atoi(val("x").c_str()),       std::atoi(val("y").c_str()),       std::atoi(val("width").c_str()),
+            std::atoi(val("height").c_str()),  std::atoi(val("xoffset").c_str()), std::atoi(val("yoffset").c_str()),
             std::atoi(val("xadvance").c_str())};
   }
   cairo_surface_t* pg = loadPicture(page);
@@ -278,8 +279,8 @@ void bitmapText(cairo_t* cr, const std::string& fnt, const std::string& s, doubl
 
 void fontContact(const std::string& outDir, const std::map<std::string, std::string>& zh,
                  const std::map<std::string, std::string>& en) {
-  const char* fonts[] = {"font_prop.fnt", "store_price.fnt", "font_achievement.fnt", "font_prompt.fnt",
-                         "font_prop_info.fnt", "toast_font.fnt"};
+  const char* fonts[] = {"font_prop.fnt",   "store_price.fnt",    "font_achievement.fnt",
+                         "font_prompt.fnt", "font_prop_info.fnt", "toast_font.fnt"};
   const char* keys[] = {"level_title_3", "weapon_name_2", "achieve_0", "prompt_1", "prop_info_1", "task_new_lab"};
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1100, 6 * 130 + 20);
   cairo_t* cr = cairo_create(out);
@@ -303,7 +304,6 @@ void fontContact(const std::string& outDir, const std::map<std::string, std::str
   cairo_surface_destroy(out);
   std::printf("vt_contact_sheet: %s\n", path.c_str());
 }
-
 
 // ------------------------------------------------------------------ screen mock-ups
 struct FrameRef {
@@ -342,8 +342,8 @@ void loadAllFrames(const std::vector<std::string>& plists) {
 }
 
 // Draws a frame centred at (x, y) (y down), scaled and turned clockwise by deg.
-void put(cairo_t* cr, const std::string& name, double x, double y, double scale = 1, double deg = 0,
-         double ax = 0.5, double ay = 0.5) {
+void put(cairo_t* cr, const std::string& name, double x, double y, double scale = 1, double deg = 0, double ax = 0.5,
+         double ay = 0.5) {
   auto it = g_frames.find(name);
   if (it == g_frames.end()) return;
   const FrameRef& r = it->second;
@@ -376,7 +376,8 @@ void screens(const std::string& outDir) {
   const int kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   for (int i = 0; i < 16; ++i) {
     double x = 70 + (i % 6) * 125 + (i / 6) * 30, y = 80 + (i / 6) * 105;
-    put(cr, "bird_" + std::to_string(kinds[i]) + "_0_" + std::to_string(i % 10) + ".png", x, y, 1, i % 2 ? 0 : 180 - 180);
+    put(cr, "bird_" + std::to_string(kinds[i]) + "_0_" + std::to_string(i % 10) + ".png", x, y, 1,
+        i % 2 ? 0 : 180 - 180);
   }
   put(cr, "net_2_2.png", 560, 300);
   put(cr, "bullet_0_2.png", 420, 330, 1, 15);
@@ -415,12 +416,13 @@ void screens(const std::string& outDir) {
     put(cr, "title_bubble.png", bx[i] * W, H - by[i] * H, bs[i]);
     put(cr, "title_pop.png", bx[i] * W - 12, H - by[i] * H - 30, bs[i]);
   }
-  for (int i = 0; i < 5; ++i) put(cr, "bird_0_0_" + std::to_string(i * 2) + ".png", 120 + i * 60, 380 - i * 30 - (i % 2) * 20);
+  for (int i = 0; i < 5; ++i)
+    put(cr, "bird_0_0_" + std::to_string(i * 2) + ".png", 120 + i * 60, 380 - i * 30 - (i % 2) * 20);
   put(cr, "menu_bottom_bar.png", W / 2, H - 36);
   put(cr, "btn_start_nor.png", W / 2, H - 0.40364584 * H);
   put(cr, "btn_store_nor.png", 0.080078125 * W, H - 72);
   const char* btns[] = {"help", "achieve", "setting", "moregame", "share", "leader", "about"};
-  const char* words[] = {"menu_str_help.png", "menu_str_achievement.png", "menu_str_settings.png", "menu_str_more.png",
+  const char* words[] = {"menu_str_help.png",  "menu_str_achievement.png", "menu_str_settings.png", "menu_str_more.png",
                          "menu_str_share.png", "menu_str_leaderboard.png", "menu_str_about.png"};
   for (int i = 0; i < 7; ++i) {
     double x = W - 0.080078125 * W - (6 - i) * W / 9;

@@ -13,33 +13,49 @@ enum class Tail { Short, Fan, Long, Peacock };
 
 struct BirdStyle {
   const char* name;
-  int value;       // coin value: sets the size
+  int value;  // coin value: sets the size
   unsigned body, belly, wing, tip, beak, head;
   Crest crest;
   Tail tail;
   double neck;     // 0 = none, 1 = long neck (flamingo, crane)
   double beakLen;  // relative to head radius
   int flapFrames, catchFrames;
-  bool eyeRing;    // owl-like big eyes
+  bool eyeRing;  // owl-like big eyes
 };
 
 const BirdStyle kBirds[16] = {
-    {"sparrow", 1, 0xA0703F, 0xE8D2AE, 0x7A4E26, 0x4A2E14, 0xF2B33D, 0xA0703F, Crest::None, Tail::Short, 0, 0.8, 10, 2, false},
-    {"bluetit", 2, 0x3D8FE0, 0xFFE46B, 0x2A63B8, 0x173D7A, 0x444444, 0x3D8FE0, Crest::Tuft, Tail::Short, 0, 0.7, 10, 2, false},
-    {"robin", 4, 0x8A6A4A, 0xFF7F2A, 0x6B4E33, 0x3E2A18, 0x3A3A3A, 0x8A6A4A, Crest::None, Tail::Short, 0, 0.8, 10, 2, false},
-    {"canary", 8, 0xFFD43B, 0xFFF2A8, 0xF2B705, 0xC28A00, 0xFF8C1A, 0xFFD43B, Crest::Tuft, Tail::Fan, 0, 0.8, 10, 2, false},
-    {"parakeet", 16, 0x5ACB4A, 0xC6F27A, 0x2E9E3A, 0x1E5FA8, 0xFFB02E, 0x9BE35A, Crest::None, Tail::Long, 0, 0.9, 10, 2, false},
-    {"dove", 32, 0xA9A4C9, 0xE4E0F5, 0x8079AD, 0x4F4880, 0xE26A6A, 0xB8B3D8, Crest::None, Tail::Fan, 0, 0.7, 10, 2, false},
-    {"magpie", 40, 0x2B2E3A, 0xF4F4F4, 0x244E9C, 0x10275A, 0x333333, 0x2B2E3A, Crest::None, Tail::Long, 0, 1.0, 10, 2, false},
-    {"kingfisher", 40, 0x1BA6C9, 0xFF9A3C, 0x1283B5, 0x0B4D7A, 0x222222, 0x1BA6C9, Crest::None, Tail::Short, 0, 1.6, 10, 4, false},
-    {"owl", 80, 0x9B6B3F, 0xEAD2A8, 0x7D5230, 0x4E321C, 0xF2C14E, 0x9B6B3F, Crest::Tuft, Tail::Short, 0, 0.5, 10, 4, true},
-    {"flamingo", 100, 0xFF8FB1, 0xFFD0DE, 0xF2557F, 0x2A2A2A, 0x2A2A2A, 0xFF8FB1, Crest::None, Tail::Short, 1.0, 1.3, 16, 4, false},
-    {"toucan", 90, 0x202020, 0xFFF2C2, 0x1A1A1A, 0x3A0F0F, 0xFF8A00, 0x202020, Crest::None, Tail::Fan, 0, 2.2, 16, 4, false},
-    {"goldbird", 100, 0xFFC21A, 0xFFEE8A, 0xE8590C, 0xB3170C, 0xFFE15A, 0xFFD84A, Crest::Crown, Tail::Long, 0.3, 0.9, 16, 4, false},
-    {"eagle", 80, 0x5A3A22, 0xFFFFFF, 0x43291A, 0x24150C, 0xFFC21A, 0xF8F8F8, Crest::None, Tail::Fan, 0.2, 1.1, 10, 4, false},
-    {"crane", 60, 0xF6F6F6, 0xFFFFFF, 0xDADFE6, 0x222222, 0x6E6E6E, 0xF6F6F6, Crest::Comb, Tail::Short, 0.9, 1.4, 10, 4, false},
-    {"cardinal", 70, 0xE0262B, 0xF25555, 0xB3161B, 0x6E0A0D, 0xFF8A3D, 0xE0262B, Crest::Tuft, Tail::Fan, 0, 0.9, 10, 2, false},
-    {"peacock", 70, 0x1B6FD1, 0x58C6F2, 0x17A57A, 0x0E5E52, 0xE9C46A, 0x1B6FD1, Crest::Crown, Tail::Peacock, 0.3, 0.8, 10, 4, false},
+    {"sparrow", 1, 0xA0703F, 0xE8D2AE, 0x7A4E26, 0x4A2E14, 0xF2B33D, 0xA0703F, Crest::None, Tail::Short, 0, 0.8, 10, 2,
+     false},
+    {"bluetit", 2, 0x3D8FE0, 0xFFE46B, 0x2A63B8, 0x173D7A, 0x444444, 0x3D8FE0, Crest::Tuft, Tail::Short, 0, 0.7, 10, 2,
+     false},
+    {"robin", 4, 0x8A6A4A, 0xFF7F2A, 0x6B4E33, 0x3E2A18, 0x3A3A3A, 0x8A6A4A, Crest::None, Tail::Short, 0, 0.8, 10, 2,
+     false},
+    {"canary", 8, 0xFFD43B, 0xFFF2A8, 0xF2B705, 0xC28A00, 0xFF8C1A, 0xFFD43B, Crest::Tuft, Tail::Fan, 0, 0.8, 10, 2,
+     false},
+    {"parakeet", 16, 0x5ACB4A, 0xC6F27A, 0x2E9E3A, 0x1E5FA8, 0xFFB02E, 0x9BE35A, Crest::None, Tail::Long, 0, 0.9, 10, 2,
+     false},
+    {"dove", 32, 0xA9A4C9, 0xE4E0F5, 0x8079AD, 0x4F4880, 0xE26A6A, 0xB8B3D8, Crest::None, Tail::Fan, 0, 0.7, 10, 2,
+     false},
+    {"magpie", 40, 0x2B2E3A, 0xF4F4F4, 0x244E9C, 0x10275A, 0x333333, 0x2B2E3A, Crest::None, Tail::Long, 0, 1.0, 10, 2,
+     false},
+    {"kingfisher", 40, 0x1BA6C9, 0xFF9A3C, 0x1283B5, 0x0B4D7A, 0x222222, 0x1BA6C9, Crest::None, Tail::Short, 0, 1.6, 10,
+     4, false},
+    {"owl", 80, 0x9B6B3F, 0xEAD2A8, 0x7D5230, 0x4E321C, 0xF2C14E, 0x9B6B3F, Crest::Tuft, Tail::Short, 0, 0.5, 10, 4,
+     true},
+    {"flamingo", 100, 0xFF8FB1, 0xFFD0DE, 0xF2557F, 0x2A2A2A, 0x2A2A2A, 0xFF8FB1, Crest::None, Tail::Short, 1.0, 1.3,
+     16, 4, false},
+    {"toucan", 90, 0x202020, 0xFFF2C2, 0x1A1A1A, 0x3A0F0F, 0xFF8A00, 0x202020, Crest::None, Tail::Fan, 0, 2.2, 16, 4,
+     false},
+    {"goldbird", 100, 0xFFC21A, 0xFFEE8A, 0xE8590C, 0xB3170C, 0xFFE15A, 0xFFD84A, Crest::Crown, Tail::Long, 0.3, 0.9,
+     16, 4, false},
+    {"eagle", 80, 0x5A3A22, 0xFFFFFF, 0x43291A, 0x24150C, 0xFFC21A, 0xF8F8F8, Crest::None, Tail::Fan, 0.2, 1.1, 10, 4,
+     false},
+    {"crane", 60, 0xF6F6F6, 0xFFFFFF, 0xDADFE6, 0x222222, 0x6E6E6E, 0xF6F6F6, Crest::Comb, Tail::Short, 0.9, 1.4, 10, 4,
+     false},
+    {"cardinal", 70, 0xE0262B, 0xF25555, 0xB3161B, 0x6E0A0D, 0xFF8A3D, 0xE0262B, Crest::Tuft, Tail::Fan, 0, 0.9, 10, 2,
+     false},
+    {"peacock", 70, 0x1B6FD1, 0x58C6F2, 0x17A57A, 0x0E5E52, 0xE9C46A, 0x1B6FD1, Crest::Crown, Tail::Peacock, 0.3, 0.8,
+     10, 4, false},
 };
 
 struct Geo {
@@ -71,7 +87,7 @@ Geo geometry(const BirdStyle& s, int w, int h) {
 
 // One wing seen from the side: shoulder at (sx, sy); u in [-1, 1] how far up it points.
 void wingPath(cairo_t* cr, double sx, double sy, double len, double u, double chord) {
-  double up = -len * u;                        // y offset of the tip (y grows down)
+  double up = -len * u;  // y offset of the tip (y grows down)
   if (std::fabs(up) < len * 0.12) up = (u >= 0 ? -1 : 1) * len * 0.12;
   double tipX = sx + len * 0.62, tipY = sy + up;
   double frontX = sx - chord * 0.35, rearX = sx + chord * 0.75;
@@ -144,8 +160,7 @@ void drawTail(cairo_t* cr, const BirdStyle& s, const Geo& g, double sway) {
       break;
     case Tail::Fan:
       cairo_move_to(cr, bx, by - g.ry * 0.3);
-      cairo_curve_to(cr, g.w * 0.9, by - g.ry * 1.2 + sway, g.w * 0.99, by - g.ry * 0.4 + sway, g.w * 0.98,
-                     by + sway);
+      cairo_curve_to(cr, g.w * 0.9, by - g.ry * 1.2 + sway, g.w * 0.99, by - g.ry * 0.4 + sway, g.w * 0.98, by + sway);
       cairo_curve_to(cr, g.w * 0.99, by + g.ry * 0.5 + sway, g.w * 0.9, by + g.ry * 1.1 + sway, bx, by + g.ry * 0.35);
       break;
     case Tail::Long:
@@ -195,8 +210,8 @@ void drawBody(cairo_t* cr, const BirdStyle& s, const Geo& g, bool dazed, int fra
   }
   // body
   ellipse(cr, g.cx, g.cy, g.rx, g.ry);
-  fillStroke(cr, rgrad(g.cx - g.rx * 0.3, g.cy - g.ry * 0.5, g.rx * 1.4, lighten(body, 0.35), darken(body, 0.15)),
-             line, lw);
+  fillStroke(cr, rgrad(g.cx - g.rx * 0.3, g.cy - g.ry * 0.5, g.rx * 1.4, lighten(body, 0.35), darken(body, 0.15)), line,
+             lw);
   // belly
   cairo_save(cr);
   ellipse(cr, g.cx, g.cy, g.rx, g.ry);
@@ -212,8 +227,8 @@ void drawBody(cairo_t* cr, const BirdStyle& s, const Geo& g, bool dazed, int fra
   cairo_stroke(cr);
   // head
   ellipse(cr, g.hx, g.hy, g.hr, g.hr);
-  fillStroke(cr, rgrad(g.hx - g.hr * 0.3, g.hy - g.hr * 0.4, g.hr * 1.5, lighten(hex(s.head), 0.35), hex(s.head)),
-             line, lw);
+  fillStroke(cr, rgrad(g.hx - g.hr * 0.3, g.hy - g.hr * 0.4, g.hr * 1.5, lighten(hex(s.head), 0.35), hex(s.head)), line,
+             lw);
   if (s.belly != s.body && s.neck == 0 && !s.eyeRing) {
     // cheek patch
     ellipse(cr, g.hx + g.hr * 0.1, g.hy + g.hr * 0.45, g.hr * 0.55, g.hr * 0.35);
@@ -306,7 +321,7 @@ void drawBody(cairo_t* cr, const BirdStyle& s, const Geo& g, bool dazed, int fra
 
 void drawBird(cairo_t* cr, const BirdStyle& s, int w, int h, double phase, bool dazed, int frame) {
   Geo g = geometry(s, w, h);
-  double u = cos(phase * 2 * M_PI);            // wing height: 1 up, -1 down
+  double u = cos(phase * 2 * M_PI);  // wing height: 1 up, -1 down
   double uFar = cos((phase - 0.06) * 2 * M_PI);
   double bob = sin(phase * 2 * M_PI) * h * 0.025;  // the body rises as the wings beat down
   cairo_save(cr);

@@ -257,10 +257,18 @@ cairo_font_face_t* fontFace(Font f) {
   if (!g_ft && FT_Init_FreeType(&g_ft) != 0) throw std::runtime_error("FreeType does not start");
   const char* path = nullptr;
   switch (f) {
-    case Font::Sans: path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; break;
-    case Font::SansBold: path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; break;
-    case Font::MonoBold: path = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"; break;
-    case Font::Cjk: path = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; break;
+    case Font::Sans:
+      path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+      break;
+    case Font::SansBold:
+      path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+      break;
+    case Font::MonoBold:
+      path = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
+      break;
+    case Font::Cjk:
+      path = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+      break;
   }
   FT_Face face = nullptr;
   if (FT_New_Face(g_ft, path, 0, &face) != 0) throw std::runtime_error(std::string("missing font ") + path);
@@ -299,8 +307,8 @@ double fitSize(const std::string& utf8, Font f, double size, double maxW) {
   return size * maxW / w;
 }
 
-void text(cairo_t* cr, const std::string& utf8, Font f, double size, double cx, double cy, Col fillTop,
-          Col fillBottom, Col outline, double ow, bool shadow) {
+void text(cairo_t* cr, const std::string& utf8, Font f, double size, double cx, double cy, Col fillTop, Col fillBottom,
+          Col outline, double ow, bool shadow) {
   cairo_save(cr);
   prepFont(cr, f, size);
   cairo_text_extents_t te;

@@ -91,8 +91,8 @@ struct TextSize {
 TextSize measure(const std::string& utf8, Font f, double size);
 // Draws text centred on (cx, cy) with an outline of width ow (0: none) and an optional
 // vertical gradient fill.
-void text(cairo_t* cr, const std::string& utf8, Font f, double size, double cx, double cy, Col fillTop,
-          Col fillBottom, Col outline, double ow, bool shadow = true);
+void text(cairo_t* cr, const std::string& utf8, Font f, double size, double cx, double cy, Col fillTop, Col fillBottom,
+          Col outline, double ow, bool shadow = true);
 // Largest size <= size for which the text fits maxW.
 double fitSize(const std::string& utf8, Font f, double size, double maxW);
 

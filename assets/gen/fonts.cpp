@@ -193,8 +193,8 @@ void writeFonts(const std::string& dataDir) {
   const std::string src = dataDir + "/..";
   std::set<char32_t> set;
   for (char32_t c = 32; c < 127; ++c) set.insert(c);
-  for (const char* f : {"/text/vtgameinfo_zh.plist", "/text/vtgameinfo_en.plist", "/data/words.txt",
-                        "/data/extra_chars.txt"})
+  for (const char* f :
+       {"/text/vtgameinfo_zh.plist", "/text/vtgameinfo_en.plist", "/data/words.txt", "/data/extra_chars.txt"})
     decodeInto(readFile(src + f), set);
   std::vector<char32_t> chars(set.begin(), set.end());
 

@@ -171,7 +171,8 @@ void iceFrame(cairo_t* cr, int f, int w, int h) {
     cairo_line_to(cr, x - cos(a) * w * 0.04, y - sin(a) * w * 0.04);
     cairo_line_to(cr, x + cos(a - 1.6) * w * 0.025, y + sin(a - 1.6) * w * 0.025);
     cairo_close_path(cr);
-    fillStroke(cr, rgrad(x, y, w * 0.07, Col{1, 1, 1, alpha}, Col{0.5, 0.85, 1, alpha}), Col{0.2, 0.5, 0.9, alpha}, 1.5);
+    fillStroke(cr, rgrad(x, y, w * 0.07, Col{1, 1, 1, alpha}, Col{0.5, 0.85, 1, alpha}), Col{0.2, 0.5, 0.9, alpha},
+               1.5);
   }
   for (int i = 0; i < 5; ++i) {
     double a = i * 1.256 + t * 2;
@@ -199,10 +200,10 @@ void fireFrame(cairo_t* cr, int f, int w, int h) {
     double x = cx + cos(a) * d, y = cy + sin(a) * d, s = w * (0.05 + 0.04 * rnd()) * (1 - 0.3 * t);
     cairo_new_path(cr);
     cairo_move_to(cr, x + cos(a) * s * 2.2, y + sin(a) * s * 2.2);
-    cairo_curve_to(cr, x + cos(a + 1.2) * s, y + sin(a + 1.2) * s, x - cos(a) * s, y - sin(a) * s,
-                   x - cos(a) * s * 0.2, y - sin(a) * s * 0.2);
-    cairo_curve_to(cr, x + cos(a - 1.2) * s, y + sin(a - 1.2) * s, x + cos(a) * s, y + sin(a) * s,
-                   x + cos(a) * s * 2.2, y + sin(a) * s * 2.2);
+    cairo_curve_to(cr, x + cos(a + 1.2) * s, y + sin(a + 1.2) * s, x - cos(a) * s, y - sin(a) * s, x - cos(a) * s * 0.2,
+                   y - sin(a) * s * 0.2);
+    cairo_curve_to(cr, x + cos(a - 1.2) * s, y + sin(a - 1.2) * s, x + cos(a) * s, y + sin(a) * s, x + cos(a) * s * 2.2,
+                   y + sin(a) * s * 2.2);
     fillStroke(cr, rgrad(x, y, s * 2, Col{1, 0.95, 0.5, alpha}, Col{1, 0.3, 0, alpha}), Col{0.6, 0.1, 0, alpha}, 1);
   }
 }
@@ -221,7 +222,8 @@ void eggFrame(cairo_t* cr, int f, int w, int h) {
       cairo_new_path(cr);
       cairo_move_to(cr, cx - w * 0.34, cy - h * 0.02);
       int n = 2 + (f - 4) * 2;
-      for (int i = 0; i < n; ++i) cairo_line_to(cr, cx - w * 0.34 + (i + 1) * w * 0.68 / n, cy + (i % 2 ? -1 : 1) * h * 0.05);
+      for (int i = 0; i < n; ++i)
+        cairo_line_to(cr, cx - w * 0.34 + (i + 1) * w * 0.68 / n, cy + (i % 2 ? -1 : 1) * h * 0.05);
       setCol(cr, hex(0x7A4A00));
       cairo_set_line_width(cr, 2.5);
       cairo_stroke(cr);
@@ -321,7 +323,8 @@ void helpPicture(cairo_t* cr, int w, int h) {
     double py = h - y;
     cairo_save(cr);
     cairo_translate(cr, x - r, py - r);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(2 * r), static_cast<int>(2 * r));
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(2 * r), static_cast<int>(2 * r));
     cairo_t* c2 = cairo_create(s);
     roundButton(c2, static_cast<int>(2 * r), static_cast<int>(2 * r), c, false, icon);
     cairo_destroy(c2);
@@ -410,8 +413,7 @@ void registerScenes() {
   r.add("title_en.png", 480, 150, [](cairo_t* cr, int w, int h) {
     double size = fitSize("BIRD HUNT", Font::SansBold, 86, w - 40);
     text(cr, "BIRD HUNT", Font::SansBold, size, w / 2.0, h * 0.45, hex(0xFFF6B7), hex(0xFF9F1C), hex(0x5A2A00), 5);
-    text(cr, "catch them all!", Font::SansBold, 22, w * 0.7, h * 0.88, hex(0xFFFFFF), hex(0xDDEBFF), hex(0x0B2545),
-         2);
+    text(cr, "catch them all!", Font::SansBold, 22, w * 0.7, h * 0.88, hex(0xFFFFFF), hex(0xDDEBFF), hex(0x0B2545), 2);
   });
   // panels
   struct P {
@@ -419,10 +421,10 @@ void registerScenes() {
     int w, h;
     unsigned c;
   };
-  const P panels[] = {{"store_bg.png", 700, 440, 0x3A86FF},   {"achieve_bg.png", 640, 440, 0x8E6CEF},
+  const P panels[] = {{"store_bg.png", 700, 440, 0x3A86FF},       {"achieve_bg.png", 640, 440, 0x8E6CEF},
                       {"leaderboard_bg.png", 640, 440, 0x06AED5}, {"pause_panel.png", 473, 300, 0x3A86FF},
-                      {"panel_share.png", 512, 300, 0x3A86FF}, {"bg_aboutus.png", 560, 400, 0x2A9D8F},
-                      {"moregame_bg.png", 620, 250, 0x8E6CEF}, {"prompt_bg.png", 472, 280, 0x3A86FF},
+                      {"panel_share.png", 512, 300, 0x3A86FF},    {"bg_aboutus.png", 560, 400, 0x2A9D8F},
+                      {"moregame_bg.png", 620, 250, 0x8E6CEF},    {"prompt_bg.png", 472, 280, 0x3A86FF},
                       {"item_info_bg.png", 463, 300, 0xFF9F1C}};
   for (const P& p : panels) {
     unsigned c = p.c;
@@ -447,9 +449,8 @@ void registerScenes() {
     fillStrokeCol(cr, Col{1, 1, 1, 0.35}, kInk, 0);
   });
   r.add("banner_item.png", 360, 56, [](cairo_t* cr, int w, int h) { ribbon(cr, w, h, hex(0xEF476F)); });
-  r.add("item_bg_leaderboard.png", 560, 56, [](cairo_t* cr, int w, int h) {
-    box(cr, w, h, hex(0xFFFFFF), hex(0xE3F2FD), hex(0x457B9D), 12);
-  });
+  r.add("item_bg_leaderboard.png", 560, 56,
+        [](cairo_t* cr, int w, int h) { box(cr, w, h, hex(0xFFFFFF), hex(0xE3F2FD), hex(0x457B9D), 12); });
   r.add("achieve_item_bg_act.png", 512, 102, [](cairo_t* cr, int w, int h) {
     box(cr, w, h, hex(0xFFF8E1), hex(0xFFD166), hex(0x8A5A00), 18);
     star(cr, 42, h / 2.0, 26, 11, 5);

@@ -159,8 +159,8 @@ void writeSheet(const Sheet& sheet) {
                   "      <key>rotated</key><false/>\n"
                   "      <key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>\n"
                   "      <key>sourceSize</key><string>{%d,%d}</string>\n    </dict>\n",
-                  it.name.c_str(), it.x, it.y, it.trim.w, it.trim.h, ox, oy, it.trim.x, it.trim.y, it.trim.w,
-                  it.trim.h, p.w, p.h);
+                  it.name.c_str(), it.x, it.y, it.trim.w, it.trim.h, ox, oy, it.trim.x, it.trim.y, it.trim.w, it.trim.h,
+                  p.w, p.h);
     o << buf;
   }
   o << "  </dict>\n  <key>metadata</key>\n  <dict>\n"

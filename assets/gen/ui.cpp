@@ -15,8 +15,8 @@ const Col kInk = {0.09, 0.10, 0.20, 1};
 // ---------------------------------------------------------------- icons
 // Every icon draws in a box of side s centred on (cx, cy), white with a dark outline.
 // A translucent rounded panel, inset by `inset`, with a white inner rim 5 px further in.
-static void glassPanel(cairo_t* cr, int w, int h, double inset, double radius, double innerRadius, Col top,
-                       Col bottom, double rim) {
+static void glassPanel(cairo_t* cr, int w, int h, double inset, double radius, double innerRadius, Col top, Col bottom,
+                       double rim) {
   rrect(cr, inset, inset, w - 2 * inset, h - 2 * inset, radius);
   fillStroke(cr, vgrad(0, h, top, bottom), kInk, 2.5);
   rrect(cr, inset + 5, inset + 5, w - 2 * (inset + 5), h - 2 * (inset + 5), innerRadius);
@@ -644,7 +644,8 @@ void registerUi() {
   add("egg_0.png", 40, 50, [](cairo_t* cr, int w, int h) {
     eggShape(cr, w / 2.0, h / 2.0 + 1, w / 2.0 - 3, h / 2.0 - 3, hex(0xFFF7C2), hex(0xE8A600));
   });
-  add("sign_gold.png", 28, 28, [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2, false); });
+  add("sign_gold.png", 28, 28,
+      [](cairo_t* cr, int w, int h) { coin(cr, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2, false); });
   add("sign_money.png", 28, 28, [](cairo_t* cr, int w, int h) {
     ellipse(cr, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2);
     fillStroke(cr, rgrad(w * 0.4, h * 0.4, w * 0.6, hex(0xFF8FA3), hex(0xC9184A)), kInk, 1.5);
@@ -859,8 +860,7 @@ void registerUi() {
   });
   add("dot.png", 16, 16, [](cairo_t* cr, int w, int h) {
     ellipse(cr, w / 2.0, h / 2.0, w / 2.0 - 1, h / 2.0 - 1);
-    fillStroke(cr, rgrad(w * 0.35, h * 0.35, w * 0.6, Col{1, 1, 1, 0.9}, Col{0.7, 0.9, 1, 0.25}), Col{1, 1, 1, 0.8},
-               1);
+    fillStroke(cr, rgrad(w * 0.35, h * 0.35, w * 0.6, Col{1, 1, 1, 0.9}, Col{0.7, 0.9, 1, 0.25}), Col{1, 1, 1, 0.8}, 1);
   });
 }
 

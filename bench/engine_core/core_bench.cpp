@@ -40,8 +40,8 @@ Scene* buildScene() {
     n->setPosition(static_cast<float>(i % 800), static_cast<float>(i % 480));
     layers[i % 4]->addChild(n, i % 3);
     // Long moves restart now and then so the benchmark never runs out of work.
-    n->runAction(RepeatForever::create(Sequence::create(
-        {MoveBy::create(2.f + (i % 7) * 0.1f, Vec2(30, 10)), MoveBy::create(2.f, Vec2(-30, -10))})));
+    n->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(2.f + (i % 7) * 0.1f, Vec2(30, 10)), MoveBy::create(2.f, Vec2(-30, -10))})));
     n->runAction(RepeatForever::create(
         Sequence::create({ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.f), RotateBy::create(0.6f, 30.f)})));
     if (i % 10 == 0) n->schedule(ENGINE_SEL_TIMER(Ticker::tick), 0.05f);

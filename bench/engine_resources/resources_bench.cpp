@@ -64,8 +64,7 @@ void BM_SettingsFlushPlayerRecord(benchmark::State& state) {
     benchmark::DoNotOptimize(s->flush());
   }
   state.counters["keys"] = kRecordKeys;
-  state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(folder.path() + Settings::kFileName));
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(folder.path() + Settings::kFileName));
   s->reset();
 }
 BENCHMARK(BM_SettingsFlushPlayerRecord)->Unit(benchmark::kMicrosecond);
@@ -86,11 +85,13 @@ void BM_SettingsReloadPlayerRecord(benchmark::State& state) {
 BENCHMARK(BM_SettingsReloadPlayerRecord)->Unit(benchmark::kMicrosecond);
 
 std::string sheetWithFrames(int n) {
-  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
   for (int i = 0; i < n; ++i) {
     const int fx = (i % 16) * 16, fy = (i / 16) * 16;
     x += "<key>bird_0_" + std::to_string(i) + ".png</key>\n<dict>\n<key>frame</key><string>{{" + std::to_string(fx) +
-         "," + std::to_string(fy) + "},{14,12}}</string>\n<key>offset</key><string>{1,-1}</string>\n"
+         "," + std::to_string(fy) +
+         "},{14,12}}</string>\n<key>offset</key><string>{1,-1}</string>\n"
          "<key>rotated</key><false/>\n<key>sourceSize</key><string>{16,16}</string>\n</dict>\n";
   }
   x += "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n"

@@ -13,11 +13,6 @@
 #include <string>
 
 #include "app/GameScene.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
-#include "field/AnimalItem.h"
-#include "field/Bullet.h"
-#include "field/Net.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
@@ -27,7 +22,12 @@
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
+#include "field/AnimalItem.h"
+#include "field/Bullet.h"
 #include "field/GameMainLayer.h"
+#include "field/Net.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 
 namespace {
 
@@ -43,11 +43,13 @@ engine::Texture* standInTexture() {
 // Stand-in frames: birds 80 x 60, bullets 40 x 60, nets 120 x 120, the rest 40 x 40.
 engine::SpriteFrame* standInFrame(const std::string& name) {
   engine::Size size(40, 40);
-  if (name.rfind("bird_", 0) == 0) size = engine::Size(80, 60);
-  else if (name.rfind("bullet_", 0) == 0) size = engine::Size(40, 60);
-  else if (name.rfind("net_", 0) == 0) size = engine::Size(120, 120);
-  return engine::SpriteFrame::create(standInTexture(), engine::Rect(0, 0, 4, 4), false,
-                                     engine::Vec2(0, 0), size);
+  if (name.rfind("bird_", 0) == 0)
+    size = engine::Size(80, 60);
+  else if (name.rfind("bullet_", 0) == 0)
+    size = engine::Size(40, 60);
+  else if (name.rfind("net_", 0) == 0)
+    size = engine::Size(120, 120);
+  return engine::SpriteFrame::create(standInTexture(), engine::Rect(0, 0, 4, 4), false, engine::Vec2(0, 0), size);
 }
 
 // A quiet headless world: temporary settings folder, no host, stand-in pictures, no log output.
@@ -61,8 +63,7 @@ struct World {
     engine::Settings::instance()->setFolder(folder);
     PlatformHandler::setBackend(nullptr);
     engine::SpriteFrameCache::instance()->setMissingFrameHook(standInFrame);
-    engine::TextureCache::instance()->setMissingTextureHook(
-        [](const std::string&) { return standInTexture(); });
+    engine::TextureCache::instance()->setMissingTextureHook([](const std::string&) { return standInTexture(); });
     quiet.setEcho(false);
     GameData::purgeSharedData();
   }
@@ -89,8 +90,7 @@ void fillField(GameMainLayer* field) {
     bird->setAngle(0);
     field->addAnimal(bird, 0);
   }
-  for (int i = 0; i < 30; ++i)
-    field->addBullet(i % 4, i % 5, 30.f + i * 25, 40.f + (i % 3) * 30, 0, 0);
+  for (int i = 0; i < 30; ++i) field->addBullet(i % 4, i % 5, 30.f + i * 25, 40.f + (i % 3) * 30, 0, 0);
   for (int i = 0; i < 10; ++i) {
     field->addNet(i % 4, 1, 60.f + i * 75, 300, 0);
     field->netList.back()->checkPending = true;
@@ -143,19 +143,17 @@ void simulatedHour() {
     birdSteps += alive;
     if (alive > maxBirds) maxBirds = alive;
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   GameData* record = GameData::shareData();
   std::printf("\nSimulated hour: %d field steps (%.0f s of play) on the null renderer\n", kHourSteps,
               kHourSteps * kStep);
   std::printf("  total              %10.2f s\n", seconds);
   std::printf("  per step           %10.2f us\n", seconds / kHourSteps * 1e6);
-  std::printf("  birds per step     %10.1f average, %d at most\n",
-              static_cast<double>(birdSteps) / kHourSteps, maxBirds);
+  std::printf("  birds per step     %10.1f average, %d at most\n", static_cast<double>(birdSteps) / kHourSteps,
+              maxBirds);
   std::printf("  shots, catches     %10d, %d\n", kHourSteps / kShotEverySteps, record->totalCatch);
   std::printf("  gold at the end    %10u\n", static_cast<unsigned>(record->money));
-  std::printf("  peak memory        %10.1f MB (getrusage maximum resident set)\n",
-              peakKilobytes() / 1024.0);
+  std::printf("  peak memory        %10.1f MB (getrusage maximum resident set)\n", peakKilobytes() / 1024.0);
 }
 
 }  // namespace

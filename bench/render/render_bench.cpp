@@ -114,7 +114,8 @@ class BusyFrame {
       b.shadow->setPosition(x + 12.f, y - 40.f);
       b.bird->setRotation(10.f * std::sin(t));
     }
-    if (frame % 30 == 0) labels_[static_cast<std::size_t>(frame / 30) % labels_.size()]->setString(std::to_string(frame));
+    if (frame % 30 == 0)
+      labels_[static_cast<std::size_t>(frame / 30) % labels_.size()]->setString(std::to_string(frame));
   }
 
  private:

@@ -23,7 +23,10 @@ uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
   MoveBy* a = new (std::nothrow) MoveBy();
-  if (a && a->initWithDuration(duration, delta)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, delta)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -48,7 +51,10 @@ MoveBy* MoveBy::reverse() const { return MoveBy::create(duration_, -delta_); }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
   MoveTo* a = new (std::nothrow) MoveTo();
-  if (a && a->initWithDuration(duration, position)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, position)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -73,7 +79,10 @@ ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, 
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
   ScaleTo* a = new (std::nothrow) ScaleTo();
-  if (a && a->initWithDuration(duration, sx, sy)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, sx, sy)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -110,7 +119,10 @@ ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, 
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
   ScaleBy* a = new (std::nothrow) ScaleBy();
-  if (a && a->initWithDuration(duration, sx, sy)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, sx, sy)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -130,7 +142,10 @@ ScaleBy* ScaleBy::reverse() const { return ScaleBy::create(duration_, 1.f / endX
 
 RotateTo* RotateTo::create(float duration, float degrees) {
   RotateTo* a = new (std::nothrow) RotateTo();
-  if (a && a->initWithDuration(duration, degrees)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, degrees)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -157,7 +172,10 @@ void RotateTo::update(float t) {
 
 RotateBy* RotateBy::create(float duration, float degrees) {
   RotateBy* a = new (std::nothrow) RotateBy();
-  if (a && a->initWithDuration(duration, degrees)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, degrees)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -183,7 +201,10 @@ RotateBy* RotateBy::reverse() const { return RotateBy::create(duration_, -angle_
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
   JumpBy* a = new (std::nothrow) JumpBy();
-  if (a && a->initWithDuration(duration, delta, height, jumps)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, delta, height, jumps)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -238,7 +259,10 @@ static float bezierAt(float a, float b, float c, float d, float t) {
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
   BezierBy* a = new (std::nothrow) BezierBy();
-  if (a && a->initWithDuration(duration, config)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, config)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -319,7 +343,10 @@ ActionInterval* FadeOut::reverse() const { return FadeIn::create(duration_); }
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
   FadeTo* a = new (std::nothrow) FadeTo();
-  if (a && a->initWithDuration(duration, opacity)) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, opacity)) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }
@@ -341,7 +368,10 @@ void FadeTo::update(float t) {
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
   TintTo* a = new (std::nothrow) TintTo();
-  if (a && a->initWithDuration(duration, Color3B(r, g, b))) { a->autorelease(); return a; }
+  if (a && a->initWithDuration(duration, Color3B(r, g, b))) {
+    a->autorelease();
+    return a;
+  }
   delete a;
   return nullptr;
 }

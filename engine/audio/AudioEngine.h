@@ -27,8 +27,8 @@ class AudioEngine {
   // Stops the current track first, then plays file; loop repeats it for ever.
   void playBackgroundMusic(const std::string& file, bool loop = true);
   void stopBackgroundMusic();
-  void pauseBackgroundMusic();    // only when a track plays
-  void resumeBackgroundMusic();   // only when a track is paused
+  void pauseBackgroundMusic();   // only when a track plays
+  void resumeBackgroundMusic();  // only when a track is paused
   // Clamped to [0, 1] (NaN counts as 0). A volume change never restarts the track.
   void setBackgroundMusicVolume(float volume);
   float getBackgroundMusicVolume() const { return musicVolume_; }

@@ -108,8 +108,10 @@ void MixerAudioBackend::playEffect(unsigned id, const std::string&, const std::s
   if (channel < 0) return;  // every channel busy: the effect is dropped
   Mix_Volume(channel, mixVolume(effectsVolume_));
   for (auto it = channels_.begin(); it != channels_.end();) {
-    if (it->second == channel) it = channels_.erase(it);
-    else ++it;
+    if (it->second == channel)
+      it = channels_.erase(it);
+    else
+      ++it;
   }
   channels_[id] = channel;
 }

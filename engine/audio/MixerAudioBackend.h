@@ -47,9 +47,9 @@ class MixerAudioBackend : public AudioBackend {
 
   bool open_ = false;
   bool initedAudio_ = false;
-  void* music_ = nullptr;                   // Mix_Music*
-  std::map<std::string, void*> chunks_;     // path -> Mix_Chunk*
-  std::map<unsigned, int> channels_;        // effect id -> mixer channel
+  void* music_ = nullptr;                // Mix_Music*
+  std::map<std::string, void*> chunks_;  // path -> Mix_Chunk*
+  std::map<unsigned, int> channels_;     // effect id -> mixer channel
   float effectsVolume_ = 1.f;
 };
 

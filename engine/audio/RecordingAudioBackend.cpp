@@ -2,8 +2,8 @@
 
 namespace engine {
 
-void RecordingAudioBackend::record(Call call, const std::string& file, const std::string& path, bool loop,
-                                   float volume, unsigned id) {
+void RecordingAudioBackend::record(Call call, const std::string& file, const std::string& path, bool loop, float volume,
+                                   unsigned id) {
   Event e;
   e.call = call;
   e.file = file;
@@ -47,7 +47,9 @@ void RecordingAudioBackend::playEffect(unsigned id, const std::string& name, con
   record(Call::PlayEffect, name, path, loop, 0.f, id);
 }
 
-void RecordingAudioBackend::stopEffect(unsigned id) { record(Call::StopEffect, std::string(), std::string(), false, 0.f, id); }
+void RecordingAudioBackend::stopEffect(unsigned id) {
+  record(Call::StopEffect, std::string(), std::string(), false, 0.f, id);
+}
 
 void RecordingAudioBackend::pauseAllEffects() {
   record(Call::PauseAllEffects);

@@ -18,14 +18,24 @@ namespace engine {
 class RecordingAudioBackend : public AudioBackend {
  public:
   enum class Call {
-    PlayMusic, StopMusic, PauseMusic, ResumeMusic, MusicVolume,
-    PlayEffect, StopEffect, PauseAllEffects, ResumeAllEffects, StopAllEffects, EffectsVolume,
-    PreloadEffect, UnloadEffect
+    PlayMusic,
+    StopMusic,
+    PauseMusic,
+    ResumeMusic,
+    MusicVolume,
+    PlayEffect,
+    StopEffect,
+    PauseAllEffects,
+    ResumeAllEffects,
+    StopAllEffects,
+    EffectsVolume,
+    PreloadEffect,
+    UnloadEffect
   };
   struct Event {
     Call call;
-    std::string file;   // name as the game passed it ("" for calls without a file)
-    std::string path;   // as resolved by FileUtils
+    std::string file;  // name as the game passed it ("" for calls without a file)
+    std::string path;  // as resolved by FileUtils
     bool loop = false;
     float volume = 0.f;
     unsigned id = 0;

@@ -24,8 +24,7 @@ using SelTimer = void (RefCounted::*)(float);
 // whose RefCounted base is not its first base, the sanitizer's type check mistakes the adjusted
 // object pointer for a wrong type, so the check is switched off for this one call.
 template <class Target, class Selector, class... Args>
-__attribute__((no_sanitize("vptr"))) inline void invokeSelector(Target* target, Selector selector,
-                                                               Args&&... args) {
+__attribute__((no_sanitize("vptr"))) inline void invokeSelector(Target* target, Selector selector, Args&&... args) {
   (target->*selector)(static_cast<Args&&>(args)...);
 }
 
@@ -38,13 +37,13 @@ __attribute__((no_sanitize("vptr"))) inline void invokeSelector(Target* target, 
 #define ENGINE_SEL_TIMER(member) static_cast<::engine::SelTimer>(&member)
 
 // Writes `static T* create()`: new, init(), delete and null on failure, else autorelease.
-#define ENGINE_CREATE_FUNC(T)                      \
-  static T* create() {                             \
-    T* created_ = new (std::nothrow) T();          \
-    if (created_ && created_->init()) {            \
-      created_->autorelease();                     \
-      return created_;                             \
-    }                                              \
-    delete created_;                               \
-    return nullptr;                                \
+#define ENGINE_CREATE_FUNC(T)             \
+  static T* create() {                    \
+    T* created_ = new (std::nothrow) T(); \
+    if (created_ && created_->init()) {   \
+      created_->autorelease();            \
+      return created_;                    \
+    }                                     \
+    delete created_;                      \
+    return nullptr;                       \
   }

@@ -63,12 +63,14 @@ void assertFailed(const char* message, const char* function, int line);
 #define ENGINE_LOG(...) ::engine::log(__VA_ARGS__)
 
 #ifdef NDEBUG
-#define ENGINE_DLOG(...) do { } while (0)
+#define ENGINE_DLOG(...) \
+  do {                   \
+  } while (0)
 #else
 #define ENGINE_DLOG(...) ::engine::log(__VA_ARGS__)
 #endif
 
-#define ENGINE_ASSERT(cond, msg)                                   \
-  do {                                                             \
+#define ENGINE_ASSERT(cond, msg)                                            \
+  do {                                                                      \
     if (!(cond)) ::engine::detail::assertFailed((msg), __func__, __LINE__); \
   } while (0)

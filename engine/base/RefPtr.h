@@ -16,20 +16,42 @@ class RefPtr {
  public:
   RefPtr() = default;
   RefPtr(std::nullptr_t) {}
-  RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
-  RefPtr(const RefPtr& o) : p_(o.p_) { if (p_) p_->retain(); }
+  RefPtr(T* p) : p_(p) {
+    if (p_) p_->retain();
+  }
+  RefPtr(const RefPtr& o) : p_(o.p_) {
+    if (p_) p_->retain();
+  }
   RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U>
-  RefPtr(const RefPtr<U>& o) : p_(o.get()) { if (p_) p_->retain(); }
-  ~RefPtr() { if (p_) p_->release(); }
+  RefPtr(const RefPtr<U>& o) : p_(o.get()) {
+    if (p_) p_->retain();
+  }
+  ~RefPtr() {
+    if (p_) p_->release();
+  }
 
-  RefPtr& operator=(const RefPtr& o) { reset(o.p_); return *this; }
-  RefPtr& operator=(RefPtr&& o) noexcept {
-    if (this != &o) { T* old = p_; p_ = o.p_; o.p_ = nullptr; if (old) old->release(); }
+  RefPtr& operator=(const RefPtr& o) {
+    reset(o.p_);
     return *this;
   }
-  RefPtr& operator=(T* p) { reset(p); return *this; }
-  RefPtr& operator=(std::nullptr_t) { reset(nullptr); return *this; }
+  RefPtr& operator=(RefPtr&& o) noexcept {
+    if (this != &o) {
+      T* old = p_;
+      p_ = o.p_;
+      o.p_ = nullptr;
+      if (old) old->release();
+    }
+    return *this;
+  }
+  RefPtr& operator=(T* p) {
+    reset(p);
+    return *this;
+  }
+  RefPtr& operator=(std::nullptr_t) {
+    reset(nullptr);
+    return *this;
+  }
 
   // Retains p, then releases the old pointer (safe when p is the same object).
   void reset(T* p = nullptr) {

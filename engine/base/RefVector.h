@@ -24,16 +24,31 @@ class RefVector {
   RefVector(const RefVector& o) : items_(o.items_) { retainAll(); }
   RefVector(RefVector&& o) noexcept : items_(std::move(o.items_)) { o.items_.clear(); }
   RefVector& operator=(const RefVector& o) {
-    if (this != &o) { std::vector<T*> old; old.swap(items_); items_ = o.items_; retainAll(); releaseList(old); }
+    if (this != &o) {
+      std::vector<T*> old;
+      old.swap(items_);
+      items_ = o.items_;
+      retainAll();
+      releaseList(old);
+    }
     return *this;
   }
   RefVector& operator=(RefVector&& o) noexcept {
-    if (this != &o) { std::vector<T*> old; old.swap(items_); items_.swap(o.items_); releaseList(old); }
+    if (this != &o) {
+      std::vector<T*> old;
+      old.swap(items_);
+      items_.swap(o.items_);
+      releaseList(old);
+    }
     return *this;
   }
   ~RefVector() { clear(); }
 
-  void pushBack(T* obj) { if (!obj) return; obj->retain(); items_.push_back(obj); }
+  void pushBack(T* obj) {
+    if (!obj) return;
+    obj->retain();
+    items_.push_back(obj);
+  }
   void insert(std::size_t index, T* obj) {
     if (!obj) return;
     obj->retain();
@@ -55,8 +70,14 @@ class RefVector {
     o->release();
     return true;
   }
-  void popBack() { if (!items_.empty()) erase(items_.size() - 1); }
-  void clear() { std::vector<T*> old; old.swap(items_); releaseList(old); }
+  void popBack() {
+    if (!items_.empty()) erase(items_.size() - 1);
+  }
+  void clear() {
+    std::vector<T*> old;
+    old.swap(items_);
+    releaseList(old);
+  }
 
   T* at(std::size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
   T* operator[](std::size_t index) const { return items_[index]; }
@@ -82,8 +103,12 @@ class RefVector {
   const_iterator end() const { return items_.end(); }
 
  private:
-  void retainAll() { for (T* o : items_) o->retain(); }
-  static void releaseList(std::vector<T*>& list) { for (T* o : list) o->release(); }
+  void retainAll() {
+    for (T* o : items_) o->retain();
+  }
+  static void releaseList(std::vector<T*>& list) {
+    for (T* o : list) o->release();
+  }
   std::vector<T*> items_;
 };
 

@@ -46,8 +46,7 @@ bool Rect::containsPoint(const Vec2& p) const {
 }
 
 bool Rect::intersectsRect(const Rect& o) const {
-  return !(getMaxX() < o.getMinX() || o.getMaxX() < getMinX() || getMaxY() < o.getMinY() ||
-           o.getMaxY() < getMinY());
+  return !(getMaxX() < o.getMinX() || o.getMaxX() < getMinX() || getMaxY() < o.getMinY() || o.getMaxY() < getMinY());
 }
 
 Rect Rect::unionWithRect(const Rect& o) const {
@@ -99,8 +98,8 @@ AffineTransform AffineTransform::invert() const {
   // No test for a zero determinant on purpose: the division then yields inf/NaN entries.
   const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
   const double inv = 1.0 / det;
-  return AffineTransform(static_cast<float>(inv * d), static_cast<float>(-inv * b),
-                         static_cast<float>(-inv * c), static_cast<float>(inv * a),
+  return AffineTransform(static_cast<float>(inv * d), static_cast<float>(-inv * b), static_cast<float>(-inv * c),
+                         static_cast<float>(inv * a),
                          static_cast<float>(inv * (static_cast<double>(c) * ty - static_cast<double>(d) * tx)),
                          static_cast<float>(inv * (static_cast<double>(b) * tx - static_cast<double>(a) * ty)));
 }

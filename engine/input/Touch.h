@@ -21,7 +21,10 @@ class Touch : public RefCounted {
   Vec2 getDelta() const { return location_ - previous_; }
 
   // Moves the touch: the current location becomes the previous one.
-  void moveTo(const Vec2& location) { previous_ = location_; location_ = location; }
+  void moveTo(const Vec2& location) {
+    previous_ = location_;
+    location_ = location;
+  }
 
  private:
   int id_;

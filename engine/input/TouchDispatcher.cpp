@@ -35,8 +35,12 @@ TouchDispatcher::~TouchDispatcher() { removeAllDelegates(); }
 namespace {
 // Keeps a delegate alive during its own call-back.
 struct Hold {
-  explicit Hold(RefCounted* r) : ref(r) { if (ref) ref->retain(); }
-  ~Hold() { if (ref) ref->release(); }
+  explicit Hold(RefCounted* r) : ref(r) {
+    if (ref) ref->retain();
+  }
+  ~Hold() {
+    if (ref) ref->release();
+  }
   RefCounted* ref;
 };
 }  // namespace
@@ -198,10 +202,17 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<TouchPoint>& 
       if (h->removed) continue;
       Hold hold(h->ref);
       switch (phase) {
-        case TouchPhase::Moved: h->targeted->touchMoved(a->touch.get()); break;
-        case TouchPhase::Ended: h->targeted->touchEnded(a->touch.get()); break;
-        case TouchPhase::Cancelled: h->targeted->touchCancelled(a->touch.get()); break;
-        case TouchPhase::Began: break;
+        case TouchPhase::Moved:
+          h->targeted->touchMoved(a->touch.get());
+          break;
+        case TouchPhase::Ended:
+          h->targeted->touchEnded(a->touch.get());
+          break;
+        case TouchPhase::Cancelled:
+          h->targeted->touchCancelled(a->touch.get());
+          break;
+        case TouchPhase::Began:
+          break;
       }
     }
     if (!a->swallowed) unswallowed.push_back(a->touch.get());
@@ -216,10 +227,18 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<TouchPoint>& 
       if (h->removed) continue;
       Hold hold(h->ref);
       switch (phase) {
-        case TouchPhase::Began: h->standard->touchesBegan(unswallowed); break;
-        case TouchPhase::Moved: h->standard->touchesMoved(unswallowed); break;
-        case TouchPhase::Ended: h->standard->touchesEnded(unswallowed); break;
-        case TouchPhase::Cancelled: h->standard->touchesCancelled(unswallowed); break;
+        case TouchPhase::Began:
+          h->standard->touchesBegan(unswallowed);
+          break;
+        case TouchPhase::Moved:
+          h->standard->touchesMoved(unswallowed);
+          break;
+        case TouchPhase::Ended:
+          h->standard->touchesEnded(unswallowed);
+          break;
+        case TouchPhase::Cancelled:
+          h->standard->touchesCancelled(unswallowed);
+          break;
       }
     }
   }

@@ -111,8 +111,8 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
   positionType_ = pt == 1 ? PositionType::Relative : (pt == 2 ? PositionType::Grouped : PositionType::Free);
   life_ = f("particleLifespan");
   lifeVar_ = f("particleLifespanVariance");
-  emissionRate_ = d.hasKey("emissionRate") ? f("emissionRate")
-                                           : (life_ > 0.f ? static_cast<float>(maxParticles) / life_ : 0.f);
+  emissionRate_ =
+      d.hasKey("emissionRate") ? f("emissionRate") : (life_ > 0.f ? static_cast<float>(maxParticles) / life_ : 0.f);
   startSize_ = f("startParticleSize");
   startSizeVar_ = f("startParticleSizeVariance");
   endSize_ = f("finishParticleSize", kStartSizeEqualToEndSize);
@@ -148,17 +148,17 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
   rotatePerSecond_ = f("rotatePerSecond");
   rotatePerSecondVar_ = f("rotatePerSecondVariance");
   blendFunc_.src = static_cast<unsigned>(d["blendFuncSource"].asInt(static_cast<int>(BlendFunc::additive().src)));
-  blendFunc_.dst =
-      static_cast<unsigned>(d["blendFuncDestination"].asInt(static_cast<int>(BlendFunc::additive().dst)));
+  blendFunc_.dst = static_cast<unsigned>(d["blendFuncDestination"].asInt(static_cast<int>(BlendFunc::additive().dst)));
   autoRemoveOnFinish_ = d["autoRemoveOnFinish"].asBool(false);
   const std::string textureName = d["textureFileName"].asString();
   if (!textureName.empty()) {
-    const std::string path =
-        (textureName[0] == '/' || dirname.empty()) ? textureName : dirname + textureName;
+    const std::string path = (textureName[0] == '/' || dirname.empty()) ? textureName : dirname + textureName;
     Texture* t = TextureCache::instance()->addImage(path);
     if (!t && path != textureName) t = TextureCache::instance()->addImage(textureName);
-    if (t) setTexture(t);
-    else log("ParticleSystem: texture \"%s\" is missing; particles draw untextured", textureName.c_str());
+    if (t)
+      setTexture(t);
+    else
+      log("ParticleSystem: texture \"%s\" is missing; particles draw untextured", textureName.c_str());
   }
   return true;
 }
@@ -227,23 +227,23 @@ void ParticleSystem::initParticle(Particle& p) {
   const Vec2 local(sourcePosition_.x + posVar_.x * randomMinus1To1(),
                    sourcePosition_.y + posVar_.y * randomMinus1To1());
   AffineTransform toStorage = AffineTransform::identity();
-  if (positionType_ == PositionType::Free) toStorage = getNodeToWorldTransform();
-  else if (positionType_ == PositionType::Relative) toStorage = getNodeToParentTransform();
+  if (positionType_ == PositionType::Free)
+    toStorage = getNodeToWorldTransform();
+  else if (positionType_ == PositionType::Relative)
+    toStorage = getNodeToParentTransform();
   p.origin = toStorage.apply(Vec2());
   p.pos = toStorage.apply(local) - p.origin;
 
-  const Color4F start = clampColor(Color4F(startColor_.r + startColorVar_.r * randomMinus1To1(),
-                                           startColor_.g + startColorVar_.g * randomMinus1To1(),
-                                           startColor_.b + startColorVar_.b * randomMinus1To1(),
-                                           startColor_.a + startColorVar_.a * randomMinus1To1()));
-  const Color4F end = clampColor(Color4F(endColor_.r + endColorVar_.r * randomMinus1To1(),
-                                         endColor_.g + endColorVar_.g * randomMinus1To1(),
-                                         endColor_.b + endColorVar_.b * randomMinus1To1(),
-                                         endColor_.a + endColorVar_.a * randomMinus1To1()));
+  const Color4F start = clampColor(Color4F(
+      startColor_.r + startColorVar_.r * randomMinus1To1(), startColor_.g + startColorVar_.g * randomMinus1To1(),
+      startColor_.b + startColorVar_.b * randomMinus1To1(), startColor_.a + startColorVar_.a * randomMinus1To1()));
+  const Color4F end = clampColor(
+      Color4F(endColor_.r + endColorVar_.r * randomMinus1To1(), endColor_.g + endColorVar_.g * randomMinus1To1(),
+              endColor_.b + endColorVar_.b * randomMinus1To1(), endColor_.a + endColorVar_.a * randomMinus1To1()));
   const float life = p.timeToLive > 0.f ? p.timeToLive : 1.f;
   p.color = start;
-  p.deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                         (end.a - start.a) / life);
+  p.deltaColor =
+      Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
 
   const float startSize = std::max(0.f, startSize_ + startSizeVar_ * randomMinus1To1());
   p.size = startSize;
@@ -267,9 +267,8 @@ void ParticleSystem::initParticle(Particle& p) {
     p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * randomMinus1To1();
   } else {
     const float startRadius = startRadius_ + startRadiusVar_ * randomMinus1To1();
-    const float endRadius = endRadius_ == kStartRadiusEqualToEndRadius
-                                ? startRadius
-                                : endRadius_ + endRadiusVar_ * randomMinus1To1();
+    const float endRadius =
+        endRadius_ == kStartRadiusEqualToEndRadius ? startRadius : endRadius_ + endRadiusVar_ * randomMinus1To1();
     p.radius = startRadius;
     p.deltaRadius = (endRadius - startRadius) / life;
     p.angle = angle;

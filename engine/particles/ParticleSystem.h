@@ -77,8 +77,8 @@ class ParticleSystem : public Node {
   static constexpr float kDurationInfinity = -1.f;
 
   struct Particle {
-    Vec2 pos;          // relative to origin
-    Vec2 origin;       // the emitter's origin in the storage space (see position types) at emission
+    Vec2 pos;     // relative to origin
+    Vec2 origin;  // the emitter's origin in the storage space (see position types) at emission
     Color4F color;
     Color4F deltaColor;
     float size = 0;

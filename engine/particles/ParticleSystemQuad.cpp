@@ -56,8 +56,10 @@ void ParticleSystemQuad::draw() {
   if (particleCount_ <= 0) return;
   // Where stored particle positions go in the world, and the emitter's own scale and turn for sizes.
   AffineTransform place = AffineTransform::identity();
-  if (positionType_ == PositionType::Relative && getParent()) place = getParent()->getNodeToWorldTransform();
-  else if (positionType_ == PositionType::Grouped) place = getNodeToWorldTransform();
+  if (positionType_ == PositionType::Relative && getParent())
+    place = getParent()->getNodeToWorldTransform();
+  else if (positionType_ == PositionType::Grouped)
+    place = getNodeToWorldTransform();
   const AffineTransform shape = getNodeToWorldTransform();
   const float nodeOpacity = static_cast<float>(getDisplayedOpacity()) / 255.f;
   quads_.reserve(static_cast<std::size_t>(particleCount_));

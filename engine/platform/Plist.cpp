@@ -42,20 +42,24 @@ PlistValue PlistValue::date(std::string iso8601) {
 bool PlistValue::asBool(bool def) const {
   switch (type_) {
     case Type::Bool:
-    case Type::Integer: return int_ != 0;
-    case Type::Real: return real_ != 0.0;
+    case Type::Integer:
+      return int_ != 0;
+    case Type::Real:
+      return real_ != 0.0;
     case Type::String:
       if (string_ == "true" || string_ == "YES" || string_ == "1") return true;
       if (string_ == "false" || string_ == "NO" || string_ == "0") return false;
       return def;
-    default: return def;
+    default:
+      return def;
   }
 }
 
 std::int64_t PlistValue::asInteger(std::int64_t def) const {
   switch (type_) {
     case Type::Bool:
-    case Type::Integer: return int_;
+    case Type::Integer:
+      return int_;
     case Type::Real:
       if (!std::isfinite(real_) || std::fabs(real_) > 9.2e18) return def;
       return static_cast<std::int64_t>(real_);
@@ -65,37 +69,45 @@ std::int64_t PlistValue::asInteger(std::int64_t def) const {
       long long v = std::strtoll(s, &end, 10);
       return (end != s && *end == '\0') ? static_cast<std::int64_t>(v) : def;
     }
-    default: return def;
+    default:
+      return def;
   }
 }
 
 double PlistValue::asReal(double def) const {
   switch (type_) {
     case Type::Bool:
-    case Type::Integer: return static_cast<double>(int_);
-    case Type::Real: return real_;
+    case Type::Integer:
+      return static_cast<double>(int_);
+    case Type::Real:
+      return real_;
     case Type::String: {
       const char* s = string_.c_str();
       char* end = nullptr;
       double v = std::strtod(s, &end);
       return (end != s && *end == '\0') ? v : def;
     }
-    default: return def;
+    default:
+      return def;
   }
 }
 
 std::string PlistValue::asString(const std::string& def) const {
   switch (type_) {
     case Type::String:
-    case Type::Date: return string_;
-    case Type::Integer: return std::to_string(int_);
+    case Type::Date:
+      return string_;
+    case Type::Integer:
+      return std::to_string(int_);
     case Type::Real: {
       char buf[40];
       std::snprintf(buf, sizeof buf, "%.17g", real_);
       return buf;
     }
-    case Type::Bool: return int_ ? "true" : "false";
-    default: return def;
+    case Type::Bool:
+      return int_ ? "true" : "false";
+    default:
+      return def;
   }
 }
 
@@ -150,15 +162,22 @@ std::size_t PlistValue::size() const {
 bool PlistValue::operator==(const PlistValue& o) const {
   if (type_ != o.type_) return false;
   switch (type_) {
-    case Type::Null: return true;
+    case Type::Null:
+      return true;
     case Type::Bool:
-    case Type::Integer: return int_ == o.int_;
-    case Type::Real: return real_ == o.real_ || (std::isnan(real_) && std::isnan(o.real_));
+    case Type::Integer:
+      return int_ == o.int_;
+    case Type::Real:
+      return real_ == o.real_ || (std::isnan(real_) && std::isnan(o.real_));
     case Type::String:
-    case Type::Date: return string_ == o.string_;
-    case Type::Data: return data_ == o.data_;
-    case Type::Array: return array_ == o.array_;
-    case Type::Dict: return dict_ == o.dict_;
+    case Type::Date:
+      return string_ == o.string_;
+    case Type::Data:
+      return data_ == o.data_;
+    case Type::Array:
+      return array_ == o.array_;
+    case Type::Dict:
+      return dict_ == o.dict_;
   }
   return false;
 }
@@ -271,12 +290,23 @@ std::string escape(const std::string& s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -288,11 +318,21 @@ void writeValue(const PlistValue& v, std::string& out, int depth) {
     case PlistValue::Type::Null:  // property lists have no null: an empty string stands in
       out += "<string></string>\n";
       break;
-    case PlistValue::Type::Bool: out += v.asBool() ? "<true/>\n" : "<false/>\n"; break;
-    case PlistValue::Type::Integer: out += "<integer>" + std::to_string(v.asInteger()) + "</integer>\n"; break;
-    case PlistValue::Type::Real: out += "<real>" + v.asString() + "</real>\n"; break;
-    case PlistValue::Type::String: out += "<string>" + escape(v.asString()) + "</string>\n"; break;
-    case PlistValue::Type::Date: out += "<date>" + escape(v.asString()) + "</date>\n"; break;
+    case PlistValue::Type::Bool:
+      out += v.asBool() ? "<true/>\n" : "<false/>\n";
+      break;
+    case PlistValue::Type::Integer:
+      out += "<integer>" + std::to_string(v.asInteger()) + "</integer>\n";
+      break;
+    case PlistValue::Type::Real:
+      out += "<real>" + v.asString() + "</real>\n";
+      break;
+    case PlistValue::Type::String:
+      out += "<string>" + escape(v.asString()) + "</string>\n";
+      break;
+    case PlistValue::Type::Date:
+      out += "<date>" + escape(v.asString()) + "</date>\n";
+      break;
     case PlistValue::Type::Data:
       out += "<data>" + base64Encode(v.asData().data(), v.asData().size()) + "</data>\n";
       break;

@@ -61,11 +61,11 @@ class PlistValue {
   double asReal(double def = 0.0) const;
   float asFloat(float def = 0.f) const { return static_cast<float>(asReal(def)); }
   std::string asString(const std::string& def = std::string()) const;
-  const Bytes& asData() const;    // empty for non-data
-  const Array& asArray() const;   // empty for non-arrays
-  const Dict& asDict() const;     // empty for non-dictionaries
-  Array& mutableArray();          // turns a null value into an empty array first
-  Dict& mutableDict();            // turns a null value into an empty dictionary first
+  const Bytes& asData() const;   // empty for non-data
+  const Array& asArray() const;  // empty for non-arrays
+  const Dict& asDict() const;    // empty for non-dictionaries
+  Array& mutableArray();         // turns a null value into an empty array first
+  Dict& mutableDict();           // turns a null value into an empty dictionary first
 
   // Dictionary / array access; the null value when absent.
   const PlistValue& operator[](const std::string& key) const;

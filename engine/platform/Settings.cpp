@@ -33,11 +33,21 @@ bool pathExists(const std::string& path) {
 void appendEscaped(std::string& out, const std::string& s) {
   for (unsigned char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -111,8 +121,8 @@ void Settings::moveAsideBrokenFile(const std::string& path, const char* reason) 
     log("Settings: %s cannot be read (%s); kept as %s, starting with an empty store", path.c_str(), reason,
         aside.c_str());
   } else {
-    log("Settings: %s cannot be read (%s) and could not be moved aside; starting with an empty store",
-        path.c_str(), reason);
+    log("Settings: %s cannot be read (%s) and could not be moved aside; starting with an empty store", path.c_str(),
+        reason);
   }
 }
 

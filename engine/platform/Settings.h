@@ -36,9 +36,9 @@ class Settings {
 
   void setStringForKey(const std::string& key, const std::string& value);
   void setIntegerForKey(const std::string& key, int value);
-  void setFloatForKey(const std::string& key, float value);   // written so that it reads back exactly
+  void setFloatForKey(const std::string& key, float value);  // written so that it reads back exactly
   void setDoubleForKey(const std::string& key, double value);
-  void setBoolForKey(const std::string& key, bool value);     // "true" / "false"
+  void setBoolForKey(const std::string& key, bool value);  // "true" / "false"
   void removeKey(const std::string& key);
 
   // Writes the store to its file (synchronously). False when the file could not be written; the old file

@@ -223,8 +223,8 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
     name = prepareTexture(texture);
     if (!name) return;  // nothing to sample: the texture has no pixels
   }
-  if (!vertices_.empty() && (texture != batchTexture_ || name != batchTextureName_ || p != batchProgram_ ||
-                             blend != batchBlend_)) {
+  if (!vertices_.empty() &&
+      (texture != batchTexture_ || name != batchTextureName_ || p != batchProgram_ || blend != batchBlend_)) {
     drawBatch();
   }
   batchTexture_ = texture;

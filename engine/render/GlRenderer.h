@@ -23,8 +23,8 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Matrix4.h"
-#include "engine/render/ShaderProgram.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
 
 namespace engine {
 

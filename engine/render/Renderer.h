@@ -30,9 +30,9 @@ struct BlendFunc {
 };
 
 struct QuadVertex {
-  float x, y;        // world position in design points
-  float u, v;        // texture coordinates (0..1); ignored when the texture is null
-  Color4B color;     // multiplied with the texel
+  float x, y;     // world position in design points
+  float u, v;     // texture coordinates (0..1); ignored when the texture is null
+  Color4B color;  // multiplied with the texel
 };
 
 struct Quad {
@@ -54,7 +54,11 @@ class Renderer {
   // program null means the default textured (or colour) program.
   virtual void drawQuads(const Texture* texture, const Quad* quads, std::size_t n, BlendFunc blend,
                          ShaderProgram* program) {
-    (void)texture; (void)quads; (void)n; (void)blend; (void)program;
+    (void)texture;
+    (void)quads;
+    (void)n;
+    (void)blend;
+    (void)program;
   }
   // Scissor rectangle in design points; nested calls are not needed.
   virtual void enableScissor(const Rect& designRect) { (void)designRect; }

@@ -37,9 +37,7 @@ void GlView::updateScale() {
   scaleY_ = frameSize_.height / designSize_.height;
 }
 
-Vec2 GlView::pixelToDesign(float px, float py) const {
-  return Vec2(px / scaleX_, (frameSize_.height - py) / scaleY_);
-}
+Vec2 GlView::pixelToDesign(float px, float py) const { return Vec2(px / scaleX_, (frameSize_.height - py) / scaleY_); }
 
 Rect GlView::pixelRectToDesign(const Rect& pixels) const {
   // The bottom edge of the pixel rectangle (largest y down) becomes the design origin.

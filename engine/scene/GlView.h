@@ -28,8 +28,7 @@ class GlView : public RefCounted {
 
   virtual void setFrameSize(float width, float height);
   const Size& getFrameSize() const { return frameSize_; }
-  virtual void setDesignResolutionSize(float width, float height,
-                                       ResolutionPolicy policy = ResolutionPolicy::ExactFit);
+  virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ExactFit);
   const Size& getDesignResolutionSize() const { return designSize_; }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }

@@ -249,9 +249,7 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 void Node::schedule(SelTimer selector) { schedule(selector, 0.f, Scheduler::kRepeatForever, 0.f); }
 
-void Node::schedule(SelTimer selector, float interval) {
-  schedule(selector, interval, Scheduler::kRepeatForever, 0.f);
-}
+void Node::schedule(SelTimer selector, float interval) { schedule(selector, interval, Scheduler::kRepeatForever, 0.f); }
 
 void Node::schedule(SelTimer selector, float interval, unsigned repeat, float delay) {
   Director::instance()->getScheduler()->schedule(selector, this, interval, repeat, delay, !running_);
@@ -282,8 +280,8 @@ void Node::update(float dt) { (void)dt; }
 AffineTransform Node::getNodeToParentTransform() const {
   const Vec2 anchor = getAnchorPointInPoints();
   // parent = position (+ anchor when the anchor is ignored for position) + R·S·(p − anchor)
-  const AffineTransform rs = AffineTransform::makeScale(scaleX_, scaleY_).concat(
-      AffineTransform::makeRotationDegreesClockwise(rotation_));
+  const AffineTransform rs =
+      AffineTransform::makeScale(scaleX_, scaleY_).concat(AffineTransform::makeRotationDegreesClockwise(rotation_));
   Vec2 offset = position_;
   if (ignoreAnchor_) offset += anchor;
   const Vec2 shifted = rs.applyToVector(-anchor);

@@ -107,7 +107,10 @@ class Node : public RefCounted {
   virtual void setRotation(float degreesClockwise);
   float getRotation() const { return rotation_; }
   virtual void setScale(float scale);
-  void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+  void setScale(float sx, float sy) {
+    setScaleX(sx);
+    setScaleY(sy);
+  }
   // scaleX when both axes are equal; otherwise scaleX as well (check the axes yourself).
   float getScale() const { return scaleX_; }
   virtual void setScaleX(float sx);

@@ -48,8 +48,7 @@ class Scheduler {
   // (0: the first fire comes after one interval). Re-scheduling updates interval, repeat and
   // delay of the existing timer, which keeps its accumulated time and fire count; `paused`
   // applies only when the target is new to the scheduler.
-  void schedule(SelTimer selector, RefCounted* target, float interval, unsigned repeat, float delay,
-                bool paused);
+  void schedule(SelTimer selector, RefCounted* target, float interval, unsigned repeat, float delay, bool paused);
   void schedule(SelTimer selector, RefCounted* target, float interval, bool paused);
   void scheduleOnce(SelTimer selector, RefCounted* target, float delay, bool paused);
   void unschedule(SelTimer selector, RefCounted* target);

@@ -38,8 +38,8 @@ class Animate : public ActionInterval {
   Animate() = default;
 
  private:
-  Animation* animation_ = nullptr;     // retained
-  SpriteFrame* originalFrame_ = nullptr; // retained while running
+  Animation* animation_ = nullptr;        // retained
+  SpriteFrame* originalFrame_ = nullptr;  // retained while running
   int lastIndex_ = -1;
 };
 

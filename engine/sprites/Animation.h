@@ -24,8 +24,8 @@ class Animation : public RefCounted {
   // Frames looked up in SpriteFrameCache without logging; missing names are skipped.
   static Animation* createWithFrameNames(const std::vector<std::string>& names, float delayPerFrame);
 
-  void addSpriteFrame(SpriteFrame* frame);                 // null is ignored
-  bool addSpriteFrameWithName(const std::string& name);    // false (and nothing added) when missing
+  void addSpriteFrame(SpriteFrame* frame);               // null is ignored
+  bool addSpriteFrameWithName(const std::string& name);  // false (and nothing added) when missing
 
   const std::vector<SpriteFrame*>& getFrames() const { return frames_; }
   std::size_t getFrameCount() const { return frames_.size(); }

@@ -76,8 +76,10 @@ bool Image::initWithData(const std::uint8_t* data, std::size_t size, Format form
     return false;
   }
   switch (format) {
-    case Format::Png: return decodePng(data, size, name);
-    case Format::Jpeg: return decodeJpeg(data, size, name);
+    case Format::Png:
+      return decodePng(data, size, name);
+    case Format::Jpeg:
+      return decodeJpeg(data, size, name);
     case Format::ScrambledPng:
     case Format::ScrambledJpeg: {
       std::vector<std::uint8_t> plain(data, data + size);
@@ -85,7 +87,8 @@ bool Image::initWithData(const std::uint8_t* data, std::size_t size, Format form
       return format == Format::ScrambledPng ? decodePng(plain.data(), plain.size(), name)
                                             : decodeJpeg(plain.data(), plain.size(), name);
     }
-    case Format::Unknown: break;
+    case Format::Unknown:
+      break;
   }
   log("Image: %s: unknown picture format", name.c_str());
   return false;
@@ -162,8 +165,7 @@ bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size, const std::st
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
-  if (cinfo.err->num_warnings > 0)
-    log("Image: %s: damaged JPEG data; the missing part is left grey", name.c_str());
+  if (cinfo.err->num_warnings > 0) log("Image: %s: damaged JPEG data; the missing part is left grey", name.c_str());
   jpeg_destroy_decompress(&cinfo);
 
   pixels_.resize(static_cast<std::size_t>(w) * h * 4);
@@ -211,8 +213,7 @@ std::vector<std::uint8_t> Image::encodePng(const std::uint8_t* rgba, int width, 
   return out;
 }
 
-bool Image::writePng(const std::string& path, const std::uint8_t* rgba, int width, int height,
-                     bool flipVertically) {
+bool Image::writePng(const std::string& path, const std::uint8_t* rgba, int width, int height, bool flipVertically) {
   const std::vector<std::uint8_t> bytes = encodePng(rgba, width, height, flipVertically);
   if (bytes.empty()) return false;
   if (!FileUtils::writeFile(path, bytes.data(), bytes.size())) {

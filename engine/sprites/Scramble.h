@@ -12,7 +12,8 @@ namespace engine {
 constexpr std::size_t kScrambledLength = 64;
 
 constexpr std::uint8_t scrambleKeyByte(std::size_t i) {
-  return static_cast<std::uint8_t>((0x5Au + 37u * static_cast<unsigned>(i) + ((static_cast<unsigned>(i) * i) >> 2)) & 0xFFu);
+  return static_cast<std::uint8_t>((0x5Au + 37u * static_cast<unsigned>(i) + ((static_cast<unsigned>(i) * i) >> 2)) &
+                                   0xFFu);
 }
 
 inline void scrambleBytes(std::uint8_t* data, std::size_t length) {

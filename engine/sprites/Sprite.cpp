@@ -52,8 +52,7 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
   if (!texture) return nullptr;
-  return makeSprite(new (std::nothrow) Sprite(),
-                    [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+  return makeSprite(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -116,8 +115,7 @@ bool Sprite::setDisplayFrameWithName(const std::string& name) {
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
-  return frame && frame->getTexture() == texture_ && frame->getRect() == rect_ &&
-         frame->isRotated() == rectRotated_;
+  return frame && frame->getTexture() == texture_ && frame->getRect() == rect_ && frame->isRotated() == rectRotated_;
 }
 
 void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, rectRotated_, rect.size); }
@@ -126,8 +124,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
   setTextureRectWithOffset(rect, rotated, untrimmedSize, Vec2());
 }
 
-void Sprite::setTextureRectWithOffset(const Rect& rect, bool rotated, const Size& untrimmedSize,
-                                      const Vec2& offset) {
+void Sprite::setTextureRectWithOffset(const Rect& rect, bool rotated, const Size& untrimmedSize, const Vec2& offset) {
   rect_ = rect;
   rectRotated_ = rotated;
   setContentSize(untrimmedSize);
@@ -162,10 +159,14 @@ Quad Sprite::getWorldQuad() const {
   const Vec2 br = t.apply(Vec2(local.getMaxX(), local.getMinY()));
   const Vec2 tr = t.apply(Vec2(local.getMaxX(), local.getMaxY()));
   const Vec2 tl = t.apply(Vec2(local.getMinX(), local.getMaxY()));
-  q.bl.x = bl.x; q.bl.y = bl.y;
-  q.br.x = br.x; q.br.y = br.y;
-  q.tr.x = tr.x; q.tr.y = tr.y;
-  q.tl.x = tl.x; q.tl.y = tl.y;
+  q.bl.x = bl.x;
+  q.bl.y = bl.y;
+  q.br.x = br.x;
+  q.br.y = br.y;
+  q.tr.x = tr.x;
+  q.tr.y = tr.y;
+  q.tl.x = tl.x;
+  q.tl.y = tl.y;
 
   if (texture_) {
     const float tw = static_cast<float>(texture_->getPixelsWide());
@@ -177,16 +178,24 @@ Quad Sprite::getWorldQuad() const {
     const float left = x / tw, right = (x + occW) / tw;
     const float top = y / th, bottom = (y + occH) / th;
     if (!rectRotated_) {
-      q.bl.u = left;  q.bl.v = bottom;
-      q.br.u = right; q.br.v = bottom;
-      q.tr.u = right; q.tr.v = top;
-      q.tl.u = left;  q.tl.v = top;
+      q.bl.u = left;
+      q.bl.v = bottom;
+      q.br.u = right;
+      q.br.v = bottom;
+      q.tr.u = right;
+      q.tr.v = top;
+      q.tl.u = left;
+      q.tl.v = top;
     } else {
       // Stored turned clockwise: the upright bottom edge runs down the region's left side.
-      q.bl.u = left;  q.bl.v = top;
-      q.br.u = left;  q.br.v = bottom;
-      q.tr.u = right; q.tr.v = bottom;
-      q.tl.u = right; q.tl.v = top;
+      q.bl.u = left;
+      q.bl.v = top;
+      q.br.u = left;
+      q.br.v = bottom;
+      q.tr.u = right;
+      q.tr.v = bottom;
+      q.tl.u = right;
+      q.tl.v = top;
     }
     auto swapUV = [](QuadVertex& a, QuadVertex& b) {
       std::swap(a.u, b.u);

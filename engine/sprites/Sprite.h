@@ -90,11 +90,11 @@ class Sprite : public Node {
   void setTextureRectWithOffset(const Rect& rect, bool rotated, const Size& untrimmedSize, const Vec2& offset);
 
  private:
-  Texture* texture_ = nullptr;          // retained
-  SpriteFrame* displayFrame_ = nullptr; // retained
+  Texture* texture_ = nullptr;           // retained
+  SpriteFrame* displayFrame_ = nullptr;  // retained
   Rect rect_;
   bool rectRotated_ = false;
-  Vec2 offsetPosition_;                 // bottom-left of the picture inside the content box (unflipped)
+  Vec2 offsetPosition_;  // bottom-left of the picture inside the content box (unflipped)
   bool flipX_ = false;
   bool flipY_ = false;
   BlendFunc blend_ = BlendFunc::alphaPremultiplied();

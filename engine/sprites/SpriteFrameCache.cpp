@@ -54,8 +54,7 @@ bool parsePair(const PlistValue& v, float& a, float& b) {
 std::string defaultTextureName(const std::string& sheetPath) {
   const std::size_t slash = sheetPath.find_last_of('/');
   const std::size_t dot = sheetPath.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-    return sheetPath.substr(0, dot) + ".png";
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return sheetPath.substr(0, dot) + ".png";
   return sheetPath + ".png";
 }
 
@@ -98,8 +97,7 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string& tex
   }
   Texture* texture = TextureCache::instance()->addImage(texturePath);
   if (!texture) {
-    log("SpriteFrameCache: sheet %s: texture %s cannot be loaded; no frames added", plist.c_str(),
-        texturePath.c_str());
+    log("SpriteFrameCache: sheet %s: texture %s cannot be loaded; no frames added", plist.c_str(), texturePath.c_str());
     return false;
   }
 

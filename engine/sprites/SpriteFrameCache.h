@@ -56,8 +56,8 @@ class SpriteFrameCache {
  private:
   SpriteFrameCache() = default;
   struct Entry {
-    SpriteFrame* frame;     // one reference
-    std::string ownerSheet; // resolved sheet path, "" for frames added by hand
+    SpriteFrame* frame;      // one reference
+    std::string ownerSheet;  // resolved sheet path, "" for frames added by hand
   };
   std::map<std::string, Entry> frames_;
   std::set<std::string> sheets_;  // resolved paths of the loaded sheets

@@ -24,8 +24,7 @@ class Harness {
  public:
   static constexpr int64_t kDefaultStartMs = 1700000000000;  // 2023-11-14 22:13:20 UTC
 
-  explicit Harness(int64_t startMilliseconds = kDefaultStartMs, float frameWidth = 800.f,
-                   float frameHeight = 480.f);
+  explicit Harness(int64_t startMilliseconds = kDefaultStartMs, float frameWidth = 800.f, float frameHeight = 480.f);
   ~Harness();
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
@@ -50,7 +49,10 @@ class Harness {
   void touchMove(float x, float y, int id = 1);
   void touchUp(float x, float y, int id = 1);
   void touchCancel(float x, float y, int id = 1);
-  void tap(float x, float y, int id = 1) { touchDown(x, y, id); touchUp(x, y, id); }
+  void tap(float x, float y, int id = 1) {
+    touchDown(x, y, id);
+    touchUp(x, y, id);
+  }
   void touchDown(const Vec2& p, int id = 1) { touchDown(p.x, p.y, id); }
   void touchMove(const Vec2& p, int id = 1) { touchMove(p.x, p.y, id); }
   void touchUp(const Vec2& p, int id = 1) { touchUp(p.x, p.y, id); }

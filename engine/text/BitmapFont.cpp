@@ -35,7 +35,9 @@ LineFields splitLine(const std::string& line) {
   LineFields f;
   std::size_t i = 0;
   const std::size_t n = line.size();
-  auto skipSpace = [&] { while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i; };
+  auto skipSpace = [&] {
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+  };
   skipSpace();
   while (i < n && line[i] != ' ' && line[i] != '\t') f.tag.push_back(line[i++]);
   while (true) {

@@ -4,11 +4,11 @@
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <sys/stat.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -99,8 +99,8 @@ struct FontMetrics::Impl {
     std::vector<unsigned char> memory;  // backing store for faces opened from the file overlay
     float setSize = -1.f;
   };
-  std::map<std::string, std::unique_ptr<Face>> faces;   // by resolved file
-  std::map<std::string, std::string> resolved;          // font name -> file ("" = none)
+  std::map<std::string, std::unique_ptr<Face>> faces;  // by resolved file
+  std::map<std::string, std::string> resolved;         // font name -> file ("" = none)
   bool fallbackResolved = false;
   std::string fallbackFile;
 
@@ -211,8 +211,8 @@ struct FontMetrics::Impl {
       // A font registered in the file overlay (tests) lives only in memory.
       face->memory = FileUtils::instance()->getFileData(file);
       if (!face->memory.empty())
-        err = FT_New_Memory_Face(library, face->memory.data(), static_cast<FT_Long>(face->memory.size()), 0,
-                                 &face->face);
+        err =
+            FT_New_Memory_Face(library, face->memory.data(), static_cast<FT_Long>(face->memory.size()), 0, &face->face);
     }
     if (err != 0) {
       face->face = nullptr;
@@ -293,13 +293,14 @@ bool FontMetrics::isDeterministicFor(const std::string& fontName) {
   return impl_->open(impl_->resolve(fontName)) == nullptr;
 }
 
-
 static std::vector<std::u32string> splitLines(const std::string& utf8) {
   std::vector<std::u32string> lines(1);
   for (char32_t cp : decodeUtf8(utf8)) {
     if (cp == U'\r') continue;
-    if (cp == U'\n') lines.emplace_back();
-    else lines.back().push_back(cp);
+    if (cp == U'\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(cp);
   }
   return lines;
 }
@@ -356,8 +357,10 @@ bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName
   for (std::size_t li = 0; li < shaped.size(); ++li) {
     const ShapedLine& sl = shaped[li];
     float x0 = 0.f;
-    if (alignment == TextAlignment::Center) x0 = std::floor((static_cast<float>(w) - sl.width) * 0.5f);
-    else if (alignment == TextAlignment::Right) x0 = static_cast<float>(w) - sl.width;
+    if (alignment == TextAlignment::Center)
+      x0 = std::floor((static_cast<float>(w) - sl.width) * 0.5f);
+    else if (alignment == TextAlignment::Right)
+      x0 = static_cast<float>(w) - sl.width;
     const float baseline = static_cast<float>(li) * lh + std::round(ascender);
     for (const ShapedLine::Item& it : sl.items) {
       if (FT_Load_Glyph(it.face, it.index, FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0) continue;
@@ -373,8 +376,8 @@ bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName
         for (unsigned col = 0; col < bm.width; ++col) {
           const int x = gx + static_cast<int>(col);
           if (x < 0 || x >= w || src[col] == 0) continue;
-          std::uint8_t& dst = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                       static_cast<std::size_t>(x)];
+          std::uint8_t& dst =
+              coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
           dst = std::max(dst, src[col]);
           any = true;
         }

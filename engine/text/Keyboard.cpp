@@ -79,10 +79,18 @@ void KeyboardDispatcher::notify(Notice which, const KeyboardNotificationInfo& in
     if (!l) continue;
     KeyboardNotificationInfo copy = info;
     switch (which) {
-      case Notice::WillShow: l->keyboardWillShow(copy); break;
-      case Notice::DidShow: l->keyboardDidShow(copy); break;
-      case Notice::WillHide: l->keyboardWillHide(copy); break;
-      case Notice::DidHide: l->keyboardDidHide(copy); break;
+      case Notice::WillShow:
+        l->keyboardWillShow(copy);
+        break;
+      case Notice::DidShow:
+        l->keyboardDidShow(copy);
+        break;
+      case Notice::WillHide:
+        l->keyboardWillHide(copy);
+        break;
+      case Notice::DidHide:
+        l->keyboardDidHide(copy);
+        break;
     }
   }
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), static_cast<KeyboardListener*>(nullptr)),

@@ -47,7 +47,10 @@ class KeyboardInput {
   virtual void didAttachWithKeyboard() {}
   virtual bool canDetachWithKeyboard() { return true; }
   virtual void didDetachWithKeyboard() {}
-  virtual void insertText(const char* text, std::size_t length) { (void)text; (void)length; }
+  virtual void insertText(const char* text, std::size_t length) {
+    (void)text;
+    (void)length;
+  }
   virtual void deleteBackward() {}
 };
 

@@ -14,8 +14,8 @@ LabelAtlas::~LabelAtlas() {
   if (texture_) texture_->release();
 }
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startChar) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startChar) {
   auto* l = new (std::nothrow) LabelAtlas();
   if (l && l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar)) {
     l->autorelease();
@@ -25,8 +25,8 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
   return nullptr;
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, int startChar) {
+bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startChar) {
   if (!Node::init()) return false;
   setAnchorPoint(Vec2(0.5f, 0.5f));
   itemWidth_ = itemWidth > 0 ? itemWidth : 0;
@@ -51,8 +51,8 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
 
 void LabelAtlas::setString(const std::string& text) {
   text_ = text;
-  setContentSize(Size(static_cast<float>(text_.size()) * static_cast<float>(itemWidth_),
-                      static_cast<float>(itemHeight_)));
+  setContentSize(
+      Size(static_cast<float>(text_.size()) * static_cast<float>(itemWidth_), static_cast<float>(itemHeight_)));
 }
 
 int LabelAtlas::cellIndexFor(unsigned char c) const {
@@ -100,7 +100,8 @@ void LabelAtlas::draw() {
     q.tl = vertex(x, ih, u0, v0);
     quads.push_back(q);
   }
-  if (!quads.empty()) Renderer::current().drawQuads(texture_, quads.data(), quads.size(), blendFunc_, getShaderProgram());
+  if (!quads.empty())
+    Renderer::current().drawQuads(texture_, quads.data(), quads.size(), blendFunc_, getShaderProgram());
 }
 
 }  // namespace engine

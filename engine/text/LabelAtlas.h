@@ -24,8 +24,8 @@ class LabelAtlas : public Node {
  public:
   static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                             int startChar);
-  virtual bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startChar);
+  virtual bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              int startChar);
 
   virtual void setString(const std::string& text);
   const std::string& getString() const { return text_; }

@@ -61,8 +61,10 @@ void LabelBMFont::setFntFile(const std::string& fntFile) {
   if (font_) {
     for (const auto& page : font_->getPages()) {
       Texture* t = TextureCache::instance()->addImage(page.second);
-      if (t) t->retain();
-      else log("LabelBMFont: page picture \"%s\" of \"%s\" is missing", page.second.c_str(), fntFile.c_str());
+      if (t)
+        t->retain();
+      else
+        log("LabelBMFont: page picture \"%s\" of \"%s\" is missing", page.second.c_str(), fntFile.c_str());
       pages_.emplace_back(page.first, t);
     }
   }

@@ -31,8 +31,8 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
   return create(text, fontName, fontSize, Size(), TextAlignment::Center);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextAlignment hAlignment) {
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextAlignment hAlignment) {
   auto* l = new (std::nothrow) LabelTTF();
   if (l && l->initWithString(text, fontName, fontSize, dimensions, hAlignment)) {
     l->autorelease();
@@ -103,8 +103,10 @@ void LabelTTF::updateLayout() {
   std::vector<std::u32string> lines(1);
   for (char32_t cp : decodeUtf8(text_)) {
     if (cp == U'\r') continue;
-    if (cp == U'\n') lines.emplace_back();
-    else lines.back().push_back(cp);
+    if (cp == U'\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(cp);
   }
   const float lh = fm.lineHeight(fontName_, fontSize_);
   lineWidths_.clear();
@@ -121,8 +123,10 @@ void LabelTTF::updateLayout() {
   lineOffsets_.clear();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     float x = 0.f;
-    if (hAlignment_ == TextAlignment::Center) x = std::floor((block.width - lineWidths_[i]) * 0.5f);
-    else if (hAlignment_ == TextAlignment::Right) x = block.width - lineWidths_[i];
+    if (hAlignment_ == TextAlignment::Center)
+      x = std::floor((block.width - lineWidths_[i]) * 0.5f);
+    else if (hAlignment_ == TextAlignment::Right)
+      x = block.width - lineWidths_[i];
     lineOffsets_.emplace_back(x, block.height - lh * static_cast<float>(i + 1));
   }
   setContentSize(block);

@@ -33,8 +33,8 @@ class LabelTTF : public Node {
  public:
   static LabelTTF* create();
   static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
-  static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
-                          const Size& dimensions, TextAlignment hAlignment);
+  static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                          TextAlignment hAlignment);
 
   bool init() override;
   virtual bool initWithString(const std::string& text, const std::string& fontName, float fontSize,

@@ -26,14 +26,24 @@ class TextFieldTTF;
 class TextFieldDelegate {
  public:
   virtual ~TextFieldDelegate() = default;
-  virtual bool onAttach(TextFieldTTF* field) { (void)field; return false; }
-  virtual bool onDetach(TextFieldTTF* field) { (void)field; return false; }
+  virtual bool onAttach(TextFieldTTF* field) {
+    (void)field;
+    return false;
+  }
+  virtual bool onDetach(TextFieldTTF* field) {
+    (void)field;
+    return false;
+  }
   virtual bool onInsertText(TextFieldTTF* field, const char* text, int length) {
-    (void)field; (void)text; (void)length;
+    (void)field;
+    (void)text;
+    (void)length;
     return false;
   }
   virtual bool onDeleteBackward(TextFieldTTF* field, const char* deleted, int length) {
-    (void)field; (void)deleted; (void)length;
+    (void)field;
+    (void)deleted;
+    (void)length;
     return false;
   }
 };

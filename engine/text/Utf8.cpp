@@ -18,11 +18,17 @@ std::u32string decodeUtf8(const std::string& text) {
       ++i;
       continue;
     } else if ((c & 0xE0) == 0xC0) {
-      extra = 1; cp = c & 0x1F; minimum = 0x80;
+      extra = 1;
+      cp = c & 0x1F;
+      minimum = 0x80;
     } else if ((c & 0xF0) == 0xE0) {
-      extra = 2; cp = c & 0x0F; minimum = 0x800;
+      extra = 2;
+      cp = c & 0x0F;
+      minimum = 0x800;
     } else if ((c & 0xF8) == 0xF0) {
-      extra = 3; cp = c & 0x07; minimum = 0x10000;
+      extra = 3;
+      cp = c & 0x07;
+      minimum = 0x10000;
     } else {
       out.push_back(kReplacementChar);
       ++i;
@@ -31,8 +37,10 @@ std::u32string decodeUtf8(const std::string& text) {
     bool ok = i + static_cast<std::size_t>(extra) < n;
     for (int k = 1; ok && k <= extra; ++k) {
       const unsigned char cc = s[i + static_cast<std::size_t>(k)];
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
+      if ((cc & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (cc & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are rejected like any other bad sequence.
     if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {

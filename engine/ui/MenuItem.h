@@ -48,8 +48,7 @@ class MenuItem : public Node {
 class MenuItemSprite : public MenuItem {
  public:
   static MenuItemSprite* create(Node* normal, Node* selected, RefCounted* target, SelSender selector);
-  static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, RefCounted* target,
-                                SelSender selector);
+  static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, RefCounted* target, SelSender selector);
   static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr);
   virtual bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, RefCounted* target,
                                     SelSender selector);
@@ -81,10 +80,8 @@ class MenuItemSprite : public MenuItem {
 // stay drawn above it.
 class MenuItemToggle : public MenuItem {
  public:
-  static MenuItemToggle* create(RefCounted* target, SelSender selector,
-                                std::initializer_list<MenuItem*> items);
-  static MenuItemToggle* createWithItems(RefCounted* target, SelSender selector,
-                                         const std::vector<MenuItem*>& items);
+  static MenuItemToggle* create(RefCounted* target, SelSender selector, std::initializer_list<MenuItem*> items);
+  static MenuItemToggle* createWithItems(RefCounted* target, SelSender selector, const std::vector<MenuItem*>& items);
   virtual bool initWithItems(RefCounted* target, SelSender selector, const std::vector<MenuItem*>& items);
 
   void addSubItem(MenuItem* item);

@@ -83,10 +83,22 @@ Rect ProgressTimer::getBarRect() const {
   const float hy = ((1.f - barChangeRate_.y) + a * barChangeRate_.y) * 0.5f;
   float minX = midpoint_.x - hx, maxX = midpoint_.x + hx;
   float minY = midpoint_.y - hy, maxY = midpoint_.y + hy;
-  if (minX < 0.f) { maxX -= minX; minX = 0.f; }
-  if (maxX > 1.f) { minX -= maxX - 1.f; maxX = 1.f; }
-  if (minY < 0.f) { maxY -= minY; minY = 0.f; }
-  if (maxY > 1.f) { minY -= maxY - 1.f; maxY = 1.f; }
+  if (minX < 0.f) {
+    maxX -= minX;
+    minX = 0.f;
+  }
+  if (maxX > 1.f) {
+    minX -= maxX - 1.f;
+    maxX = 1.f;
+  }
+  if (minY < 0.f) {
+    maxY -= minY;
+    minY = 0.f;
+  }
+  if (maxY > 1.f) {
+    minY -= maxY - 1.f;
+    maxY = 1.f;
+  }
   minX = std::max(0.f, minX);
   minY = std::max(0.f, minY);
   return Rect(minX, minY, maxX - minX, maxY - minY);

@@ -69,8 +69,7 @@ void RenderTexture::end() {
   if (captured.size() == expected) {
     pixels_ = std::move(captured);
   } else {
-    log("RenderTexture: the capture gave %zu bytes instead of %zu; keeping a blank picture", captured.size(),
-        expected);
+    log("RenderTexture: the capture gave %zu bytes instead of %zu; keeping a blank picture", captured.size(), expected);
     pixels_.assign(expected, 0u);
   }
   textureStale_ = true;

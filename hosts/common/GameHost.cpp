@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/AppDelegate.h"
-#include "platform/PlatformHandler.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -19,6 +18,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/ui/RenderTargetBackend.h"
+#include "platform/PlatformHandler.h"
 
 #ifndef VT_PACKAGE_DIR
 #define VT_PACKAGE_DIR "package"
@@ -34,9 +34,7 @@ std::string GameHost::getPackageDir() const {
   return options_.packageDir.empty() ? std::string(VT_PACKAGE_DIR) : options_.packageDir;
 }
 
-std::string GameHost::getDataDir() const {
-  return options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
-}
+std::string GameHost::getDataDir() const { return options_.dataDir.empty() ? defaultDataDir() : options_.dataDir; }
 
 void GameHost::configure(bool simulatedClock) {
   if (simulatedClock) {

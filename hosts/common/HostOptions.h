@@ -13,20 +13,20 @@
 namespace hosts {
 
 struct HostOptions {
-  int frames = -1;             // --frames N: frames to run (-1: the host's default)
-  std::string outDir;          // --out DIR: screenshots as DIR/frame-NNNNN.png (the last frame always)
-  int shotEvery = 0;           // --shot-every K: also every K-th frame (0: only the last)
-  std::string scene;           // --scene NAME: start scene ("" = the splash)
-  std::string touchesFile;     // --touches FILE: scripted touch events
-  std::string lang;            // --lang zh|en ("" = from the environment's locale)
-  bool hasClock = false;       // --clock MS: the wall clock starts at MS ms since the epoch
+  int frames = -1;          // --frames N: frames to run (-1: the host's default)
+  std::string outDir;       // --out DIR: screenshots as DIR/frame-NNNNN.png (the last frame always)
+  int shotEvery = 0;        // --shot-every K: also every K-th frame (0: only the last)
+  std::string scene;        // --scene NAME: start scene ("" = the splash)
+  std::string touchesFile;  // --touches FILE: scripted touch events
+  std::string lang;         // --lang zh|en ("" = from the environment's locale)
+  bool hasClock = false;    // --clock MS: the wall clock starts at MS ms since the epoch
   std::int64_t clockMs = 0;
-  std::string dataDir;         // --data DIR: writable folder ("" = the default under XDG_DATA_HOME)
-  int width = 800;             // --size WxH: window / framebuffer size in pixels
+  std::string dataDir;  // --data DIR: writable folder ("" = the default under XDG_DATA_HOME)
+  int width = 800;      // --size WxH: window / framebuffer size in pixels
   int height = 480;
-  std::string packageDir;      // --package DIR: the application package ("" = compiled-in default)
+  std::string packageDir;  // --package DIR: the application package ("" = compiled-in default)
   std::vector<std::pair<std::string, std::string>> hostAnswers;  // --host NAME=VALUE (platform answers)
-  bool help = false;           // --help
+  bool help = false;                                             // --help
 };
 
 // Parses argv[1..argc-1]. On a bad option returns false with a one-line message in *error.

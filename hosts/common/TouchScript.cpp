@@ -49,8 +49,8 @@ int TouchScript::parse(const std::string& text) {
 }
 
 std::vector<TouchEvent> TouchScript::eventsForFrame(int frame) const {
-  auto lo = std::lower_bound(events_.begin(), events_.end(), frame,
-                             [](const TouchEvent& e, int f) { return e.frame < f; });
+  auto lo =
+      std::lower_bound(events_.begin(), events_.end(), frame, [](const TouchEvent& e, int f) { return e.frame < f; });
   std::vector<TouchEvent> out;
   for (auto it = lo; it != events_.end() && it->frame == frame; ++it) out.push_back(*it);
   return out;

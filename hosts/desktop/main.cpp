@@ -197,8 +197,7 @@ int main(int argc, char** argv) {
       host.injectScripted(frame);
       director->frame(dt);
       const bool lastFrame = (options.frames >= 0 && frame >= options.frames) || host.getPlatform().isExitRequested();
-      if (!options.outDir.empty() &&
-          ((options.shotEvery > 0 && frame % options.shotEvery == 0) || lastFrame)) {
+      if (!options.outDir.empty() && ((options.shotEvery > 0 && frame % options.shotEvery == 0) || lastFrame)) {
         if (hosts::writeScreenshot(options.outDir, frame, pw, ph, &lastShot)) ++shots;
       }
       SDL_GL_SwapWindow(win.window);

@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
       host.injectScripted(frame);
       director->frame(kFrameTime);
       const bool quitting = host.getPlatform().isExitRequested();
-      if (!options.outDir.empty() &&
-          (hosts::isScreenshotFrame(frame, options.frames, options.shotEvery) || quitting)) {
+      if (!options.outDir.empty() && (hosts::isScreenshotFrame(frame, options.frames, options.shotEvery) || quitting)) {
         std::vector<std::uint8_t> rgba = egl.readPixels();
         if (hosts::writeScreenshotPixels(options.outDir, frame, rgba, options.width, options.height, &last)) {
           ++written;

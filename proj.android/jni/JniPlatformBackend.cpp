@@ -36,8 +36,9 @@ bool JniPlatformBackend::callBool(const char* method, bool* result) {
 }
 
 bool JniPlatformBackend::callVoid(const char* method) {
-  return withMethod(method, "()V",
-                    [&](JNIEnv* env, const JniHelper::StaticMethod& m) { env->CallStaticVoidMethod(m.clazz, m.method); });
+  return withMethod(method, "()V", [&](JNIEnv* env, const JniHelper::StaticMethod& m) {
+    env->CallStaticVoidMethod(m.clazz, m.method);
+  });
 }
 
 bool JniPlatformBackend::callVoidInt(const char* method, int arg) {

@@ -13,8 +13,6 @@
 #include "JniHelper.h"
 #include "JniPlatformBackend.h"
 #include "app/AppDelegate.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/base/Log.h"
 #include "engine/input/BackKeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -27,6 +25,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GlView.h"
 #include "engine/ui/RenderTargetBackend.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 
 #ifndef VT_PACKAGE_DIR
 #define VT_PACKAGE_DIR "package"

@@ -2,19 +2,19 @@
 // release and what the scene's destruction removes from the caches; the free-gold offer.
 #include <gtest/gtest.h>
 
-#include "tests/support/ShellTestSupport.h"
 #include "app/GameScene.h"
-#include "record/GameData.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "field/GameMainLayer.h"
+#include "field/Net.h"
 #include "hud/FreeGoldLayer.h"
 #include "hud/GameBottomLayer.h"
-#include "field/Net.h"
-#include "field/GameMainLayer.h"
 #include "hud/GameTopLayer.h"
+#include "record/GameData.h"
 #include "tasks/TaskLayer.h"
+#include "tests/support/ShellTestSupport.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ TEST_F(GameSceneTest, DestructionRemovesTheGamesTexturesAndSheets) {
   record->weaponState[2] = 1;
   record->weaponState[3] = 0;
   record->mapIndex = 2;
-  const std::vector<std::string> removed = {"birds_0", "birds_1", "birds_2", "weapon_0", "weapon_2", "game_ui",
-                                            "game_ui2"};
+  const std::vector<std::string> removed = {"birds_0",  "birds_1", "birds_2", "weapon_0",
+                                            "weapon_2", "game_ui", "game_ui2"};
   const std::vector<std::string> kept = {"weapon_1", "weapon_3", "menu"};
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::instance();
   engine::TextureCache* textures = engine::TextureCache::instance();
@@ -127,7 +127,8 @@ TEST_F(GameSceneTest, DestructionRemovesTheGamesTexturesAndSheets) {
 }
 
 TEST_F(GameSceneTest, EveryMapHasTheSameBackground) {
-  for (int map = 0; map < GameScene::kMapCount; ++map) EXPECT_STREQ(GameScene::mapBackgroundTexture(map), "game_bg.png");
+  for (int map = 0; map < GameScene::kMapCount; ++map)
+    EXPECT_STREQ(GameScene::mapBackgroundTexture(map), "game_bg.png");
   EXPECT_EQ(GameScene::mapBackgroundTexture(3), nullptr);
   EXPECT_EQ(GameScene::mapBackgroundTexture(-1), nullptr);
 }

@@ -2,21 +2,21 @@
 // identifiers, the game scene's release on the way to the menu, and background / foreground.
 #include <gtest/gtest.h>
 
-#include "tests/support/ShellTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/GameLogic.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "app/MenuScene.h"
 #include "app/SplashScene.h"
-#include "record/GameData.h"
-#include "field/GameMainLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/ui/ProgressTimer.h"
+#include "field/GameMainLayer.h"
+#include "record/GameData.h"
+#include "tests/support/ShellTestSupport.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ using shelltest::ShellTest;
 
 constexpr float kDt = 0.05f;
 
-const char* const kAllSheets[] = {"birds_0.plist",  "birds_1.plist",  "birds_2.plist",  "game_ui.plist",
-                                  "game_ui2.plist", "weapon_0.plist", "weapon_1.plist", "weapon_2.plist",
+const char* const kAllSheets[] = {"birds_0.plist",  "birds_1.plist",     "birds_2.plist",  "game_ui.plist",
+                                  "game_ui2.plist", "weapon_0.plist",    "weapon_1.plist", "weapon_2.plist",
                                   "weapon_3.plist", "super_weapon.plist"};
 
 class SceneFlowTest : public ShellTest {
@@ -151,7 +151,7 @@ TEST_F(SceneFlowTest, LoadingStartsPointOneSecondAfterTheTargetIsSetThenShowsIt)
   EXPECT_EQ(running<LoadingScene>()->getLayer()->getNextScene(), SCENE_GAME);
   EXPECT_TRUE(loadedSheets().empty());
   harness->step(2, kDt);  // 0.1 s after the target was set
-  const std::vector<std::string> expected = {"birds_0.plist", "birds_1.plist",  "birds_2.plist", "game_ui.plist",
+  const std::vector<std::string> expected = {"birds_0.plist",  "birds_1.plist",  "birds_2.plist", "game_ui.plist",
                                              "game_ui2.plist", "weapon_0.plist", "weapon_2.plist"};
   EXPECT_EQ(loadedSheets(), expected);
   EXPECT_NE(running<GameScene>(), nullptr);

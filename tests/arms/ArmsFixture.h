@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "arms/Weapon.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -28,8 +26,10 @@
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
-#include "tests/support/GameWorld.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
+#include "tests/support/GameWorld.h"
 
 namespace arms {
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "ArmsFixture.h"
-#include "field/FloatNum.h"
-#include "field/FlyCoin.h"
-#include "field/FlyEgg.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/LabelAtlas.h"
+#include "field/FloatNum.h"
+#include "field/FlyCoin.h"
+#include "field/FlyEgg.h"
 
 namespace arms {
 namespace {
@@ -40,9 +40,9 @@ TEST_F(FlightTest, CoinWaitsOneSecondThenFliesAThousandPointsASecond) {
     engine::Vec2 start;
     int framesToArrive;  // of 50 ms
   } cases[] = {
-      {counter, 20},                                  // 1.0 s: waits, then arrives at once
-      {counter + engine::Vec2(1000, 0), 40},          // 2.0 s
-      {counter + engine::Vec2(300, 400), 30},         // 500 px: 1.5 s
+      {counter, 20},                           // 1.0 s: waits, then arrives at once
+      {counter + engine::Vec2(1000, 0), 40},   // 2.0 s
+      {counter + engine::Vec2(300, 400), 30},  // 500 px: 1.5 s
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start.x << "," << c.start.y);
@@ -140,8 +140,10 @@ TEST_F(FlightTest, FloatingNumberShowsTimesSignAndDigitsRisingEightyPointsOverIt
   engine::LabelAtlas* digits = nullptr;
   engine::Sprite* times = nullptr;
   for (engine::Node* child : n->getChildren()) {
-    if (auto* l = dynamic_cast<engine::LabelAtlas*>(child)) digits = l;
-    else if (auto* s = dynamic_cast<engine::Sprite*>(child)) times = s;
+    if (auto* l = dynamic_cast<engine::LabelAtlas*>(child))
+      digits = l;
+    else if (auto* s = dynamic_cast<engine::Sprite*>(child))
+      times = s;
   }
   ASSERT_NE(digits, nullptr);
   ASSERT_NE(times, nullptr);

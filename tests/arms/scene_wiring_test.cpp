@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "ArmsFixture.h"
-#include "field/Bullet.h"
-#include "field/Light.h"
 #include "arms/SingleShotWeapon.h"
 #include "arms/SuperWeapon.h"
+#include "field/Bullet.h"
 #include "field/GameMainLayer.h"
+#include "field/Light.h"
 
 namespace arms {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "ArmsFixture.h"
-#include "field/AnimalItem.h"
-#include "field/SkillEffect.h"
 #include "engine/base/RefVector.h"
 #include "engine/sprites/Sprite.h"
+#include "field/AnimalItem.h"
+#include "field/SkillEffect.h"
 
 namespace arms {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(SkillEffectTest, StrikesBirdsCloserThanTheRangeInWholePoints) {
     float degrees;
     bool hit;
   } cases[] = {
-      {0, 0, true}, {100, 30, true}, {179.9f, 0, true},  // 179 < 180
+      {0, 0, true},       {100, 30, true}, {179.9f, 0, true},  // 179 < 180
       {179.9f, 90, true}, {180, 0, false}, {180, 180, false}, {250, 45, false},
   };
   const struct {
@@ -44,7 +44,8 @@ TEST_F(SkillEffectTest, StrikesBirdsCloserThanTheRangeInWholePoints) {
   for (const auto& k : kinds) {
     engine::RefVector<AnimalItem> birds;
     for (const auto& c : cases) birdAt(scene, birds, c.distance, c.degrees);
-    SkillEffect* effect = SkillEffect::create(k.kind, static_cast<int>(kCentre.x), static_cast<int>(kCentre.y), 0.1f, 0.8f);
+    SkillEffect* effect =
+        SkillEffect::create(k.kind, static_cast<int>(kCentre.x), static_cast<int>(kCentre.y), 0.1f, 0.8f);
     scene->addChild(effect);
     EXPECT_EQ(effect->getEffectRange(), 180);
     effect->attackMonster(birds);

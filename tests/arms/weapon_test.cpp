@@ -20,11 +20,16 @@ const engine::Vec2 kAbove(kCannonPlace.x, 300);
 
 Weapon* buildKind(int kind) {
   switch (kind) {
-    case 0: return new SingleShotWeapon(0, 1);
-    case 1: return new SingleShotWeapon(1, 3);
-    case 2: return new SingleShotWeapon(2, 1);
-    case 3: return new SpreadShotWeapon(3, 3, 30);
-    default: return new SuperWeapon(4);
+    case 0:
+      return new SingleShotWeapon(0, 1);
+    case 1:
+      return new SingleShotWeapon(1, 3);
+    case 2:
+      return new SingleShotWeapon(2, 1);
+    case 3:
+      return new SpreadShotWeapon(3, 3, 30);
+    default:
+      return new SuperWeapon(4);
   }
 }
 
@@ -51,13 +56,13 @@ TEST(WeaponAim, TurnsClockwiseFromStraightUp) {
   const struct {
     float x, y, rotation;
   } cases[] = {
-      {400, 300, 0},    // straight above
-      {400, 10, 0},     // straight below: same x still gives 0
-      {400, 48, 0},     // on the cannon's centre: no NaN
-      {600, 248, 45},   // up and right
-      {200, 248, -45},  // up and left
-      {600, 48, 90},    // level, to the right
-      {200, 48, -90},   // level, to the left
+      {400, 300, 0},                                                // straight above
+      {400, 10, 0},                                                 // straight below: same x still gives 0
+      {400, 48, 0},                                                 // on the cannon's centre: no NaN
+      {600, 248, 45},                                               // up and right
+      {200, 248, -45},                                              // up and left
+      {600, 48, 90},                                                // level, to the right
+      {200, 48, -90},                                               // level, to the left
       {200, 47.9f, 90 - 180 * std::atan(0.1f / 200) / 3.1415925f},  // just below the left: turns right
   };
   for (const auto& c : cases) {
@@ -77,12 +82,9 @@ TEST_F(WeaponTest, PaysTheCostCreditsExperienceOrRefusesAndFallsBackToLevelZero)
     int levelAfter;
     std::size_t bullets;
   } cases[] = {
-      {0, 2, 100, true, 97, 3, 2, 1},
-      {1, 0, 2, true, 0, 2, 0, 3},
-      {2, 0, 2, false, 2, 0, 0, 0},  // cost 3
+      {0, 2, 100, true, 97, 3, 2, 1}, {1, 0, 2, true, 0, 2, 0, 3},    {2, 0, 2, false, 2, 0, 0, 0},  // cost 3
       {2, 3, 2, false, 2, 0, 0, 0},  // cost 12, and the cannon drops to level 0
-      {3, 4, 20, true, 0, 20, 4, 3},
-      {3, 4, 19, false, 19, 0, 0, 0},
+      {3, 4, 20, true, 0, 20, 4, 3},  {3, 4, 19, false, 19, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " level " << c.level << " gold " << c.goldBefore);
@@ -203,9 +205,7 @@ TEST_F(WeaponTest, SpreadShotFansAPairOutThenTheCentreBullet) {
   EXPECT_EQ(gold(), 1000u - 8u);
   ASSERT_EQ(field.bullets.size(), 3u);
   const float side = kCannonH / 3;
-  const struct {
-    float x, rotation;
-  } expected[3] = {{kMuzzle.x + side, 30}, {kMuzzle.x - side, -30}, {kMuzzle.x, 0}};
+  const struct { float x, rotation; } expected[3] = {{kMuzzle.x + side, 30}, {kMuzzle.x - side, -30}, {kMuzzle.x, 0}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(field.bullets[i].kind, 3);
@@ -226,8 +226,10 @@ TEST_F(WeaponTest, LevelButtonsWrapRound) {
   Weapon* w = place(new SingleShotWeapon(0, 1));
   for (const auto& c : cases) {
     w->setLevel(c.from);
-    if (c.up) w->levelUp();
-    else w->levelDow();
+    if (c.up)
+      w->levelUp();
+    else
+      w->levelDow();
     EXPECT_EQ(w->getLevel(), c.to) << c.from << (c.up ? " up" : " down");
   }
 }

@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +59,7 @@ bool pictureSize(const std::string& rel, int& w, int& h, std::string* why = null
     if (why) *why = "missing";
     return false;
   }
-  if (endsWith(rel, ".vantrel1"))
-    engine::unscrambleBytes(reinterpret_cast<std::uint8_t*>(&bytes[0]), bytes.size());
+  if (endsWith(rel, ".vantrel1")) engine::unscrambleBytes(reinterpret_cast<std::uint8_t*>(&bytes[0]), bytes.size());
   static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (bytes.size() < 24 || std::memcmp(bytes.data(), sig, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
     if (why) *why = "not a PNG picture";
@@ -154,7 +153,8 @@ const SheetInfo& sheet(const std::string& plist) {
       info.error += " frame " + f.first + " has a bad source size;";
     if (!fd.count("offset")) info.error += " frame " + f.first + " has no offset;";
     int cx, cy, cw, ch;
-    if (!parseRect(textOf(fd["sourceColorRect"]), cx, cy, cw, ch)) info.error += " frame " + f.first + " has no sourceColorRect;";
+    if (!parseRect(textOf(fd["sourceColorRect"]), cx, cy, cw, ch))
+      info.error += " frame " + f.first + " has no sourceColorRect;";
     info.frames.insert(f.first);
   }
   if (info.frames.empty()) info.error += " no frames;";
@@ -172,7 +172,7 @@ struct Context {
 struct Inventory {
   std::vector<std::pair<std::string, std::string>> sheets;  // plist, texture
   std::vector<Context> contexts;
-  std::map<std::string, std::vector<std::string>> files;    // sound, font, ttf, particle, shader
+  std::map<std::string, std::vector<std::string>> files;  // sound, font, ttf, particle, shader
   std::vector<std::string> keys;
   std::map<std::string, std::vector<std::string>> formats;
 };
@@ -209,8 +209,8 @@ const Inventory& inventory() {
         for (int i = std::stoi(w[2]); i <= std::stoi(w[3]); ++i) v.keys.push_back(fmt(w[1], i));
       } else if (w[0] == "format" && w.size() >= 3) {
         v.formats[w[1]] = w[2] == "-" ? std::vector<std::string>{} : std::vector<std::string>(w.begin() + 2, w.end());
-      } else if (w.size() == 2 && (w[0] == "sound" || w[0] == "font" || w[0] == "ttf" || w[0] == "particle" ||
-                                   w[0] == "shader")) {
+      } else if (w.size() == 2 &&
+                 (w[0] == "sound" || w[0] == "font" || w[0] == "ttf" || w[0] == "particle" || w[0] == "shader")) {
         v.files[w[0]].push_back(w[1]);
       } else if (!v.contexts.empty() && line[0] == ' ') {
         for (auto& item : w) v.contexts.back().items.push_back(item);
@@ -525,17 +525,51 @@ TEST_F(Package, ParticleFileHasTheEmitterKeys) {
   for (const std::string& rel : inventory().files.at("particle")) {
     Plist p(rel);
     ASSERT_TRUE(p.ok) << rel;
-    for (const char* k : {"maxParticles", "duration", "particleLifespan", "particleLifespanVariance", "startParticleSize",
-                          "startParticleSizeVariance", "finishParticleSize", "finishParticleSizeVariance", "angle",
-                          "angleVariance", "speed", "speedVariance", "gravityx", "gravityy", "radialAcceleration",
-                          "radialAccelVariance", "tangentialAcceleration", "tangentialAccelVariance", "sourcePositionx",
-                          "sourcePositiony", "sourcePositionVariancex", "sourcePositionVariancey", "startColorRed",
-                          "startColorGreen", "startColorBlue", "startColorAlpha", "startColorVarianceRed",
-                          "startColorVarianceGreen", "startColorVarianceBlue", "startColorVarianceAlpha",
-                          "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha",
-                          "finishColorVarianceRed", "finishColorVarianceGreen", "finishColorVarianceBlue",
-                          "finishColorVarianceAlpha", "emitterType", "blendFuncSource", "blendFuncDestination",
-                          "rotationStart", "rotationStartVariance", "rotationEnd", "rotationEndVariance",
+    for (const char* k : {"maxParticles",
+                          "duration",
+                          "particleLifespan",
+                          "particleLifespanVariance",
+                          "startParticleSize",
+                          "startParticleSizeVariance",
+                          "finishParticleSize",
+                          "finishParticleSizeVariance",
+                          "angle",
+                          "angleVariance",
+                          "speed",
+                          "speedVariance",
+                          "gravityx",
+                          "gravityy",
+                          "radialAcceleration",
+                          "radialAccelVariance",
+                          "tangentialAcceleration",
+                          "tangentialAccelVariance",
+                          "sourcePositionx",
+                          "sourcePositiony",
+                          "sourcePositionVariancex",
+                          "sourcePositionVariancey",
+                          "startColorRed",
+                          "startColorGreen",
+                          "startColorBlue",
+                          "startColorAlpha",
+                          "startColorVarianceRed",
+                          "startColorVarianceGreen",
+                          "startColorVarianceBlue",
+                          "startColorVarianceAlpha",
+                          "finishColorRed",
+                          "finishColorGreen",
+                          "finishColorBlue",
+                          "finishColorAlpha",
+                          "finishColorVarianceRed",
+                          "finishColorVarianceGreen",
+                          "finishColorVarianceBlue",
+                          "finishColorVarianceAlpha",
+                          "emitterType",
+                          "blendFuncSource",
+                          "blendFuncDestination",
+                          "rotationStart",
+                          "rotationStartVariance",
+                          "rotationEnd",
+                          "rotationEndVariance",
                           "textureFileName"})
       EXPECT_TRUE(p.root.count(k)) << rel << " lacks " << k;
     EXPECT_EQ(textOf(p.root["emitterType"]), "0");
@@ -549,10 +583,10 @@ TEST_F(Package, RippleShadersDeclareTheirInputs) {
   ASSERT_TRUE(readFile(pkg("shaders/ripple.vsh"), vsh));
   ASSERT_TRUE(readFile(pkg("shaders/ripple.fsh"), fsh));
   std::string both = vsh + fsh;
-  for (const char* decl : {"attribute vec2 a_position;", "attribute vec2 a_texCoord;", "attribute float a_edge;",
-                           "uniform vec2 texture_max;", "uniform int ripple_num;", "vec2 center;",
-                           "vec2 coor_center;", "int ripple_type;", "float run_time;", "float current_radius;",
-                           "ripples[", "uniform mat4", "uniform sampler2D"})
+  for (const char* decl :
+       {"attribute vec2 a_position;", "attribute vec2 a_texCoord;", "attribute float a_edge;",
+        "uniform vec2 texture_max;", "uniform int ripple_num;", "vec2 center;", "vec2 coor_center;", "int ripple_type;",
+        "float run_time;", "float current_radius;", "ripples[", "uniform mat4", "uniform sampler2D"})
     EXPECT_NE(both.find(decl), std::string::npos) << decl;
   EXPECT_NE(fsh.find("precision mediump float"), std::string::npos);
   EXPECT_NE(fsh.find("gl_FragColor"), std::string::npos);

@@ -61,9 +61,19 @@ class Probe : public engine::Node {
     journal_->add(name_ + ":B");
     if (onB) onB(this);
   }
-  void call() { journal_->add(name_ + ":call"); if (onCall) onCall(this); }
-  void callNode(engine::Node* n) { journal_->add(name_ + ":callN"); lastNode = n; }
-  void callNodeData(engine::Node* n, void* d) { journal_->add(name_ + ":callND"); lastNode = n; lastData = d; }
+  void call() {
+    journal_->add(name_ + ":call");
+    if (onCall) onCall(this);
+  }
+  void callNode(engine::Node* n) {
+    journal_->add(name_ + ":callN");
+    lastNode = n;
+  }
+  void callNodeData(engine::Node* n, void* d) {
+    journal_->add(name_ + ":callND");
+    lastNode = n;
+    lastData = d;
+  }
 
   Journal* journal_;
   std::string name_;

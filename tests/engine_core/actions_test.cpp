@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Probe.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
@@ -13,7 +14,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
-#include "Probe.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -113,8 +113,8 @@ TEST_F(ActionFixture, InstantMembersAtTheStartFireOnTheFirstStepEvenWithZeroDt) 
 
 TEST_F(ActionFixture, SpawnLastsForItsLongestMember) {
   Probe* p = addProbe("p");
-  p->runAction(Sequence::create({Spawn::create({MoveTo::create(0.5f, Vec2(50, 0)), ScaleTo::create(1.0f, 2.f)}),
-                                 call(p)}));
+  p->runAction(
+      Sequence::create({Spawn::create({MoveTo::create(0.5f, Vec2(50, 0)), ScaleTo::create(1.0f, 2.f)}), call(p)}));
   h.step(10, 0.05f);
   EXPECT_FLOAT_EQ(p->getPositionX(), 50.f);
   EXPECT_NEAR(p->getScale(), 1.5f, 1e-4);
@@ -143,14 +143,15 @@ TEST_F(ActionFixture, EaseBackOutOvershootsAndEaseBackInDipsFirst) {
 
 TEST_F(ActionFixture, EaseCurvesAtKnownPoints) {
   ActionInterval* inner = DelayTime::create(1.f);
-  struct Case { ActionEase* ease; float t; float expected; };
+  struct Case {
+    ActionEase* ease;
+    float t;
+    float expected;
+  };
   const Case cases[] = {
-      {EaseBackIn::create(inner), 0.5f, -0.0876975f},
-      {EaseBackOut::create(inner), 0.5f, 1.0876975f},
-      {EaseExponentialOut::create(inner), 0.5f, 0.96875f},
-      {EaseExponentialIn::create(inner), 0.5f, 0.03125f},
-      {EaseIn::create(inner, 2.f), 0.5f, 0.25f},
-      {EaseOut::create(inner, 2.f), 0.25f, 0.5f},
+      {EaseBackIn::create(inner), 0.5f, -0.0876975f},      {EaseBackOut::create(inner), 0.5f, 1.0876975f},
+      {EaseExponentialOut::create(inner), 0.5f, 0.96875f}, {EaseExponentialIn::create(inner), 0.5f, 0.03125f},
+      {EaseIn::create(inner, 2.f), 0.5f, 0.25f},           {EaseOut::create(inner, 2.f), 0.25f, 0.5f},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(c.ease->ease(c.t), c.expected, 1e-6);
@@ -209,9 +210,17 @@ TEST_F(ActionFixture, ReverseOfScaleByAndOfAnEasedRotate) {
 }
 
 TEST_F(ActionFixture, RotateToTakesOneTurnAtMost) {
-  struct Case { float from; float to; float end; float midway; };
+  struct Case {
+    float from;
+    float to;
+    float end;
+    float midway;
+  };
   const Case cases[] = {
-      {0.f, 720.f, 360.f, 180.f}, {360.f, 720.f, 360.f, 180.f}, {45.f, -45.f, -45.f, 0.f}, {10.f, 350.f, -10.f, 0.f},
+      {0.f, 720.f, 360.f, 180.f},
+      {360.f, 720.f, 360.f, 180.f},
+      {45.f, -45.f, -45.f, 0.f},
+      {10.f, 350.f, -10.f, 0.f},
   };
   for (const Case& c : cases) {
     Probe* p = addProbe("p");
@@ -295,11 +304,11 @@ TEST_F(ActionFixture, CallbackThatRestartsItsOwnNodeKeepsAnExactCycle) {
   p->onCall = [](Probe* self) {
     self->stopAllActions();
     starts.push_back(harness->getElapsed());
-    self->runAction(Sequence::create({DelayTime::create(1.0f), DelayTime::create(0.2f),
-                                      CallFunc::create(self, ENGINE_SEL_VOID(Probe::call))}));
+    self->runAction(Sequence::create(
+        {DelayTime::create(1.0f), DelayTime::create(0.2f), CallFunc::create(self, ENGINE_SEL_VOID(Probe::call))}));
   };
-  p->runAction(Sequence::create({DelayTime::create(1.0f), DelayTime::create(0.2f),
-                                 CallFunc::create(p, ENGINE_SEL_VOID(Probe::call))}));
+  p->runAction(Sequence::create(
+      {DelayTime::create(1.0f), DelayTime::create(0.2f), CallFunc::create(p, ENGINE_SEL_VOID(Probe::call))}));
   h.step(72, 0.05f);  // 3.6 s
   ASSERT_EQ(starts.size(), 3u);
   EXPECT_NEAR(starts[0], 1.2, 1e-4);
@@ -324,8 +333,8 @@ TEST_F(ActionFixture, RemoveSelfAndNonNodeCallbackTargets) {
   Counter* counter = Counter::create();
   RefPtr<Counter> keep(counter);
   Probe* p = addProbe("strip");
-  p->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncN::create(counter, ENGINE_SEL_NODE(Counter::hit)),
-                                 RemoveSelf::create()}));
+  p->runAction(Sequence::create(
+      {DelayTime::create(0.1f), CallFuncN::create(counter, ENGINE_SEL_NODE(Counter::hit)), RemoveSelf::create()}));
   h.step(1, 0.05f);  // the counter is now kept by the action and by this test
   EXPECT_EQ(counter->getReferenceCount(), 2u);
   h.step(1, 0.05f);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "Probe.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -14,7 +15,6 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
-#include "Probe.h"
 
 using namespace engine;
 
@@ -50,13 +50,16 @@ TEST(Vec2Test, Arithmetic) {
 
 TEST(RectTest, ContainsPointIsInclusiveAndRejectsNonFinite) {
   const Rect r(10, 20, 30, 40);
-  struct Case { Vec2 p; bool inside; };
+  struct Case {
+    Vec2 p;
+    bool inside;
+  };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {{10, 20}, true},  {{40, 60}, true},   {{10, 60}, true},  {{40, 20}, true},  {{25, 40}, true},
-      {{9.99f, 30}, false}, {{40.01f, 30}, false}, {{20, 19.99f}, false}, {{20, 60.01f}, false},
-      {{nan, 30}, false}, {{20, nan}, false}, {{inf, 30}, false}, {{-inf, -inf}, false},
+      {{10, 20}, true},     {{40, 60}, true},      {{10, 60}, true},      {{40, 20}, true},      {{25, 40}, true},
+      {{9.99f, 30}, false}, {{40.01f, 30}, false}, {{20, 19.99f}, false}, {{20, 60.01f}, false}, {{nan, 30}, false},
+      {{20, nan}, false},   {{inf, 30}, false},    {{-inf, -inf}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
   EXPECT_FLOAT_EQ(r.getMinX(), 10);
@@ -244,8 +247,8 @@ TEST(LogTest, AssertLogsMessageFunctionAndLineWhenTrapped) {
   ENGINE_ASSERT(1 + 1 == 3, "Background sprite must be not nil");
   EXPECT_EQ(trap.failures(), 1);
   ASSERT_EQ(capture.lines().size(), 1u);
-  const std::string expected = "Background sprite must be not nil function:" + std::string(__func__) +
-                               " line:" + std::to_string(line);
+  const std::string expected =
+      "Background sprite must be not nil function:" + std::string(__func__) + " line:" + std::to_string(line);
   EXPECT_EQ(capture.lines()[0], expected);
   ENGINE_ASSERT(true, "never logged");
   EXPECT_EQ(capture.lines().size(), 1u);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "Probe.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -15,9 +17,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/testing/Harness.h"
-#include "Probe.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -106,8 +106,9 @@ TEST(DirectorTest, ReplaceInsideATimerSwitchesAfterTheTick) {
   p->scheduleOnce(ENGINE_SEL_TIMER(Probe::tickA), 0.f);
   j.clear();
   h.step(1);
-  EXPECT_EQ(j.events, (std::vector<std::string>{"p:A", "requested", "first:exit", "p:exit", "first:cleanup",
-                                                "p:cleanup", "first:dtor", "second:enter", "p:dtor"}));  // p was still in this frame's pool
+  EXPECT_EQ(j.events,
+            (std::vector<std::string>{"p:A", "requested", "first:exit", "p:exit", "first:cleanup", "p:cleanup",
+                                      "first:dtor", "second:enter", "p:dtor"}));  // p was still in this frame's pool
   EXPECT_EQ(h.director()->getRunningScene(), second);
   second->release();
 
@@ -205,7 +206,9 @@ TEST(DirectorTest, StopLoopFreezesEverythingAndStartGivesADtOfZero) {
 }
 
 TEST(GlViewTest, DesignSizeAndPixelConversionsForSeveralFrames) {
-  struct Case { float fw, fh; };
+  struct Case {
+    float fw, fh;
+  };
   for (Case c : {Case{800, 480}, Case{1600, 960}, Case{1280, 720}}) {
     engine::testing::Harness h(engine::testing::Harness::kDefaultStartMs, c.fw, c.fh);
     EXPECT_EQ(h.director()->getWinSize(), Size(800, 480));

@@ -80,7 +80,9 @@ TEST_F(KeyboardFixture, LineFeedDetachesAndInsertsNothing) {
 }
 
 TEST_F(KeyboardFixture, DeleteBackwardRemovesOneUtf8CharacterOnce) {
-  struct Case { bool trimsItself; };
+  struct Case {
+    bool trimsItself;
+  };
   for (Case c : {Case{false}, Case{true}}) {
     field->setString("ab中");
     del.removeBeforeAnswer = c.trimsItself;
@@ -142,7 +144,10 @@ TEST_F(KeyboardFixture, NoticesReachEveryListenerInDesignPoints) {
   struct Listener : KeyboardListener {
     std::vector<std::string> seen;
     Rect end;
-    void keyboardWillShow(KeyboardNotificationInfo& i) override { seen.push_back("willShow"); end = i.end; }
+    void keyboardWillShow(KeyboardNotificationInfo& i) override {
+      seen.push_back("willShow");
+      end = i.end;
+    }
     void keyboardDidShow(KeyboardNotificationInfo&) override { seen.push_back("didShow"); }
     void keyboardWillHide(KeyboardNotificationInfo&) override { seen.push_back("willHide"); }
     void keyboardDidHide(KeyboardNotificationInfo&) override { seen.push_back("didHide"); }

@@ -1,6 +1,7 @@
 // Menus and their items: claim rules, tracking, activation, layout, sprite items, toggles.
 #include <gtest/gtest.h>
 
+#include "Probe.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -8,7 +9,6 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "Probe.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -60,8 +60,8 @@ struct MenuFixture : ::testing::Test {
   }
   // An item of 100 x 40 centred at (x, y) in a menu at the origin.
   MenuItemSprite* item(float x, float y) {
-    MenuItemSprite* it = MenuItemSprite::create(box(100, 40), box(100, 40), box(100, 40), r,
-                                                ENGINE_SEL_SENDER(Receiver::clicked));
+    MenuItemSprite* it =
+        MenuItemSprite::create(box(100, 40), box(100, 40), box(100, 40), r, ENGINE_SEL_SENDER(Receiver::clicked));
     it->setPosition(x, y);
     return it;
   }
@@ -86,7 +86,10 @@ TEST_F(MenuFixture, TapOnAnItemActivatesItOnceWithItselfAsSender) {
 }
 
 TEST_F(MenuFixture, NoClaimCasesFallThroughToHandlersBehind) {
-  struct Case { const char* what; std::function<void(Menu*, MenuItem*, Node*)> setup; };
+  struct Case {
+    const char* what;
+    std::function<void(Menu*, MenuItem*, Node*)> setup;
+  };
   const Case cases[] = {
       {"menu hidden", [](Menu* m, MenuItem*, Node*) { m->setVisible(false); }},
       {"ancestor hidden", [](Menu*, MenuItem*, Node* holder) { holder->setVisible(false); }},

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Probe.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
-#include "Probe.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -98,8 +98,7 @@ TEST_F(NodeFixture, EnterRunsInsideAddChildAndExitBeforeCleanupInsideRemove) {
   EXPECT_TRUE(child->isRunning());
   j.clear();
   parent->removeFromParent();
-  EXPECT_EQ(j.events,
-            (std::vector<std::string>{"parent:exit", "child:exit", "parent:cleanup", "child:cleanup"}));
+  EXPECT_EQ(j.events, (std::vector<std::string>{"parent:exit", "child:exit", "parent:cleanup", "child:cleanup"}));
   EXPECT_FALSE(child->isRunning());
 }
 
@@ -182,7 +181,10 @@ TEST_F(NodeFixture, RotationIsClockwiseAndTheMuzzleRuleHolds) {
 }
 
 TEST_F(NodeFixture, ZeroScaleMakesNodeSpaceNonFinite) {
-  struct Case { bool onNode; bool onAncestor; };
+  struct Case {
+    bool onNode;
+    bool onAncestor;
+  };
   for (Case c : {Case{true, false}, Case{false, true}}) {
     Node* parent = Node::create();
     Node* n = Node::create();

@@ -1,11 +1,11 @@
 // Timers and per-frame updates driven by the director's frame loop.
 #include <gtest/gtest.h>
 
+#include "Probe.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/testing/Harness.h"
-#include "Probe.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -34,7 +34,12 @@ const SelTimer kB = ENGINE_SEL_TIMER(Probe::tickB);
 }  // namespace
 
 TEST_F(SchedulerFixture, IntervalTimersFireOnExactTicksWithoutDrift) {
-  struct Case { float dt; float interval; int ticks; int period; };
+  struct Case {
+    float dt;
+    float interval;
+    int ticks;
+    int period;
+  };
   const Case cases[] = {{1.f / 60.f, 0.05f, 60000, 3}, {0.05f, 1.0f, 20000, 20}, {0.05f, 0.05f, 1000, 1}};
   for (const Case& c : cases) {
     Probe* p = addProbe("p");
@@ -277,7 +282,10 @@ struct Listener {
 class MultiNode : public Listener, public Node {
  public:
   ENGINE_CREATE_FUNC(MultiNode)
-  void tick(float) { ++ticks; self = this; }
+  void tick(float) {
+    ++ticks;
+    self = this;
+  }
   int ticks = 0;
   MultiNode* self = nullptr;
 };

@@ -2,13 +2,13 @@
 // immediate removals, cancel; the Back key.
 #include <gtest/gtest.h>
 
+#include "Probe.h"
 #include "engine/input/BackKeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
-#include "Probe.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -92,9 +92,9 @@ TEST_F(TouchFixture, PrioritiesAscendAndEqualPriorityLaterFirst) {
 }
 
 TEST_F(TouchFixture, ClaimantsGetTheLaterPhasesInOrderOthersNever) {
-  Handler* list = Handler::create(&j, "list");          // claims, does not swallow
-  Handler* panel = Handler::create(&j, "panel");        // claims and swallows
-  Handler* behind = Handler::create(&j, "behind");      // never reached
+  Handler* list = Handler::create(&j, "list");      // claims, does not swallow
+  Handler* panel = Handler::create(&j, "panel");    // claims and swallows
+  Handler* behind = Handler::create(&j, "behind");  // never reached
   Handler* ignorer = Handler::create(&j, "ignorer", false);
   AllAtOnce* bar = AllAtOnce::create(&j, "bar");
   d->addTargetedDelegate(ignorer, -130, true);
@@ -117,8 +117,8 @@ TEST_F(TouchFixture, StandardDelegatesGetOnlyUnswallowedTouches) {
   button->onBegan = [](Handler* self) { self->claim = self->lastLocation.x < 100; };
   h.tap(50, 50, 1);   // on the button: swallowed
   h.tap(500, 50, 2);  // elsewhere: reaches the bar
-  EXPECT_EQ(j.events, (std::vector<std::string>{"button:began", "button:ended", "button:began", "bar:began:2",
-                                                "bar:ended:2"}));
+  EXPECT_EQ(j.events,
+            (std::vector<std::string>{"button:began", "button:ended", "button:began", "bar:began:2", "bar:ended:2"}));
   // Several touches in one report form one set; swallowed ones are left out.
   j.clear();
   d->dispatch(TouchPhase::Began, {{3, Vec2(10, 10)}, {4, Vec2(300, 10)}, {5, Vec2(400, 10)}});
@@ -321,9 +321,7 @@ TEST_F(TouchFixture, BackKeyGoesToRegisteredLayersOfTheRunningSceneOnly) {
 TEST_F(TouchFixture, CustomRegistrationIsUndoneOnExit) {
   struct Slider : Layer {
     ENGINE_CREATE_FUNC(Slider)
-    void registerWithTouchDispatcher() override {
-      TouchDispatcher::instance()->addTargetedDelegate(this, -129, true);
-    }
+    void registerWithTouchDispatcher() override { TouchDispatcher::instance()->addTargetedDelegate(this, -129, true); }
     bool touchBegan(Touch*) override { return ++began > 0; }
     int began = 0;
   };

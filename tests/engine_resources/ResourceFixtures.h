@@ -70,8 +70,8 @@ inline std::vector<std::uint8_t> scrambled(std::vector<std::uint8_t> bytes) {
 // One frame entry of a sheet plist.
 struct SheetFrame {
   std::string name;
-  std::string frame;       // "{{x,y},{w,h}}"
-  std::string offset;      // "{x,y}" or "" to leave the key out
+  std::string frame;   // "{{x,y},{w,h}}"
+  std::string offset;  // "{x,y}" or "" to leave the key out
   bool rotated;
   std::string sourceSize;  // "{w,h}"
   std::string sourceColorRect = std::string();
@@ -79,7 +79,8 @@ struct SheetFrame {
 
 // A sheet plist in the format of engine/README.md. textureFileName "" leaves the metadata key out.
 inline std::string sheetPlist(const std::vector<SheetFrame>& frames, const std::string& textureFileName) {
-  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
   for (const auto& f : frames) {
     x += "<key>" + f.name + "</key>\n<dict>\n";
     x += "<key>frame</key><string>" + f.frame + "</string>\n";

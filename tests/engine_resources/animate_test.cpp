@@ -1,8 +1,8 @@
 // Frame animations and the Animate action, stepped frame by frame on the simulated clock.
+#include "engine/sprites/Animate.h"
 #include "ResourceFixtures.h"
 #include "engine/actions/Composition.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprites/Animate.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
@@ -58,9 +58,9 @@ TEST(AnimateFrameIndexTest, FrameKShowsFromKOverN) {
     float t;
     int n;
     int expected;
-  } cases[] = {{0.f, 4, 0},     {0.2499f, 4, 0}, {0.25f, 4, 1},  {0.24999999f, 4, 1}, {0.5f, 4, 2},
-               {0.74f, 4, 2},   {0.75f, 4, 3},   {0.9999f, 4, 3}, {1.f, 4, 3},         {1.2f, 4, 3},
-               {-0.1f, 4, 0},   {0.f, 1, 0},     {1.f, 1, 0},     {0.5f, 2, 1}};
+  } cases[] = {{0.f, 4, 0},   {0.2499f, 4, 0}, {0.25f, 4, 1},   {0.24999999f, 4, 1}, {0.5f, 4, 2},
+               {0.74f, 4, 2}, {0.75f, 4, 3},   {0.9999f, 4, 3}, {1.f, 4, 3},         {1.2f, 4, 3},
+               {-0.1f, 4, 0}, {0.f, 1, 0},     {1.f, 1, 0},     {0.5f, 2, 1}};
   for (const auto& c : cases) EXPECT_EQ(Animate::frameIndexFor(c.t, c.n), c.expected) << c.t << " of " << c.n;
 }
 

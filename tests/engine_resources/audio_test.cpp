@@ -74,13 +74,13 @@ TEST_F(AudioTest, PauseAndResumeOfMusicAndEffectsAreRecordedOnlyWhenTheyChangeSo
   audio_->pauseBackgroundMusic();
   EXPECT_TRUE(audio_->isBackgroundMusicPaused());
   EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
-  audio_->pauseBackgroundMusic();   // already paused: ignored
+  audio_->pauseBackgroundMusic();  // already paused: ignored
   audio_->pauseAllEffects();
   EXPECT_TRUE(rec_.areEffectsPaused());
   audio_->resumeBackgroundMusic();
   audio_->resumeAllEffects();
   audio_->stopBackgroundMusic();
-  audio_->stopBackgroundMusic();    // already stopped: ignored
+  audio_->stopBackgroundMusic();  // already stopped: ignored
   EXPECT_EQ(calls(), (std::vector<Call>{Call::PlayMusic, Call::PauseMusic, Call::PauseAllEffects, Call::ResumeMusic,
                                         Call::ResumeAllEffects, Call::StopMusic}));
   EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
@@ -91,9 +91,8 @@ TEST_F(AudioTest, EffectsAreRecordedInOrderWithTheirFileNamesAndDistinctIds) {
   const char* files[] = {"effect_fire_2.mp3", "effect_catch.mp3", "effect_fire_2.mp3", "effect_button_out.wav"};
   std::vector<unsigned> ids;
   for (const char* f : files) ids.push_back(audio_->playEffect(f));
-  EXPECT_EQ(rec_.getEffectsPlayed(),
-            (std::vector<std::string>{"effect_fire_2.mp3", "effect_catch.mp3", "effect_fire_2.mp3",
-                                      "effect_button_out.wav"}));
+  EXPECT_EQ(rec_.getEffectsPlayed(), (std::vector<std::string>{"effect_fire_2.mp3", "effect_catch.mp3",
+                                                               "effect_fire_2.mp3", "effect_button_out.wav"}));
   EXPECT_EQ(rec_.countEffects("effect_fire_2.mp3"), 2);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     EXPECT_NE(ids[i], 0u);
@@ -130,12 +129,27 @@ TEST_F(AudioTest, InstallingABackendAppliesTheCurrentVolumes) {
 std::vector<std::uint8_t> wavBytes() {
   const std::uint32_t rate = 22050, samples = rate / 20, dataSize = samples * 2;
   std::vector<std::uint8_t> b;
-  auto put32 = [&b](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-  auto put16 = [&b](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
+  auto put32 = [&b](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto put16 = [&b](std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
   auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
-  tag("RIFF"); put32(36 + dataSize); tag("WAVE");
-  tag("fmt "); put32(16); put16(1); put16(1); put32(rate); put32(rate * 2); put16(2); put16(16);
-  tag("data"); put32(dataSize);
+  tag("RIFF");
+  put32(36 + dataSize);
+  tag("WAVE");
+  tag("fmt ");
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(rate);
+  put32(rate * 2);
+  put16(2);
+  put16(16);
+  tag("data");
+  put32(dataSize);
   b.resize(b.size() + dataSize, 0);
   return b;
 }

@@ -104,8 +104,9 @@ TEST(DeviceTest, LanguageFollowsTheLocaleUnlessSet) {
     const char* locale;
     Language expected;
   } cases[] = {{"zh_CN.UTF-8", Language::Chinese}, {"zh_TW", Language::Chinese}, {"en_US.UTF-8", Language::English},
-               {"C", Language::English},           {"", Language::English},       {nullptr, Language::English}};
-  for (const auto& c : cases) EXPECT_EQ(Device::languageFromLocale(c.locale), c.expected) << (c.locale ? c.locale : "null");
+               {"C", Language::English},           {"", Language::English},      {nullptr, Language::English}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Device::languageFromLocale(c.locale), c.expected) << (c.locale ? c.locale : "null");
   EXPECT_EQ(static_cast<int>(Language::English), 0);
   EXPECT_EQ(static_cast<int>(Language::Chinese), 1);
   Device::setLanguage(Language::Chinese);

@@ -1,5 +1,6 @@
 // Pictures: the scramble transform, PNG / JPEG and the two scrambled formats, the PNG writer, refusals.
 #include <cstdio>
+// libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
 #include "ResourceFixtures.h"
@@ -35,7 +36,8 @@ std::vector<std::uint8_t> jpegBytes(int w, int h, bool noisy = false) {
   }
   while (c.next_scanline < c.image_height) {
     if (noisy)
-      for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>((i * 97 + c.next_scanline * 31) ^ (i >> 2));
+      for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<unsigned char>((i * 97 + c.next_scanline * 31) ^ (i >> 2));
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
   }
@@ -53,7 +55,8 @@ TEST(ScrambleTest, UnscrambleUndoesScrambleAndTouchesOnlyTheLeadingBytes) {
     std::vector<std::uint8_t> bytes = original;
     scrambleBytes(bytes.data(), bytes.size());
     const std::size_t head = n < kScrambledLength ? n : kScrambledLength;
-    ASSERT_TRUE(std::equal(bytes.begin() + static_cast<long>(head), bytes.end(), original.begin() + static_cast<long>(head)))
+    ASSERT_TRUE(
+        std::equal(bytes.begin() + static_cast<long>(head), bytes.end(), original.begin() + static_cast<long>(head)))
         << "bytes after the first " << kScrambledLength << " changed for length " << n;
     if (n >= kScrambledLength) {
       EXPECT_NE(bytes, original) << n;
@@ -70,8 +73,12 @@ TEST_F(ImageTest, EveryFormatLoadsWithItsSize) {
     const char* name;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
-      {"pic.png", png},           {"pic.PNG", png},           {"pic.jpg", jpg}, {"pic.jpeg", jpg},
-      {"pic.vantrel1", scrambled(png)}, {"pic.vantrel2", scrambled(jpg)},
+      {"pic.png", png},
+      {"pic.PNG", png},
+      {"pic.jpg", jpg},
+      {"pic.jpeg", jpg},
+      {"pic.vantrel1", scrambled(png)},
+      {"pic.vantrel2", scrambled(jpg)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,14 +123,14 @@ TEST_F(ImageTest, UnknownMissingOrBrokenPicturesFailWithOneLogLine) {
     std::vector<std::uint8_t> bytes;
     bool present;
   } cases[] = {
-      {"pic.gif", png, true},                // unknown extension, whatever the contents
+      {"pic.gif", png, true},  // unknown extension, whatever the contents
       {"noext", png, true},
-      {"gone.png", {}, false},               // missing
+      {"gone.png", {}, false},  // missing
       {"empty.png", {}, true},
       {"half.png", truncated, true},
       {"half.jpg", jpgTruncated, true},
-      {"jpeg_named.png", jpegBytes(4, 4), true},  // contents do not match the extension
-      {"plain_as_scrambled.vantrel1", png, true}, // not scrambled: the unscramble breaks the header
+      {"jpeg_named.png", jpegBytes(4, 4), true},   // contents do not match the extension
+      {"plain_as_scrambled.vantrel1", png, true},  // not scrambled: the unscramble breaks the header
       {"garbage.vantrel2", std::vector<std::uint8_t>(300, 0xAB), true},
   };
   for (const auto& c : cases) {

@@ -77,13 +77,7 @@ TEST_F(SettingsTest, AbsentKeysAndUnparsableValuesGiveTheDefault) {
 
 TEST_F(SettingsTest, SpecialCharactersAndUtf8RoundTrip) {
   const std::string values[] = {
-      "<&>\"'",
-      "玩家一号",
-      "ABCxyz019+/=",
-      "a\nb\tc\r",
-      "  leading and trailing  ",
-      "",
-      "&amp; stays literal",
+      "<&>\"'",       "玩家一号", "ABCxyz019+/=", "a\nb\tc\r", "  leading and trailing  ", "", "&amp; stays literal",
       "]]> <!-- -->",
   };
   for (std::size_t i = 0; i < std::size(values); ++i) store_->setStringForKey("k" + std::to_string(i), values[i]);

@@ -1,8 +1,8 @@
 // Sprites: content size from frames, trimmed and rotated frames in the quad, flips, tint, blend, drawing.
+#include "engine/sprites/Sprite.h"
 #include "ResourceFixtures.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/Texture.h"
 
@@ -30,11 +30,11 @@ class SpriteTest : public ResourceTest {
   void SetUp() override {
     ResourceTest::SetUp();
     FileUtils::instance()->addOverlayFile("birds.png", pngBytes(64, 32));
-    FileUtils::instance()->addOverlayFile(
-        "birds.plist", sheetPlist({{"plain.png", "{{0,0},{10,20}}", "{0,0}", false, "{10,20}"},
-                                   {"trim.png", "{{10,0},{8,6}}", "{2,-3}", false, "{20,16}"},
-                                   {"rot.png", "{{30,0},{12,5}}", "{0,0}", true, "{12,5}"}},
-                                  ""));
+    FileUtils::instance()->addOverlayFile("birds.plist",
+                                          sheetPlist({{"plain.png", "{{0,0},{10,20}}", "{0,0}", false, "{10,20}"},
+                                                      {"trim.png", "{{10,0},{8,6}}", "{2,-3}", false, "{20,16}"},
+                                                      {"rot.png", "{{30,0},{12,5}}", "{0,0}", true, "{12,5}"}},
+                                                     ""));
     ASSERT_TRUE(SpriteFrameCache::instance()->addSheet("birds.plist"));
   }
   void TearDown() override {

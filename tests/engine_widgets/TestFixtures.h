@@ -21,7 +21,9 @@ inline void addPng(const std::string& name, int w, int h) {
 inline std::string sampleFnt(const std::string& page) {
   return "info face=\"Sample\" size=24 bold=0 italic=0 charset=\"\" unicode=1 padding=0,0,0,0 spacing=1,1\n"
          "common lineHeight=24 base=20 scaleW=64 scaleH=64 pages=1 packed=0\n"
-         "page id=0 file=\"" + page + "\"\n"
+         "page id=0 file=\"" +
+         page +
+         "\"\n"
          "chars count=4\n"
          "char id=65 x=0 y=0 width=9 height=18 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
          "char id=66 x=10 y=0 width=11 height=18 xoffset=0 yoffset=2 xadvance=12 page=0 chnl=15\n"

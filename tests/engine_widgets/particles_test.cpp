@@ -176,8 +176,10 @@ TEST_F(ParticlesTest, PositionTypesDecideWhetherLiveParticlesFollow) {
     ASSERT_GE(s->getParticleCount(), 1);
     EXPECT_EQ(s->getParticleWorldPosition(0), Vec2(100, 100));
     s->stopSystem();  // no new particles at the new place
-    if (c.moveParent) holder->setPosition(50, 30);
-    else s->setPosition(300, 150);
+    if (c.moveParent)
+      holder->setPosition(50, 30);
+    else
+      s->setPosition(300, 150);
     harness_.step(1, kDt);
     EXPECT_EQ(s->getParticleWorldPosition(0), c.expected)
         << "type " << static_cast<int>(c.type) << (c.moveParent ? " parent moved" : " emitter moved");
@@ -236,7 +238,8 @@ TEST_F(ParticlesTest, TheSameSeedReplaysTheSameParticles) {
   scene_->addChild(b);
   harness_.step(5, kDt);
   ASSERT_EQ(a->getParticleCount(), b->getParticleCount());
-  for (int i = 0; i < a->getParticleCount(); ++i) EXPECT_EQ(a->getParticleWorldPosition(i), b->getParticleWorldPosition(i));
+  for (int i = 0; i < a->getParticleCount(); ++i)
+    EXPECT_EQ(a->getParticleWorldPosition(i), b->getParticleWorldPosition(i));
 }
 
 TEST_F(ParticlesTest, GravityAndColoursEvolveOverALife) {

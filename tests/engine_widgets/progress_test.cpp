@@ -80,8 +80,13 @@ TEST_F(ProgressTest, PercentageIsClampedToZeroAndHundred) {
   struct Case {
     float in;
     float out;
-  } cases[] = {{-5.f, 0.f}, {0.f, 0.f}, {30.f, 30.f}, {100.f, 100.f}, {250.f, 100.f},
-               {std::numeric_limits<float>::quiet_NaN(), 0.f}, {std::numeric_limits<float>::infinity(), 100.f}};
+  } cases[] = {{-5.f, 0.f},
+               {0.f, 0.f},
+               {30.f, 30.f},
+               {100.f, 100.f},
+               {250.f, 100.f},
+               {std::numeric_limits<float>::quiet_NaN(), 0.f},
+               {std::numeric_limits<float>::infinity(), 100.f}};
   for (const Case& c : cases) {
     t->setPercentage(c.in);
     EXPECT_FLOAT_EQ(t->getPercentage(), c.out) << c.in;
@@ -98,12 +103,10 @@ TEST_F(ProgressTest, BarFillsFromTheMidpointAlongItsRate) {
     float percent;
     Rect expected;  // normalised
   } cases[] = {
-      {{0, 0}, {1, 0}, 30, {0, 0, 0.3f, 1}},        // the splash bar: left to right, full height
-      {{0, 0.5f}, {1, 0}, 30, {0, 0, 0.3f, 1}},     // the experience bar
-      {{0, 0.5f}, {1, 0}, 100, {0, 0, 1, 1}},
-      {{1, 0}, {1, 0}, 25, {0.75f, 0, 0.25f, 1}},   // right to left
-      {{0.5f, 0.5f}, {1, 0}, 50, {0.25f, 0, 0.5f, 1}},
-      {{0, 0}, {0, 1}, 40, {0, 0, 1, 0.4f}},        // bottom to top
+      {{0, 0}, {1, 0}, 30, {0, 0, 0.3f, 1}},     // the splash bar: left to right, full height
+      {{0, 0.5f}, {1, 0}, 30, {0, 0, 0.3f, 1}},  // the experience bar
+      {{0, 0.5f}, {1, 0}, 100, {0, 0, 1, 1}},          {{1, 0}, {1, 0}, 25, {0.75f, 0, 0.25f, 1}},  // right to left
+      {{0.5f, 0.5f}, {1, 0}, 50, {0.25f, 0, 0.5f, 1}}, {{0, 0}, {0, 1}, 40, {0, 0, 1, 0.4f}},       // bottom to top
       {{0, 0}, {1, 1}, 50, {0, 0, 0.5f, 0.5f}},
   };
   for (const Case& c : cases) {
@@ -167,7 +170,8 @@ TEST_F(ProgressTest, RadialSweepsClockwiseFromTwelveOClock) {
     std::vector<Quad> quads;
     for (const auto& d : recorder.draws) quads.insert(quads.end(), d.quads.begin(), d.quads.end());
     const Rect box(300, 230, 200, 20);
-    for (const Vec2& p : c.in) EXPECT_TRUE(coveredByFan(quads, p, box)) << c.percent << "% (" << p.x << "," << p.y << ")";
+    for (const Vec2& p : c.in)
+      EXPECT_TRUE(coveredByFan(quads, p, box)) << c.percent << "% (" << p.x << "," << p.y << ")";
     for (const Vec2& p : c.out)
       EXPECT_FALSE(coveredByFan(quads, p, box)) << c.percent << "% (" << p.x << "," << p.y << ")";
     if (c.percent == 0) {
@@ -181,7 +185,8 @@ TEST_F(ProgressTest, ProgressToMovesLinearlyAndCallsBackOnTheLastFrame) {
   ProgressTimer* t = makeTimer();
   scene_->addChild(t);
   Recorder* rec = new Recorder();
-  t->runAction(Sequence::create({ProgressTo::create(1.0f, 100), CallFunc::create(rec, ENGINE_SEL_VOID(Recorder::done))}));
+  t->runAction(
+      Sequence::create({ProgressTo::create(1.0f, 100), CallFunc::create(rec, ENGINE_SEL_VOID(Recorder::done))}));
   harness_.step(10, 0.05f);
   EXPECT_NEAR(t->getPercentage(), 50.f, 1e-3f);
   EXPECT_EQ(rec->calls, 0);

@@ -3,10 +3,10 @@
 // around a clipping node's children.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
+#include <string>
 
 #include "RecordingRenderer.h"
 #include "engine/base/Log.h"
@@ -153,9 +153,9 @@ TEST_F(RenderTextureTest, InstalledBackendCapturesAndThePictureIsShownCentred) {
   const Quad& q = recorder.draws[0].quads[0];
   EXPECT_FLOAT_EQ((q.bl.x + q.tr.x) * 0.5f, 100.f);  // centred on its position
   EXPECT_FLOAT_EQ((q.bl.y + q.tr.y) * 0.5f, 200.f);
-  EXPECT_FLOAT_EQ(q.tr.x - q.bl.x, 40.f);             // scaled per axis
+  EXPECT_FLOAT_EQ(q.tr.x - q.bl.x, 40.f);  // scaled per axis
   EXPECT_FLOAT_EQ(q.tr.y - q.bl.y, 12.f);
-  EXPECT_FLOAT_EQ(q.tl.v, 0.f);                       // upright: the first row on top
+  EXPECT_FLOAT_EQ(q.tl.v, 0.f);  // upright: the first row on top
 }
 
 TEST_F(RenderTextureTest, ClippingNodeWrapsOnlyItsChildrenInScissor) {

@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GlView.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
 #include "engine/text/BitmapFont.h"
@@ -20,7 +21,6 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/text/Utf8.h"
-#include "engine/sprites/Texture.h"
 
 using namespace engine;
 using widgets_test::RecordingRenderer;
@@ -57,14 +57,17 @@ TEST(Utf8, DecodesValidAndReplacesMalformedSequences) {
   } cases[] = {
       {"", U""},
       {"ab", U"ab"},
-      {"ab\xE4\xB8\xAD", U"ab\u4E2D"},                 // 中
-      {"\xC3\xA9", U"\u00E9"},                         // é
-      {"\xF0\x9F\x98\x80", U"\U0001F600"},             // four bytes
-      {"\xE4\xB8", U"\uFFFD\uFFFD"},                   // truncated at the end
-      {"\xC0\xAF", U"\uFFFD\uFFFD"},                   // overlong '/'
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},         // a surrogate
-      {"a\xFFz", U"a\uFFFDz"},                         // a byte that never starts a sequence
-      {"\xE4" "a", U"\uFFFD" "a"},                     // a lead byte followed by ASCII
+      {"ab\xE4\xB8\xAD", U"ab\u4E2D"},          // 中
+      {"\xC3\xA9", U"\u00E9"},                  // é
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},      // four bytes
+      {"\xE4\xB8", U"\uFFFD\uFFFD"},            // truncated at the end
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+      {"a\xFFz", U"a\uFFFDz"},                  // a byte that never starts a sequence
+      {"\xE4"
+       "a",
+       U"\uFFFD"
+       "a"},  // a lead byte followed by ASCII
   };
   for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.in), c.out) << "input of " << c.in.size() << " bytes";
 }
@@ -113,8 +116,8 @@ TEST(BitmapFontParse, SkipsMalformedLinesButKeepsTheRest) {
   const std::string text =
       "common lineHeight=10 base=8\r\n"
       "page id=0 file=\"a.png\"\r\n"
-      "char x=0 y=0\r\n"                                   // no id
-      "char id=-5 x=0\r\n"                                 // negative id
+      "char x=0 y=0\r\n"                                     // no id
+      "char id=-5 x=0\r\n"                                   // negative id
       "char id=66 x=1 y=2 width=-3 height=4 xadvance=5\r\n"  // negative size
       "char id=65 x=0 y=0 width=4 height=4 xadvance=5\r\n";
   LogCapture capture;
@@ -137,15 +140,13 @@ TEST_F(TextTest, BitmapFontLabelWidthIsTheSumOfAdvancesAndLinesAddHeight) {
     float width;
     float height;
   } cases[] = {
-      {"", 0, 0},
-      {"A", 10, 24},
-      {"AB", 20, 24},           // 10 + 12 - 2 kerning
-      {"BA", 22, 24},           // no kerning that way round
-      {"1A1", 26, 24},
-      {"A\xE4\xB8\xAD", 30, 24},  // UTF-8 Chinese glyph
-      {"AZ1", 18, 24},          // Z is unknown: skipped, no advance
-      {"A\nBB", 24, 48},        // widest line, two lines
-      {"A\n", 10, 48},          // a trailing break still adds a line
+      {"", 0, 0},        {"A", 10, 24},
+      {"AB", 20, 24},                                // 10 + 12 - 2 kerning
+      {"BA", 22, 24},                                // no kerning that way round
+      {"1A1", 26, 24},   {"A\xE4\xB8\xAD", 30, 24},  // UTF-8 Chinese glyph
+      {"AZ1", 18, 24},                               // Z is unknown: skipped, no advance
+      {"A\nBB", 24, 48},                             // widest line, two lines
+      {"A\n", 10, 48},                               // a trailing break still adds a line
   };
   for (const Case& c : cases) {
     LabelBMFont* label = LabelBMFont::create(c.text, "sample.fnt");
@@ -191,7 +192,7 @@ TEST_F(TextTest, BitmapFontGlyphQuadsSitOnTheirLinesFromTheTop) {
   // Anchor (0.5, 0.5) of a 12 x 48 block at (100, 100): left edge 94, bottom 76.
   EXPECT_FLOAT_EQ(q.bl.x, 94.f + 1.f);
   EXPECT_FLOAT_EQ(q.bl.y, 76.f + 28.f);
-  EXPECT_FLOAT_EQ(q.tl.v, 0.f);            // glyph row 0 is the picture's top
+  EXPECT_FLOAT_EQ(q.tl.v, 0.f);  // glyph row 0 is the picture's top
   EXPECT_FLOAT_EQ(q.bl.v, 18.f / 64.f);
   EXPECT_FLOAT_EQ(q.br.u, 9.f / 64.f);
 }
@@ -217,11 +218,8 @@ TEST_F(TextTest, AtlasLabelSizeCountsEveryCharacterButDrawsOnlyThoseInThePicture
     float width;
     int visible;
   } cases[] = {
-      {"0123", 52, 4},
-      {"", 0, 0},
-      {"9", 13, 1},
-      {"12:3", 52, 3},   // ':' is the eleventh cell, which the picture lacks
-      {"/0", 26, 1},     // before the first character
+      {"0123", 52, 4}, {"", 0, 0}, {"9", 13, 1}, {"12:3", 52, 3},  // ':' is the eleventh cell, which the picture lacks
+      {"/0", 26, 1},                                               // before the first character
       {"x", 13, 0},
   };
   RecordingRenderer recorder;
@@ -272,12 +270,12 @@ TEST_F(TextTest, TtfLabelMeasuresWithDeterministicMetrics) {
     float width;
     float height;
   } cases[] = {
-      {"abc", 20, 30, 25},                          // 3 x 10; line ceil(1.25 x 20)
-      {"\xE4\xB8\xAD\xE6\x96\x87", 20, 40, 25},     // two Chinese characters, 20 each
-      {"ab\ncdef", 20, 40, 50},                     // widest line, two lines
-      {"a", 13, 7, 17},                             // 6.5 rounded up; ceil(16.25)
+      {"abc", 20, 30, 25},                       // 3 x 10; line ceil(1.25 x 20)
+      {"\xE4\xB8\xAD\xE6\x96\x87", 20, 40, 25},  // two Chinese characters, 20 each
+      {"ab\ncdef", 20, 40, 50},                  // widest line, two lines
+      {"a", 13, 7, 17},                          // 6.5 rounded up; ceil(16.25)
       {"", 20, 0, 0},
-      {"a\n\nb", 10, 5, 39},                        // an empty middle line still counts
+      {"a\n\nb", 10, 5, 39},  // an empty middle line still counts
   };
   for (const Case& c : cases) {
     LabelTTF* label = LabelTTF::create(c.text, "Arial", c.size);
@@ -510,7 +508,7 @@ TEST_F(TextTest, BitmapFontLinesCanBeCentredOrRightAligned) {
     float secondLineX;  // x of the short second line's glyph; the block is 28 wide
   } cases[] = {
       {TextAlignment::Left, 0.f},
-      {TextAlignment::Center, 8.f},   // line "B" is 12, block 28: (28 - 12) / 2
+      {TextAlignment::Center, 8.f},  // line "B" is 12, block 28: (28 - 12) / 2
       {TextAlignment::Right, 16.f},
   };
   for (const Case& c : cases) {

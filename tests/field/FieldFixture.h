@@ -14,12 +14,6 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
-#include "field/AnimalItem.h"
-#include "field/Bullet.h"
-#include "field/Light.h"
-#include "field/Net.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -28,15 +22,21 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/AnimationCache.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
+#include "field/AnimalItem.h"
+#include "field/Bullet.h"
 #include "field/GameMainLayer.h"
-#include "services/SoundEngine.h"
+#include "field/Light.h"
+#include "field/Net.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "record/VTCodec.h"
-#include "engine/sprites/Sprite.h"
+#include "services/SoundEngine.h"
 #include "tests/support/GameWorld.h"
 
 // Stand-in picture sizes.
@@ -53,10 +53,14 @@ inline engine::Texture* standInTexture(int w = 4, int h = 4) { return vttest::bl
 
 inline engine::SpriteFrame* standInFrame(const std::string& name) {
   engine::Size size(kOtherSide, kOtherSide);
-  if (name.rfind("bird_", 0) == 0) size = engine::Size(kBirdW, kBirdH);
-  else if (name.rfind("bullet_", 0) == 0) size = engine::Size(kBulletW, kBulletH);
-  else if (name.rfind("net_", 0) == 0) size = engine::Size(kNetW, kNetH);
-  else if (name.rfind("light_", 0) == 0) size = engine::Size(60, 480);
+  if (name.rfind("bird_", 0) == 0)
+    size = engine::Size(kBirdW, kBirdH);
+  else if (name.rfind("bullet_", 0) == 0)
+    size = engine::Size(kBulletW, kBulletH);
+  else if (name.rfind("net_", 0) == 0)
+    size = engine::Size(kNetW, kNetH);
+  else if (name.rfind("light_", 0) == 0)
+    size = engine::Size(60, 480);
   return vttest::blankFrame(size);
 }
 
@@ -67,18 +71,16 @@ class FieldFixture : public ::testing::Test {
     ASSERT_FALSE(folder.empty());
     harness = std::make_unique<engine::testing::Harness>(kStartMs);
     engine::SpriteFrameCache::instance()->setMissingFrameHook(standInFrame);
-    engine::TextureCache::instance()->setMissingTextureHook(
-        [](const std::string& file) {
-          // The digit atlas needs ten glyph cells.
-          return file == "float_nums.png" ? standInTexture(100, 10) : standInTexture();
-        });
+    engine::TextureCache::instance()->setMissingTextureHook([](const std::string& file) {
+      // The digit atlas needs ten glyph cells.
+      return file == "float_nums.png" ? standInTexture(100, 10) : standInTexture();
+    });
     const std::string water =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
         "<key>maxParticles</key><integer>20</integer><key>duration</key><real>-1</real>"
         "<key>particleLifespan</key><real>1</real><key>textureFileName</key><string>dot.png</string>"
         "</dict></plist>";
-    engine::FileUtils::instance()->addOverlayFile(
-        "dot.plist", std::vector<std::uint8_t>(water.begin(), water.end()));
+    engine::FileUtils::instance()->addOverlayFile("dot.plist", std::vector<std::uint8_t>(water.begin(), water.end()));
     GameData::shareData()->money = 100;
 
     scene = engine::Scene::create();
@@ -113,9 +115,7 @@ class FieldFixture : public ::testing::Test {
     return bird;
   }
   // A bird that stands still where it is put.
-  AnimalItem* addStillBird(int kind, float x, float y) {
-    return addBird(kind, MOVE_WAY_LINE, x, y, 0, 0);
-  }
+  AnimalItem* addStillBird(int kind, float x, float y) { return addBird(kind, MOVE_WAY_LINE, x, y, 0, 0); }
 
   // The field of the game scene singleton, where rewards of caught birds land.
   GameMainLayer* sceneField() { return GameScene::shareScene()->getMainLayer(); }

@@ -21,14 +21,16 @@ long seedWhoseFirstDraw(Pred accept) {
 }
 
 TEST_F(BirdTest, KindTableMatchesTheBirds) {
-  struct Row { int kind, flap, catchFrames, coin; float speed; int group; };
+  struct Row {
+    int kind, flap, catchFrames, coin;
+    float speed;
+    int group;
+  };
   const Row rows[] = {
-      {0, 10, 2, 1, 5.6f, 5},   {1, 10, 2, 2, 5.0f, 5},   {2, 10, 2, 4, 4.8f, 5},
-      {3, 10, 2, 8, 4.5f, 2},   {4, 10, 2, 16, 4.0f, 2},  {5, 10, 2, 32, 3.5f, 2},
-      {6, 10, 2, 40, 4.5f, 2},  {7, 10, 4, 40, 4.2f, 2},  {8, 10, 4, 80, 3.7f, 1},
-      {9, 16, 4, 100, 2.8f, 1}, {10, 16, 4, 90, 2.7f, 1}, {11, 16, 4, 100, 2.5f, 1},
-      {12, 10, 4, 80, 3.2f, 1}, {13, 10, 4, 60, 3.8f, 1}, {14, 10, 2, 70, 3.0f, 1},
-      {15, 10, 4, 70, 3.0f, 1},
+      {0, 10, 2, 1, 5.6f, 5},   {1, 10, 2, 2, 5.0f, 5},   {2, 10, 2, 4, 4.8f, 5},   {3, 10, 2, 8, 4.5f, 2},
+      {4, 10, 2, 16, 4.0f, 2},  {5, 10, 2, 32, 3.5f, 2},  {6, 10, 2, 40, 4.5f, 2},  {7, 10, 4, 40, 4.2f, 2},
+      {8, 10, 4, 80, 3.7f, 1},  {9, 16, 4, 100, 2.8f, 1}, {10, 16, 4, 90, 2.7f, 1}, {11, 16, 4, 100, 2.5f, 1},
+      {12, 10, 4, 80, 3.2f, 1}, {13, 10, 4, 60, 3.8f, 1}, {14, 10, 2, 70, 3.0f, 1}, {15, 10, 4, 70, 3.0f, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kind);
@@ -63,8 +65,10 @@ TEST_F(BirdTest, SetAngleTurnsThePictureToTheHeading) {
 
 // Axis mode: exactly 0, 90 and 180 move along their axis; any other heading moves down.
 TEST_F(BirdTest, AxisModeHeadings) {
-  struct Case { float heading, dx, dy; };
-  const Case cases[] = {{0, 5, 0}, {90, 0, 5}, {180, -5, 0}, {270, 0, -5},
+  struct Case {
+    float heading, dx, dy;
+  };
+  const Case cases[] = {{0, 5, 0},   {90, 0, 5},   {180, -5, 0}, {270, 0, -5},
                         {45, 0, -5}, {360, 0, -5}, {-90, 0, -5}, {90.001f, 0, -5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.heading);
@@ -85,7 +89,12 @@ TEST_F(BirdTest, LineModeMovesAlongTheHeading) {
 }
 
 TEST_F(BirdTest, WanderBiasResetsAfterTheStepThatPassesNine) {
-  struct Case { int bias; bool turnUp; int biasAfter; float headingAfter; };
+  struct Case {
+    int bias;
+    bool turnUp;
+    int biasAfter;
+    float headingAfter;
+  };
   // A draw below 0.3 adds one to the bias, above 0.7 takes one away.
   const Case cases[] = {{9, true, 0, 103}, {-9, false, 0, 97}, {8, true, 9, 103},
                         {0, true, 1, 103}, {0, false, -1, 97}, {2, false, 1, 103}};
@@ -195,10 +204,11 @@ TEST_F(BirdTest, QuadraticPathStartsAtControlPointOne) {
 
 // The heading follows the motion of a path step.
 TEST_F(BirdTest, PathHeadingFollowsTheMotion) {
-  struct Case { float dx, dy, heading; };
-  const Case cases[] = {{10, 0, 0},     {-10, 0, 180},   {0, 0, 180},  {0, 10, 90},
-                        {0, -10, 270},  {10, 10, 45},    {-10, 10, 135}, {-10, -10, 225},
-                        {10, -10, 315}};
+  struct Case {
+    float dx, dy, heading;
+  };
+  const Case cases[] = {{10, 0, 0},   {-10, 0, 180},  {0, 0, 180},     {0, 10, 90},   {0, -10, 270},
+                        {10, 10, 45}, {-10, 10, 135}, {-10, -10, 225}, {10, -10, 315}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
     AnimalItem* bird = addBird(0, MOVE_WAY_BEZIER, 0, 0, 1, 0);
@@ -230,18 +240,22 @@ TEST_F(BirdTest, ShadowStaysRightAndDownWhateverTheHeading) {
 }
 
 TEST_F(BirdTest, LeavingTheFieldCircle) {
-  struct Case { MOVE_WAY way; float x, y, heading, speed; bool outside; };
+  struct Case {
+    MOVE_WAY way;
+    float x, y, heading, speed;
+    bool outside;
+  };
   const float cx = 400, cy = 240, radius = 600;
   const Case cases[] = {
       // Axis mode: one-dimensional, and never while still approaching the centre.
-      {MOVE_WAY_AXIS, -300, 240, 0, 5, false},      // far left, flying right: approaching
-      {MOVE_WAY_AXIS, -300, 240, 180, 5, true},     // far left, flying left
-      {MOVE_WAY_AXIS, -201, 240, 180, 5, false},    // exactly radius + 1 away: not beyond
+      {MOVE_WAY_AXIS, -300, 240, 0, 5, false},    // far left, flying right: approaching
+      {MOVE_WAY_AXIS, -300, 240, 180, 5, true},   // far left, flying left
+      {MOVE_WAY_AXIS, -201, 240, 180, 5, false},  // exactly radius + 1 away: not beyond
       {MOVE_WAY_AXIS, -202, 240, 180, 5, true},
-      {MOVE_WAY_AXIS, 400, 900, 270, 5, false},     // above, flying down: approaching
+      {MOVE_WAY_AXIS, 400, 900, 270, 5, false},  // above, flying down: approaching
       {MOVE_WAY_AXIS, 400, 900, 90, 5, true},
-      {MOVE_WAY_AXIS, 1100, 2000, 180, 5, false},   // x approaching; y is not looked at
-      {MOVE_WAY_AXIS, 400, -400, 45, 5, true},      // 45 counts as down
+      {MOVE_WAY_AXIS, 1100, 2000, 180, 5, false},  // x approaching; y is not looked at
+      {MOVE_WAY_AXIS, 400, -400, 45, 5, true},     // 45 counts as down
       // Other modes: the circle.
       {MOVE_WAY_LINE, 400 + 601, 240, 0, 5, false},
       {MOVE_WAY_LINE, 400 + 602, 240, 180, 5, true},
@@ -257,8 +271,14 @@ TEST_F(BirdTest, LeavingTheFieldCircle) {
 
 // Resistance over the hit times of one bird (kind 9, coin value 100) hit by power-10 nets.
 TEST_F(BirdTest, ResistanceWearsAndRecoversWithTheGapsBetweenHits) {
-  struct Hit { int64_t gapMs; float resistance; };
-  struct Case { const char* name; std::vector<Hit> hits; };
+  struct Hit {
+    int64_t gapMs;
+    float resistance;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Hit> hits;
+  };
   const Case cases[] = {
       {"wear, partial recovery and full reset over four hits", {{0, 100}, {500, 90}, {1200, 89.1f}, {2300, 100}}},
       {"gap of exactly 2000 ms is no reset and no recovery", {{0, 100}, {2000, 90}}},
@@ -284,7 +304,12 @@ TEST_F(BirdTest, ResistanceWearsAndRecoversWithTheGapsBetweenHits) {
 
 // The catch chance p = power / resistance x 0.3, raised by ice or fire, lowered by the gold.
 TEST_F(BirdTest, CatchChanceFactorsAtTheirBoundaries) {
-  struct Case { unsigned money; bool frozen; bool burning; double factor; };
+  struct Case {
+    unsigned money;
+    bool frozen;
+    bool burning;
+    double factor;
+  };
   const Case cases[] = {
       {500001, false, false, 0.4}, {500000, false, false, 0.5}, {200001, false, false, 0.5},
       {200000, false, false, 0.7}, {50001, false, false, 0.7},  {50000, false, false, 0.9},
@@ -311,7 +336,11 @@ TEST_F(BirdTest, CatchChanceFactorsAtTheirBoundaries) {
 }
 
 TEST_F(BirdTest, TreasureBirdShedsCoinsOnEveryHit) {
-  struct Case { float power; int coins; int value; };
+  struct Case {
+    float power;
+    int coins;
+    int value;
+  };
   const Case cases[] = {{3.9f, 19, 1}, {8, 20, 2}, {4, 20, 1}, {0.1f, 0, 0}, {100, 20, 25}};
   GameData::shareData()->money = 600000;
   for (const Case& c : cases) {

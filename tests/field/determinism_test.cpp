@@ -19,8 +19,8 @@ struct FieldState {
   std::vector<BirdState> birds;
   int animalCount, loopCount, pathIndex, nets;
   bool operator==(const FieldState& o) const {
-    return birds == o.birds && animalCount == o.animalCount && loopCount == o.loopCount &&
-           pathIndex == o.pathIndex && nets == o.nets;
+    return birds == o.birds && animalCount == o.animalCount && loopCount == o.loopCount && pathIndex == o.pathIndex &&
+           nets == o.nets;
   }
 };
 
@@ -45,8 +45,7 @@ class DeterminismTest : public FieldFixture {
       if (i % 10 == 0) field->addBullet(i % 3, 2, 400, 40, static_cast<float>(i % 120 - 60), 0);
       steps(1);
     }
-    FieldState s{{}, field->animalCount, field->loopCount, field->pathIndex,
-                 static_cast<int>(field->netList.size())};
+    FieldState s{{}, field->animalCount, field->loopCount, field->pathIndex, static_cast<int>(field->netList.size())};
     for (AnimalItem* b : field->animalList)
       s.birds.push_back({b->kind, b->moveWay, b->posX, b->posY, b->angle, b->isAnimalDead()});
     return s;

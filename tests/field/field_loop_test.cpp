@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "FieldFixture.h"
-#include "field/FloatNum.h"
-#include "field/FlyCoin.h"
-#include "field/FlyEgg.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/sprites/Sprite.h"
+#include "field/FloatNum.h"
+#include "field/FlyCoin.h"
+#include "field/FlyEgg.h"
 
 namespace {
 
@@ -92,9 +92,12 @@ TEST_F(FieldLoopTest, LoopRunsTwentyStepsASecondWhileOnTheRunningScene) {
 }
 
 TEST_F(FieldLoopTest, BoxTestBoundaries) {
-  struct Case { float ax, ay, aw, ah, bx, by, bw, bh, ka, kb; bool hit; };
+  struct Case {
+    float ax, ay, aw, ah, bx, by, bw, bh, ka, kb;
+    bool hit;
+  };
   const Case cases[] = {
-      {0, 0, 10, 10, 10, 0, 10, 10, 1, 1, false},   // centres 10 apart: boxes only touch
+      {0, 0, 10, 10, 10, 0, 10, 10, 1, 1, false},  // centres 10 apart: boxes only touch
       {0, 0, 10, 10, 9, 0, 10, 10, 1, 1, true},
       {0, 0, 10, 10, -10, 0, 10, 10, 1, 1, false},
       {0, 0, 10, 10, 0, 10, 10, 10, 1, 1, false},
@@ -103,17 +106,15 @@ TEST_F(FieldLoopTest, BoxTestBoundaries) {
       {0, 0, 10, 10, 9, 10, 10, 10, 1, 1, false},
       {0, 0, 100, 100, 85, 0, 100, 100, 0.85f, 0.85f, false},  // 85 wide, half 42
       {0, 0, 100, 100, 84, 0, 100, 100, 0.85f, 0.85f, true},
-      {0, 0, 11, 11, 11, 0, 11, 11, 1, 1, false},   // half of 11 is 5 in integers
+      {0, 0, 11, 11, 11, 0, 11, 11, 1, 1, false},  // half of 11 is 5 in integers
       {0, 0, 11, 11, 10.9f, 0, 11, 11, 1, 1, true},
-      {-0.5f, 0, 10, 10, 9.4f, 0, 10, 10, 1, 1, true},  // -5.5 truncates to -5
+      {-0.5f, 0, 10, 10, 9.4f, 0, 10, 10, 1, 1, true},                // -5.5 truncates to -5
       {400, 240, 65, 30, 400 + 42, 240, 60, 40, 0.9f, 0.45f, false},  // bullet 58 wide, bird 27
       {400, 240, 65, 30, 400 + 41, 240, 60, 40, 0.9f, 0.45f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ax << "," << c.ay << " vs " << c.bx << "," << c.by);
-    EXPECT_EQ(GameMainLayer::checkCollision({c.ax, c.ay}, {c.aw, c.ah}, {c.bx, c.by}, {c.bw, c.bh},
-                                            c.ka, c.kb),
-              c.hit);
+    EXPECT_EQ(GameMainLayer::checkCollision({c.ax, c.ay}, {c.aw, c.ah}, {c.bx, c.by}, {c.bw, c.bh}, c.ka, c.kb), c.hit);
   }
 }
 
@@ -141,7 +142,11 @@ TEST_F(FieldLoopTest, BulletOverlappingTwoBirdsMakesOneNetThatTestsBoth) {
 }
 
 TEST_F(FieldLoopTest, SecondNetOfAStepSeesTheBirdDeadOnlyIfTheFirstCaughtIt) {
-  struct Case { int kind; int level; int coins; };
+  struct Case {
+    int kind;
+    int level;
+    int coins;
+  };
   // Kind 15 sheds power x 5 coins per net hit; kind 4 nets (power 600) always catch.
   const Case cases[] = {{4, 0, 20}, {0, 0, 8}};
   GameData::shareData()->money = 600000;
@@ -229,7 +234,15 @@ TEST_F(FieldLoopTest, BeamSkipsTheEggBirdAndDeadBirds) {
 }
 
 TEST_F(FieldLoopTest, RemovalRulesDuringAndOutsideShows) {
-  struct Case { const char* name; float x; int entered; bool canRemove; bool dead; bool show; bool removed; };
+  struct Case {
+    const char* name;
+    float x;
+    int entered;
+    bool canRemove;
+    bool dead;
+    bool show;
+    bool removed;
+  };
   const Case cases[] = {
       {"inside", 400, 0, false, false, false, false},
       {"outside, never entered", 2000, 0, false, false, false, false},

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "FieldFixture.h"
+#include "arms/SingleShotWeapon.h"
 #include "field/FloatNum.h"
 #include "field/FlyCoin.h"
-#include "arms/SingleShotWeapon.h"
 
 namespace {
 

@@ -17,10 +17,12 @@ Bullet* makeBullet(int kind, int level, float x, float y, float rotation, float 
 }
 
 TEST_F(ShotTest, BulletFliesAlongItsRotation) {
-  struct Case { float rotation, dx, dy; };
+  struct Case {
+    float rotation, dx, dy;
+  };
   const double s45 = 25 * std::sin(45 * 3.1415925 / 180);
-  const Case cases[] = {{0, 0, 25}, {90, 25, 0}, {-90, -25, 0}, {180, 0, -25},
-                        {45, static_cast<float>(s45), static_cast<float>(s45)}};
+  const Case cases[] = {
+      {0, 0, 25}, {90, 25, 0}, {-90, -25, 0}, {180, 0, -25}, {45, static_cast<float>(s45), static_cast<float>(s45)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rotation);
     Bullet* b = makeBullet(2, 1, 400, 240, c.rotation, 0);
@@ -35,11 +37,13 @@ TEST_F(ShotTest, BulletFliesAlongItsRotation) {
 }
 
 TEST_F(ShotTest, BulletOnTheWindowEdgeIsStillInside) {
-  struct Case { float x, y; bool outside; };
-  const Case cases[] = {{0, 240, false},      {800, 240, false},   {400, 0, false},
-                        {400, 480, false},    {0, 0, false},       {800, 480, false},
-                        {-0.01f, 240, true},  {800.01f, 240, true}, {400, -0.01f, true},
-                        {400, 480.01f, true}};
+  struct Case {
+    float x, y;
+    bool outside;
+  };
+  const Case cases[] = {{0, 240, false},     {800, 240, false},   {400, 0, false},     {400, 480, false},
+                        {0, 0, false},       {800, 480, false},   {-0.01f, 240, true}, {800.01f, 240, true},
+                        {400, -0.01f, true}, {400, 480.01f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     EXPECT_EQ(makeBullet(0, 0, c.x, c.y, 0, 0)->isOutofScene(), c.outside);
@@ -48,8 +52,8 @@ TEST_F(ShotTest, BulletOnTheWindowEdgeIsStillInside) {
 
 TEST_F(ShotTest, DelayedBulletWaitsInvisibleAndIsNeitherMovedTestedNorRemoved) {
   addStillBird(3, 400, 240);
-  field->addBullet(0, 0, -10, 240, 90, 0.5f);   // outside the window while it waits
-  field->addBullet(1, 0, 400, 240, 0, 0.5f);    // on a bird while it waits
+  field->addBullet(0, 0, -10, 240, 90, 0.5f);  // outside the window while it waits
+  field->addBullet(1, 0, 400, 240, 0, 0.5f);   // on a bird while it waits
   engine::RefPtr<Bullet> outside(field->bulletList[0]);
   engine::RefPtr<Bullet> onBird(field->bulletList[1]);
   EXPECT_FALSE(outside->active);
@@ -75,10 +79,11 @@ TEST_F(ShotTest, MissingBulletPictureLogsAndGivesAStillBullet) {
 }
 
 TEST_F(ShotTest, NetPowerTables) {
-  const float expected[5][5] = {
-      {0.8f, 1.6f, 2.4f, 3.2f, 4.0f},       {0.7f, 1.4f, 2.1f, 2.8f, 3.5f},
-      {3.45f, 6.9f, 10.35f, 13.8f, 17.25f}, {2.88f, 5.76f, 8.64f, 11.52f, 14.4f},
-      {600, 0, 0, 0, 0}};
+  const float expected[5][5] = {{0.8f, 1.6f, 2.4f, 3.2f, 4.0f},
+                                {0.7f, 1.4f, 2.1f, 2.8f, 3.5f},
+                                {3.45f, 6.9f, 10.35f, 13.8f, 17.25f},
+                                {2.88f, 5.76f, 8.64f, 11.52f, 14.4f},
+                                {600, 0, 0, 0, 0}};
   for (int kind = 0; kind < 5; ++kind)
     for (int level = 0; level < 5; ++level) {
       SCOPED_TRACE(testing::Message() << kind << "/" << level);
@@ -89,7 +94,10 @@ TEST_F(ShotTest, NetPowerTables) {
 }
 
 TEST_F(ShotTest, NetOpensIsTestedOnceAndFades) {
-  struct Case { float delay; bool catches; };
+  struct Case {
+    float delay;
+    bool catches;
+  };
   const Case cases[] = {{0, true}, {0.2f, true}, {0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.delay << " catches " << c.catches);
@@ -134,20 +142,18 @@ TEST_F(ShotTest, NetHitsTheBirdsUnderItOnceAndNotThoseThatArriveLater) {
 }
 
 TEST_F(ShotTest, BeamLineAndItsHundredPixels) {
-  struct Case { float sx, sy, rotation, px, py; bool inside; };
+  struct Case {
+    float sx, sy, rotation, px, py;
+    bool inside;
+  };
   const Case cases[] = {
-      {400, 50, 0, 499, 240, true},     // rotation 0: a (nearly) vertical line
-      {400, 50, 0, 501, 240, false},
-      {400, 50, 0, 301, 240, true},
-      {400, 50, 0, 299, 240, false},
-      {400, 50, 0, 400, 20, true},      // behind the start: the line runs both ways
-      {400, 240, -90, 0, 240, false},   // on the window border: never in the beam
-      {400, 240, -90, 0.5f, 240, true},
-      {400, 240, 90, 700, 339, true},   // rotation 90: horizontal
-      {400, 240, 90, 700, 341, false},
-      {400, 240, 90, 800, 240, false},
-      {400, 240, 90, 400, 480, false},
-      {0, 0, 45, 300, 300 + 141, true},  // 45 degrees: distance dy / sqrt(2)
+      {400, 50, 0, 499, 240, true},  // rotation 0: a (nearly) vertical line
+      {400, 50, 0, 501, 240, false},     {400, 50, 0, 301, 240, true},
+      {400, 50, 0, 299, 240, false},     {400, 50, 0, 400, 20, true},     // behind the start: the line runs both ways
+      {400, 240, -90, 0, 240, false},                                     // on the window border: never in the beam
+      {400, 240, -90, 0.5f, 240, true},  {400, 240, 90, 700, 339, true},  // rotation 90: horizontal
+      {400, 240, 90, 700, 341, false},   {400, 240, 90, 800, 240, false},
+      {400, 240, 90, 400, 480, false},   {0, 0, 45, 300, 300 + 141, true},  // 45 degrees: distance dy / sqrt(2)
       {0, 0, 45, 300, 300 + 142, false},
   };
   for (const Case& c : cases) {

@@ -54,10 +54,13 @@ class SpawnerTest : public FieldFixture {
 };
 
 TEST_F(SpawnerTest, CountControlAroundItsLimits) {
-  struct Case { int alive; bool drawAboveHalf; bool spawns; };
-  const Case cases[] = {{0, false, true},   {24, false, true},  {25, true, true},
-                        {25, false, false}, {44, true, true},   {44, false, false},
-                        {45, true, false},  {45, false, false}, {60, true, false}};
+  struct Case {
+    int alive;
+    bool drawAboveHalf;
+    bool spawns;
+  };
+  const Case cases[] = {{0, false, true},   {24, false, true}, {25, true, true},   {25, false, false}, {44, true, true},
+                        {44, false, false}, {45, true, false}, {45, false, false}, {60, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.alive << " above half " << c.drawAboveHalf);
     clearBirds();
@@ -100,7 +103,10 @@ TEST_F(SpawnerTest, GroupMayTakeTheCountAboveFortyFour) {
 }
 
 TEST_F(SpawnerTest, TreasureBirdAtMostOncePerThreeHundredSeconds) {
-  struct Case { int64_t sinceLastMs; int kind; };
+  struct Case {
+    int64_t sinceLastMs;
+    int kind;
+  };
   const Case cases[] = {{299999, 0}, {300000, 15}, {1000, 0}};
   const int64_t now = vtGetMillisecond();
   for (const Case& c : cases) {
@@ -255,8 +261,8 @@ TEST_F(SpawnerTest, SingleFileGroupOfKindZeroOnPathThree) {
   ASSERT_EQ(group.size(), 5u);
   EXPECT_EQ(field->animalCount, 5);
   EXPECT_EQ(field->animalList.size(), 1u);  // the others wait for their delay
-  const _birdSpeedRange row[4] = {{12.5f, 28.125f, 1.3f}, {18.75f, 6.25f, 0.5f},
-                                  {6.25f, 6.25f, 4.5f}, {6.25f, 21.875f, 0.5f}};
+  const _birdSpeedRange row[4] = {
+      {12.5f, 28.125f, 1.3f}, {18.75f, 6.25f, 0.5f}, {6.25f, 6.25f, 4.5f}, {6.25f, 21.875f, 0.5f}};
   for (AnimalItem* b : group) {
     ASSERT_EQ(b->speedRanges.size(), 4u);
     for (int k = 0; k < 4; ++k) {
@@ -280,9 +286,10 @@ TEST_F(SpawnerTest, SingleFileGroupOfKindZeroOnPathThree) {
 }
 
 TEST_F(SpawnerTest, SpreadGroupSharesStartAndEndAndFansOutInTheMiddle) {
-  findSpawn([] {}, [](const std::vector<AnimalItem*>& b) {
-    return b.size() == 2 && b[0]->kind >= 3 && b[0]->moveWay == MOVE_WAY_BEZIER;
-  });
+  findSpawn([] {},
+            [](const std::vector<AnimalItem*>& b) {
+              return b.size() == 2 && b[0]->kind >= 3 && b[0]->moveWay == MOVE_WAY_BEZIER;
+            });
   std::vector<AnimalItem*> group = birds();
   ASSERT_EQ(group.size(), 2u);
   EXPECT_EQ(field->animalList.size(), 2u);  // no delays
@@ -302,9 +309,7 @@ TEST_F(SpawnerTest, SpreadGroupSharesStartAndEndAndFansOutInTheMiddle) {
 }
 
 TEST_F(SpawnerTest, GroupOffsetsAreInScreenAxesForOtherModes) {
-  findSpawn([] {}, [](const std::vector<AnimalItem*>& b) {
-    return b.size() == 5 && b[0]->moveWay == MOVE_WAY_LINE;
-  });
+  findSpawn([] {}, [](const std::vector<AnimalItem*>& b) { return b.size() == 5 && b[0]->moveWay == MOVE_WAY_LINE; });
   std::vector<AnimalItem*> group = birds();
   int formation = -1;
   for (int f = 0; f < 4 && formation < 0; ++f) {
@@ -359,7 +364,9 @@ TEST_F(SpawnerTest, FormationsHoldTheirKindsInsideTheirFrames) {
 }
 
 TEST_F(SpawnerTest, ShowFormationsArriveFromTheirSide) {
-  struct Side { float heading; };
+  struct Side {
+    float heading;
+  };
   const Side sides[] = {{180}, {0}, {270}, {90}};
   for (const Side& side : sides) {
     SCOPED_TRACE(side.heading);
@@ -374,9 +381,7 @@ TEST_F(SpawnerTest, ShowFormationsArriveFromTheirSide) {
       field->createAnimalQuene();
       made = birds();
       index = formationOf(made);
-      if (!made.empty() && made[0]->angle == side.heading &&
-          !AnimalFormation::get(index).rightOnly)
-        break;
+      if (!made.empty() && made[0]->angle == side.heading && !AnimalFormation::get(index).rightOnly) break;
     }
     ASSERT_GE(index, 0);
     const AnimalFormation::Formation& f = AnimalFormation::get(index);

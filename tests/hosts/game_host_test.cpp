@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/PlatformHandler.h"
 #include "engine/base/Clock.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/GlView.h"
 #include "engine/testing/Harness.h"
 #include "hosts/common/GameHost.h"
+#include "platform/PlatformHandler.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ TEST_F(GameHostTest, MouseIsOneTouch) {
   Recorder r;
   engine::Director::instance()->getTouchDispatcher()->addTargetedDelegate(&r, -1000, true);
   using K = hosts::TouchEvent::Kind;
-  host.injectTouch(K::Move, 1, 1);   // no touch down: nothing
-  host.injectTouch(K::Up, 1, 1);     // nothing
+  host.injectTouch(K::Move, 1, 1);  // no touch down: nothing
+  host.injectTouch(K::Up, 1, 1);    // nothing
   host.injectTouch(K::Down, 10, 10);
   host.injectTouch(K::Move, 20, 20);
   host.injectTouch(K::Down, 30, 30);  // a second down ends the first touch

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/PlatformHandler.h"
 #include "hosts/common/DesktopPlatformBackend.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/common/Screenshot.h"
 #include "hosts/common/TouchScript.h"
+#include "platform/PlatformHandler.h"
 
 using hosts::HostOptions;
 
@@ -37,10 +37,11 @@ TEST(HostOptions, DefaultsWithoutArguments) {
 TEST(HostOptions, EveryOptionIsRead) {
   HostOptions o;
   std::string e;
-  ASSERT_TRUE(parse({"--frames", "600", "--out", "shots", "--shot-every", "60", "--scene", "game", "--touches",
-                     "t.txt", "--lang", "zh", "--clock", "1700000000000", "--data", "/tmp/d", "--size", "1280x720",
-                     "--package", "/pkg", "--host", "isShowWave=true", "--help"},
-                    &o, &e))
+  ASSERT_TRUE(parse(
+      {"--frames",  "600",    "--out",  "shots",           "--shot-every",  "60",     "--scene", "game",   "--touches",
+       "t.txt",     "--lang", "zh",     "--clock",         "1700000000000", "--data", "/tmp/d",  "--size", "1280x720",
+       "--package", "/pkg",   "--host", "isShowWave=true", "--help"},
+      &o, &e))
       << e;
   EXPECT_EQ(o.frames, 600);
   EXPECT_EQ(o.outDir, "shots");
@@ -67,18 +68,12 @@ struct BadCase {
 
 TEST(HostOptions, BadOptionsAreRefusedWithAMessage) {
   const BadCase cases[] = {
-      {{"--frames"}, "needs a value"},
-      {{"--frames", "ten"}, "--frames"},
-      {{"--frames", "-3"}, "--frames"},
-      {{"--shot-every", "x"}, "--shot-every"},
-      {{"--lang", "fr"}, "zh or en"},
-      {{"--clock", "-1"}, "--clock"},
-      {{"--clock", "12abc"}, "--clock"},
-      {{"--size", "800"}, "WxH"},
-      {{"--size", "0x480"}, "WxH"},
-      {{"--size", "800x99999"}, "WxH"},
-      {{"--host", "noequals"}, "NAME=VALUE"},
-      {{"--bogus", "1"}, "unknown option"},
+      {{"--frames"}, "needs a value"},        {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "-3"}, "--frames"},       {{"--shot-every", "x"}, "--shot-every"},
+      {{"--lang", "fr"}, "zh or en"},         {{"--clock", "-1"}, "--clock"},
+      {{"--clock", "12abc"}, "--clock"},      {{"--size", "800"}, "WxH"},
+      {{"--size", "0x480"}, "WxH"},           {{"--size", "800x99999"}, "WxH"},
+      {{"--host", "noequals"}, "NAME=VALUE"}, {{"--bogus", "1"}, "unknown option"},
       {{"stray"}, "unexpected argument"},
   };
   for (const BadCase& c : cases) {
@@ -122,11 +117,11 @@ TEST(TouchScript, ParsesEventsInFrameOrder) {
       "11 move 410.5 250\n"
       "10 move 401 241\n"
       "  # indented comment\n"
-      "13 tap 1 2\n"        // unknown kind
-      "14 down 1\n"         // too few fields
-      "15 down 1 2 3\n"     // too many
-      "x down 1 2\n"        // no frame
-      "-1 down 1 2\n");     // negative frame
+      "13 tap 1 2\n"     // unknown kind
+      "14 down 1\n"      // too few fields
+      "15 down 1 2 3\n"  // too many
+      "x down 1 2\n"     // no frame
+      "-1 down 1 2\n");  // negative frame
   EXPECT_EQ(bad, 5);
   ASSERT_EQ(s.events().size(), 4u);
   const auto f10 = s.eventsForFrame(10);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "platform/PlatformBackend.h"
 #include "platform/PlatformHandler.h"
-#include "engine/base/Log.h"
 
 namespace {
 
@@ -67,10 +67,14 @@ struct BoolCase {
 };
 
 const BoolCase kBoolCases[] = {
-    {"isShowLeaderboard", &PlatformHandler::isShowLeaderboard}, {"isShowWallAd", &PlatformHandler::isShowWallAd},
-    {"isShowMoreGame", &PlatformHandler::isShowMoreGame},       {"isShowShare", &PlatformHandler::isShowShare},
-    {"isShowExchange", &PlatformHandler::isShowExchange},       {"isShowWave", &PlatformHandler::isShowWave},
-    {"isShowAboutUs", &PlatformHandler::isShowAboutUs},         {"isShowSwitchUser", &PlatformHandler::isShowSwitchUser},
+    {"isShowLeaderboard", &PlatformHandler::isShowLeaderboard},
+    {"isShowWallAd", &PlatformHandler::isShowWallAd},
+    {"isShowMoreGame", &PlatformHandler::isShowMoreGame},
+    {"isShowShare", &PlatformHandler::isShowShare},
+    {"isShowExchange", &PlatformHandler::isShowExchange},
+    {"isShowWave", &PlatformHandler::isShowWave},
+    {"isShowAboutUs", &PlatformHandler::isShowAboutUs},
+    {"isShowSwitchUser", &PlatformHandler::isShowSwitchUser},
 };
 
 TEST_F(PlatformHandlerTest, WithoutAHostEveryQueryFallsBack) {
@@ -132,7 +136,9 @@ TEST_F(PlatformHandlerTest, ActionsCallTheirHostMethodWithTheirArgument) {
       {"exitGame", [] { PlatformHandler::exitGame(); }, {"exitGame:()V"}},
       {"buyItem", [] { PlatformHandler::buyItem(2); }, {"buyItem:(I)V(2)"}},
       {"setAdBannerVisible true", [] { PlatformHandler::setAdBannerVisible(true); }, {"setAdBannerVisible:(Z)V(true)"}},
-      {"setAdBannerVisible false", [] { PlatformHandler::setAdBannerVisible(false); }, {"setAdBannerVisible:(Z)V(false)"}},
+      {"setAdBannerVisible false",
+       [] { PlatformHandler::setAdBannerVisible(false); },
+       {"setAdBannerVisible:(Z)V(false)"}},
       {"switchUser", [] { PlatformHandler::switchUser(); }, {"switchUser:()V"}},
       {"showLeaderboard calls nothing", [] { PlatformHandler::showLeaderboard(99); }, {}},
   };

@@ -6,8 +6,6 @@
 #include <cmath>
 
 #include "app/GameScene.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/RefCounted.h"
@@ -19,10 +17,12 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
-#include "tests/support/GameWorld.h"
 #include "hud/GameBottomLayer.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
+#include "tests/support/GameWorld.h"
 #include "ui/VTToast.h"
 #include "ui/WaitingLayer.h"
 

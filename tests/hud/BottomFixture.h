@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/PlatformBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
 #include "engine/testing/Harness.h"
+#include "platform/PlatformBackend.h"
 
 class GameScene;
 class GameBottomLayer;

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "app/GameScene.h"
-#include "platform/PlatformHandler.h"
-#include "field/FlyCoin.h"
-#include "field/SkillEffect.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "field/FlyCoin.h"
 #include "field/GameMainLayer.h"
+#include "field/SkillEffect.h"
 #include "hud/GameTopLayer.h"
 #include "hud/SkillButton.h"
+#include "platform/PlatformHandler.h"
 #include "tests/support/GameWorld.h"
 
 namespace hudtest {

@@ -4,9 +4,6 @@
 
 #include "BottomFixture.h"
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "field/Bullet.h"
-#include "services/ParticleEffects.h"
 #include "arms/SuperWeapon.h"
 #include "arms/Weapon.h"
 #include "engine/platform/FileUtils.h"
@@ -17,8 +14,11 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
-#include "hud/GameBottomLayer.h"
+#include "field/Bullet.h"
 #include "field/GameMainLayer.h"
+#include "hud/GameBottomLayer.h"
+#include "record/GameData.h"
+#include "services/ParticleEffects.h"
 
 namespace bottomtest {
 namespace {
@@ -122,8 +122,8 @@ TEST_F(BottomBarTest, TapsOnHudButtonsDoNotFire) {
     const char* name;
     engine::Vec2 at;
   };
-  const Case cases[] = {{"plus", kPlusButton}, {"reduce", kReduceButton}, {"gold", kGoldButton},
-                        {"pause", kPauseButton}};
+  const Case cases[] = {
+      {"plus", kPlusButton}, {"reduce", kReduceButton}, {"gold", kGoldButton}, {"pause", kPauseButton}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t bullets = field()->getBulletList().size();
@@ -286,9 +286,8 @@ TEST_F(BottomBarTest, GoldCounterShowsTheLowestSevenDigitsWithLeadingZeros) {
     unsigned money;
     const char* shown;
   };
-  const Case cases[] = {{300, "0000300"},         {0, "0000000"},         {12345678, "2345678"},
-                        {9999999, "9999999"},     {10000000, "0000000"}, {4294967295u, "4967295"},
-                        {1000001, "1000001"}};
+  const Case cases[] = {{300, "0000300"},      {0, "0000000"},           {12345678, "2345678"}, {9999999, "9999999"},
+                        {10000000, "0000000"}, {4294967295u, "4967295"}, {1000001, "1000001"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.money);
     record()->money = c.money;

@@ -13,11 +13,11 @@
 #include "engine/sprites/TextureCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "hud/GameBottomLayer.h"
 #include "field/GameMainLayer.h"
+#include "hud/GameBottomLayer.h"
 #include "hud/PauseLayer.h"
-#include "tests/support/GameWorld.h"
 #include "services/SoundEngine.h"
+#include "tests/support/GameWorld.h"
 #include "ui/VTControlSlider.h"
 
 namespace pausetest {
@@ -270,9 +270,7 @@ TEST_F(PausePanelTest, EachMoveOfTheSoundSliderAppliesAndStoresTheVolume) {
   // The panel is shown at 1.1: a track of 200 points covers 220 on the screen.
   const float perPercent = kTrackW * PauseLayer::kOpenScale / 100.f;
   harness->touchDown(thumb);
-  const struct {
-    float percentFromRight, volume;
-  } moves[] = {{25, 75}, {50, 50}, {-30, 100}, {100, 0}};
+  const struct { float percentFromRight, volume; } moves[] = {{25, 75}, {50, 50}, {-30, 100}, {100, 0}};
   for (const auto& m : moves) {
     harness->touchMove(thumb.x - m.percentFromRight * perPercent, thumb.y);
     EXPECT_NEAR(sound()->soundVolume, m.volume, 1e-3);

@@ -4,7 +4,6 @@
 
 #include "HudFixture.h"
 #include "app/GameScene.h"
-#include "record/GameData.h"
 #include "arms/SuperWeapon.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
@@ -13,6 +12,7 @@
 #include "hud/GameBottomLayer.h"
 #include "hud/GameTopLayer.h"
 #include "hud/SkillButton.h"
+#include "record/GameData.h"
 
 namespace hudtest {
 namespace {

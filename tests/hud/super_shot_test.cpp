@@ -4,17 +4,17 @@
 
 #include "BottomFixture.h"
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "field/Light.h"
-#include "services/ParticleEffects.h"
 #include "arms/SuperWeapon.h"
 #include "arms/Weapon.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ProgressTimer.h"
-#include "hud/GameBottomLayer.h"
 #include "field/GameMainLayer.h"
+#include "field/Light.h"
+#include "hud/GameBottomLayer.h"
+#include "record/GameData.h"
+#include "services/ParticleEffects.h"
 
 namespace bottomtest {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "HudFixture.h"
 #include "app/GameScene.h"
-#include "record/GameData.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/ProgressTimer.h"
 #include "hud/GameTopLayer.h"
 #include "hud/SkillButton.h"
+#include "record/GameData.h"
 #include "tasks/TaskLayer.h"
 #include "ui/PromptLayer.h"
 
@@ -56,7 +56,6 @@ bool isListener(DataChangeListener* l) {
 }
 
 using TopBarTest = HudTest;
-
 
 TEST_F(TopBarTest, BuildsButtonsPanelBadgeAndClockWhereTheyBelong) {
   startHud();
@@ -113,9 +112,9 @@ TEST_F(TopBarTest, LevelUpHappensExactlyAtTheThresholdAndStopsAtNinetyNine) {
     const char* badge;
   };
   const Case cases[] = {
-      {1, 699, false, 1, "01"},        {1, 700, true, 2, "02"},         {2, 1299, false, 2, "02"},
-      {2, 1300, true, 3, "03"},        {10, 20500, true, 11, "11"},     {98, 1921300, true, 99, "99"},
-      {99, 1960699, false, 99, "99"},  {99, 1960700, true, 99, "99"},   {1, 5000, true, 2, "02"},
+      {1, 699, false, 1, "01"},       {1, 700, true, 2, "02"},       {2, 1299, false, 2, "02"},
+      {2, 1300, true, 3, "03"},       {10, 20500, true, 11, "11"},   {98, 1921300, true, 99, "99"},
+      {99, 1960699, false, 99, "99"}, {99, 1960700, true, 99, "99"}, {1, 5000, true, 2, "02"},
   };
   startHud();
   for (const Case& c : cases) {
@@ -157,7 +156,7 @@ TEST_F(TopBarTest, OneChangeGainsAtMostOneLevel) {
 }
 
 TEST_F(TopBarTest, TitlesFollowTheLevelInStepsOfEight) {
-  const std::pair<int, const char*> cases[] = {{1, "title 0"},  {7, "title 0"},   {8, "title 1"},  {15, "title 1"},
+  const std::pair<int, const char*> cases[] = {{1, "title 0"},  {7, "title 0"},   {8, "title 1"},   {15, "title 1"},
                                                {16, "title 2"}, {95, "title 11"}, {96, "title 12"}, {99, "title 12"}};
   startHud();
   for (const auto& c : cases) {

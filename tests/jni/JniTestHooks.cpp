@@ -6,13 +6,13 @@
 #include <string>
 
 #include "JniHelper.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/base/Callbacks.h"
 #include "engine/base/RefCounted.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ class ForegroundCounter : public engine::RefCounted {
 ForegroundCounter* counter() {
   static ForegroundCounter* c = [] {
     auto* made = new ForegroundCounter();
-    engine::NotificationCenter::instance()->addObserver(
-        made, ENGINE_SEL_SENDER(ForegroundCounter::onForeground), "event_come_to_foreground");
+    engine::NotificationCenter::instance()->addObserver(made, ENGINE_SEL_SENDER(ForegroundCounter::onForeground),
+                                                        "event_come_to_foreground");
     return made;
   }();
   return c;

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "tests/support/GameWorld.h"
 
 class RecordFixture : public ::testing::Test {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "RecordFixture.h"
-#include "record/GameData.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteFrame.h"
@@ -13,6 +12,7 @@
 #include "engine/sprites/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/text/LabelTTF.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
 
 namespace {

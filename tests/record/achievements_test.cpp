@@ -34,8 +34,13 @@ std::vector<Boundary> boundaries() {
       {19, [](GameData& r) { r.eggCount = 11; }, [](GameData& r) { r.eggCount = 10; }},
       {20, [](GameData& r) { r.weaponState[3] = 2; }, [](GameData& r) { r.weaponState[3] = 1; }},
       {21, [](GameData& r) { r.weaponState[4] = 0; }, [](GameData& r) { r.weaponState[4] = 1; }},
-      {22, [](GameData& r) { for (int i = 0; i < 4; ++i) r.weaponState[i] = 1; },
-       [](GameData& r) { for (int& w : r.weaponState) w = 1; }},
+      {22,
+       [](GameData& r) {
+         for (int i = 0; i < 4; ++i) r.weaponState[i] = 1;
+       },
+       [](GameData& r) {
+         for (int& w : r.weaponState) w = 1;
+       }},
       {23, [](GameData& r) { r.catchCount[19] = 2; }, [](GameData& r) { r.catchCount[19] = 1; }},
       {24, [](GameData& r) { r.firstShare = true; }, [](GameData& r) { r.firstShare = false; }},
       {25, [](GameData& r) { r.catchCount[0] = 999; }, [](GameData& r) { r.catchCount[0] = 1000; }},

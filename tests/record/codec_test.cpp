@@ -52,9 +52,9 @@ TEST(Codec, EncodesOnlyTheGivenLength) {
 }
 
 TEST(Codec, DecodingStopsAtPaddingOrAForeignCharacter) {
-  const std::string one = vtEncodeData("7", 1);          // "xy=="
-  const std::string four = vtEncodeData("4242", 4);      // six characters and "=="
-  EXPECT_EQ(vtDecodeData(one + four), "7");              // stops at the first '=' though more follows
+  const std::string one = vtEncodeData("7", 1);      // "xy=="
+  const std::string four = vtEncodeData("4242", 4);  // six characters and "=="
+  EXPECT_EQ(vtDecodeData(one + four), "7");          // stops at the first '=' though more follows
   EXPECT_EQ(vtDecodeData(four.substr(0, 4) + "*" + four), "424");
   EXPECT_EQ(vtDecodeData(""), "");
   EXPECT_EQ(vtDecodeData(static_cast<const char*>(nullptr)), "");

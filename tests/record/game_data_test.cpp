@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "RecordFixture.h"
-#include "record/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/RefCounted.h"
+#include "record/GameData.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <dirent.h>
+#include <cstdint>
 #include <string>
 
 #include "RecordFixture.h"
-#include "record/GameData.h"
 #include "engine/platform/Settings.h"
+#include "record/GameData.h"
 
 extern char** environ;
 

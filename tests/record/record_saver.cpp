@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "RecordFixture.h"
+#include "engine/platform/Settings.h"
 #include "record/GameData.h"
 #include "record/SaveKeys.h"
-#include "engine/platform/Settings.h"
 #include "record/VTCodec.h"
 
 namespace {
@@ -42,10 +42,19 @@ TEST_F(SaveLoadTest, FirstRunWritesTheCreationValuesKeyByKey) {
   const struct {
     std::string key;
     const char* decoded;
-  } numbers[] = {{kKeyLevel, "1"},      {kKeyMoney, "300"},    {kKeyMaxMoney, "300"},   {kKeyLogOnDays, "0"},
-                 {kKeyExp, "0"},        {kKeyTaskDone, "0"},   {kKeyEggCount, "0"},     {kKeyPowerValue, "0"},
-                 {kKeyTotalCatch, "0"}, {kKeyLastLogOnDay, "0"}, {indexed(kKeyWeaponStatePrefix, 0), "1"},
-                 {indexed(kKeyWeaponStatePrefix, 4), "0"}, {indexed(kKeyLevelStatePrefix, 0), "1"},
+  } numbers[] = {{kKeyLevel, "1"},
+                 {kKeyMoney, "300"},
+                 {kKeyMaxMoney, "300"},
+                 {kKeyLogOnDays, "0"},
+                 {kKeyExp, "0"},
+                 {kKeyTaskDone, "0"},
+                 {kKeyEggCount, "0"},
+                 {kKeyPowerValue, "0"},
+                 {kKeyTotalCatch, "0"},
+                 {kKeyLastLogOnDay, "0"},
+                 {indexed(kKeyWeaponStatePrefix, 0), "1"},
+                 {indexed(kKeyWeaponStatePrefix, 4), "0"},
+                 {indexed(kKeyLevelStatePrefix, 0), "1"},
                  {indexed(kKeyCatchCountPrefix, 19), "0"}};
   for (const auto& n : numbers) EXPECT_EQ(decodedValue(n.key), n.decoded) << n.key;
   for (int i = 0; i < kSkillKinds; ++i) EXPECT_EQ(decodedValue(indexed(kKeySkillCountPrefix, i)), "2");
@@ -85,9 +94,9 @@ TEST_F(SaveLoadTest, EveryNonTransientFieldSurvivesARestart) {
   r->achievementDone[33] = 1;
   r->playerName = "\xE7\x8C\x8E\xE4\xBA\xBA <&>";
   r->machineId = "device-7";
-  r->mapIndex = 2;          // not saved
-  r->coinMultiplier = 2;    // not saved
-  r->adState = 1;           // not saved
+  r->mapIndex = 2;        // not saved
+  r->coinMultiplier = 2;  // not saved
+  r->adState = 1;         // not saved
   r->saveNecessaryData();
 
   GameData* back = restart();

@@ -31,7 +31,8 @@ constexpr double kMaxDifferentShare = 0.004;
 }  // namespace
 
 engine::Color4B Picture::at(int x, int y) const {
-  const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+  const std::uint8_t* p =
+      &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
   return engine::Color4B(p[0], p[1], p[2], p[3]);
 }
 
@@ -92,8 +93,7 @@ void GlTest::expectMatchesGolden(const Picture& actual, const std::string& name)
     return;
   }
   engine::Image expected;
-  ASSERT_TRUE(expected.initWithFile(golden)) << "missing golden " << golden
-                                             << " (run tests/render/update-goldens.sh)";
+  ASSERT_TRUE(expected.initWithFile(golden)) << "missing golden " << golden << " (run tests/render/update-goldens.sh)";
   ASSERT_EQ(expected.getWidth(), actual.width);
   ASSERT_EQ(expected.getHeight(), actual.height);
   const auto& e = expected.getData();
@@ -101,7 +101,8 @@ void GlTest::expectMatchesGolden(const Picture& actual, const std::string& name)
   int worst = 0;
   for (std::size_t i = 0; i + 3 < e.size(); i += 4) {
     int d = 0;
-    for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(static_cast<int>(e[i + c]) - static_cast<int>(actual.rgba[i + c])));
+    for (int c = 0; c < 4; ++c)
+      d = std::max(d, std::abs(static_cast<int>(e[i + c]) - static_cast<int>(actual.rgba[i + c])));
     worst = std::max(worst, d);
     if (d > kChannelTolerance) ++different;
   }
@@ -110,8 +111,8 @@ void GlTest::expectMatchesGolden(const Picture& actual, const std::string& name)
     engine::FileUtils::createDirectories(VT_ACTUAL_DIR);
     const std::string out = std::string(VT_ACTUAL_DIR) + "/" + name + ".png";
     engine::Image::writePng(out, actual.rgba.data(), actual.width, actual.height);
-    ADD_FAILURE() << name << ": " << different << " pixels differ from the golden (worst channel difference "
-                  << worst << "); the frame is in " << out;
+    ADD_FAILURE() << name << ": " << different << " pixels differ from the golden (worst channel difference " << worst
+                  << "); the frame is in " << out;
   }
 }
 

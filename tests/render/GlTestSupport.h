@@ -21,7 +21,7 @@ namespace rendertest {
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // top row first
+  std::vector<std::uint8_t> rgba;          // top row first
   engine::Color4B at(int x, int y) const;  // x from the left, y from the top
 };
 
@@ -32,7 +32,8 @@ std::vector<std::uint8_t> makePixels(int w, int h, F colourAt) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       engine::Color4B c = colourAt(x, y);
-      std::uint8_t* d = &p[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      std::uint8_t* d =
+          &p[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
       d[0] = c.r;
       d[1] = c.g;
       d[2] = c.b;
@@ -47,7 +48,7 @@ std::vector<std::uint8_t> encodePng(const std::vector<std::uint8_t>& rgba, int w
 
 class GlTest : public ::testing::Test {
  public:
-  static constexpr int kWidth = 400;   // half the design size: the projection scales by 0.5
+  static constexpr int kWidth = 400;  // half the design size: the projection scales by 0.5
   static constexpr int kHeight = 240;
 
  protected:

@@ -60,10 +60,10 @@ TEST_F(GlRendererTest, DesignSpaceIsStretchedOntoTheWholeFrame) {
   scene->addChild(engine::ColorLayer::create(Color4B(255, 0, 0, 255), 400, 240));
   harness().runScene(scene);
   Picture p = capture();
-  EXPECT_TRUE(near(p.at(10, kHeight - 10), Color4B(255, 0, 0, 255)));          // bottom left: red
+  EXPECT_TRUE(near(p.at(10, kHeight - 10), Color4B(255, 0, 0, 255)));  // bottom left: red
   EXPECT_TRUE(near(p.at(kWidth / 2 - 2, kHeight / 2 + 2), Color4B(255, 0, 0, 255)));
   EXPECT_FALSE(near(p.at(kWidth / 2 + 2, kHeight / 2 + 2), Color4B(255, 0, 0, 255)));  // right of it
-  EXPECT_FALSE(near(p.at(10, 10), Color4B(255, 0, 0, 255)));                    // top left
+  EXPECT_FALSE(near(p.at(10, 10), Color4B(255, 0, 0, 255)));                           // top left
 }
 
 TEST_F(GlRendererTest, TexturesAreUprightAndUploadedOnce) {
@@ -88,7 +88,7 @@ TEST_F(GlRendererTest, TexturesAreUprightAndUploadedOnce) {
 struct BatchCase {
   const char* name;
   int sprites;
-  int textures;      // sprites cycle through this many textures
+  int textures;  // sprites cycle through this many textures
   bool batching;
   int expectedDrawCalls;
 };
@@ -100,7 +100,8 @@ class BatchingTest : public GlTest, public ::testing::WithParamInterface<BatchCa
 TEST_P(BatchingTest, DrawCallsPerFrame) {
   const BatchCase& c = GetParam();
   std::vector<engine::Texture*> textures;
-  for (int i = 0; i < c.textures; ++i) textures.push_back(solidTexture(Color4B(static_cast<uint8_t>(40 * i), 200, 90, 255)));
+  for (int i = 0; i < c.textures; ++i)
+    textures.push_back(solidTexture(Color4B(static_cast<uint8_t>(40 * i), 200, 90, 255)));
   engine::Scene* scene = engine::Scene::create();
   for (int i = 0; i < c.sprites; ++i) scene->addChild(spriteAt(textures[i % c.textures], 20.f + 7 * i, 200));
   gl().setBatchingEnabled(c.batching);

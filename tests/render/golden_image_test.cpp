@@ -104,12 +104,9 @@ TEST_F(GoldenTest, RotatedFlippedAndTintedSprites) {
     engine::Color3B colour;
   };
   const Placement placements[] = {
-      {120, 300, 0, false, false, 255, {255, 255, 255}},
-      {320, 300, 30, false, false, 255, {255, 255, 255}},
-      {520, 300, 0, true, false, 255, {255, 255, 255}},
-      {700, 300, -90, false, true, 255, {255, 255, 255}},
-      {220, 120, 0, false, false, 128, {255, 255, 255}},
-      {480, 120, 45, true, true, 255, {255, 120, 120}},
+      {120, 300, 0, false, false, 255, {255, 255, 255}}, {320, 300, 30, false, false, 255, {255, 255, 255}},
+      {520, 300, 0, true, false, 255, {255, 255, 255}},  {700, 300, -90, false, true, 255, {255, 255, 255}},
+      {220, 120, 0, false, false, 128, {255, 255, 255}}, {480, 120, 45, true, true, 255, {255, 120, 120}},
   };
   for (const Placement& p : placements) {
     engine::Sprite* s = engine::Sprite::createWithTexture(t);
@@ -131,8 +128,8 @@ TEST_F(GoldenTest, TtfLabelLatin) {
   title->setPosition(400, 330);
   title->setColor(engine::Color3B(255, 220, 80));
   scene->addChild(title);
-  engine::LabelTTF* lines = engine::LabelTTF::create("Left aligned\nsecond line", "Arial", 36, engine::Size(),
-                                                     engine::TextAlignment::Left);
+  engine::LabelTTF* lines =
+      engine::LabelTTF::create("Left aligned\nsecond line", "Arial", 36, engine::Size(), engine::TextAlignment::Left);
   lines->setPosition(400, 150);
   scene->addChild(lines);
   renderAndCompare(scene, "ttf_label_latin");
@@ -140,7 +137,8 @@ TEST_F(GoldenTest, TtfLabelLatin) {
 
 TEST_F(GoldenTest, TtfLabelChinese) {
   engine::Scene* scene = engine::Scene::create();
-  engine::LabelTTF* a = engine::LabelTTF::create("\xe4\xbd\xa0\xe5\xa5\xbd\xef\xbc\x8c\xe4\xb8\x96\xe7\x95\x8c", "", 64);
+  engine::LabelTTF* a =
+      engine::LabelTTF::create("\xe4\xbd\xa0\xe5\xa5\xbd\xef\xbc\x8c\xe4\xb8\x96\xe7\x95\x8c", "", 64);
   a->setPosition(400, 320);
   scene->addChild(a);
   engine::LabelTTF* b = engine::LabelTTF::create("\xe9\x87\x91\xe5\xb8\x81 x 100", "", 48);

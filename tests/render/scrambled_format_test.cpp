@@ -41,7 +41,9 @@ std::vector<std::uint8_t> encodeJpeg(const std::vector<std::uint8_t>& rgba, int 
   while (cinfo.next_scanline < cinfo.image_height) {
     const std::size_t y = cinfo.next_scanline;
     for (int x = 0; x < w; ++x) {
-      for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)] = rgba[(y * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)];
+      for (int c = 0; c < 3; ++c)
+        row[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)] =
+            rgba[(y * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)];
     }
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&cinfo, &r, 1);

@@ -1,11 +1,11 @@
 // Named frame animations: built once per name from "<name>_<i>.png", then served from the cache.
 #include <gtest/gtest.h>
 
-#include "tests/support/ShellTestSupport.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "services/VTAnimationManager.h"
+#include "tests/support/ShellTestSupport.h"
 
 namespace {
 

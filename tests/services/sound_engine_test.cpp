@@ -2,9 +2,9 @@
 // that keeps the menu and map tracks from restarting.
 #include <gtest/gtest.h>
 
-#include "tests/support/ShellTestSupport.h"
 #include "engine/platform/Settings.h"
 #include "services/SoundEngine.h"
+#include "tests/support/ShellTestSupport.h"
 
 namespace {
 
@@ -24,13 +24,20 @@ class SoundEngineTest : public ShellTest {
 
 TEST_F(SoundEngineTest, EveryEffectHasItsFile) {
   const std::pair<SoundEffect, const char*> table[] = {
-      {EFFECT_BUTTON_IN, "effect_button_in.mp3"},    {EFFECT_BUTTON_OUT, "effect_button_out.wav"},
-      {EFFECT_CAMERA, "effect_camera.wav"},           {EFFECT_FIRE, "effect_fire_2.mp3"},
-      {EFFECT_GETTING_COIN, "effect_gettingcoin.mp3"}, {EFFECT_HIT, "effect_hit_1.mp3"},
-      {EFFECT_CATCH, "effect_catch.mp3"},             {EFFECT_LEVEL_UP, "effect_levelup.mp3"},
-      {EFFECT_EGG, "effect_egg.wav"},                 {EFFECT_ACHIEVEMENT, "effect_achievement.wav"},
-      {EFFECT_NO_BULLET, "effect_no_bullet.wav"},     {EFFECT_FIREBALL, "effect_fireball.wav"},
-      {EFFECT_LASER, "effect_laser.wav"},             {EFFECT_POWER_UP, "effect_powerup.wav"},
+      {EFFECT_BUTTON_IN, "effect_button_in.mp3"},
+      {EFFECT_BUTTON_OUT, "effect_button_out.wav"},
+      {EFFECT_CAMERA, "effect_camera.wav"},
+      {EFFECT_FIRE, "effect_fire_2.mp3"},
+      {EFFECT_GETTING_COIN, "effect_gettingcoin.mp3"},
+      {EFFECT_HIT, "effect_hit_1.mp3"},
+      {EFFECT_CATCH, "effect_catch.mp3"},
+      {EFFECT_LEVEL_UP, "effect_levelup.mp3"},
+      {EFFECT_EGG, "effect_egg.wav"},
+      {EFFECT_ACHIEVEMENT, "effect_achievement.wav"},
+      {EFFECT_NO_BULLET, "effect_no_bullet.wav"},
+      {EFFECT_FIREBALL, "effect_fireball.wav"},
+      {EFFECT_LASER, "effect_laser.wav"},
+      {EFFECT_POWER_UP, "effect_powerup.wav"},
       {EFFECT_ICEBALL, "effect_iceball.mp3"},
   };
   SoundEngine* sound = SoundEngine::sharedEngine();
@@ -140,7 +147,7 @@ TEST_F(SoundEngineTest, MenuGameMenuRestartsTheMenuTrackButNotTwiceInARow) {
   sound->playBackgroundSound(BGM_MENU);
   sound->playBackgroundSound(BGM_MENU);  // re-entering the same place: no restart
   sound->playMapBg(2);
-  sound->playMapBg(0);                   // the map track is already on
+  sound->playMapBg(0);  // the map track is already on
   sound->playBackgroundSound(BGM_MENU);
   const auto plays = audio.eventsOf(Call::PlayMusic);
   ASSERT_EQ(plays.size(), 3u);

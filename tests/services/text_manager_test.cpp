@@ -2,9 +2,9 @@
 // keys and tables, and the English picture names.
 #include <gtest/gtest.h>
 
-#include "tests/support/ShellTestSupport.h"
 #include "engine/platform/Device.h"
 #include "services/VTTextManager.h"
+#include "tests/support/ShellTestSupport.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct BreakCase {
 TEST_F(TextManagerTest, EveryBackslashBecomesALineBreak) {
   const BreakCase cases[] = {
       {"two\\lines", "two\nlines"},
-      {"a\\\\b", "a\n\nb"},         // two in a row: an empty line between the words
+      {"a\\\\b", "a\n\nb"},  // two in a row: an empty line between the words
       {"plain", "plain"},
       {"\\lead", "\nlead"},
       {"trail\\", "trail\n"},
@@ -98,12 +98,12 @@ struct ReplaceCase {
 TEST_F(TextManagerTest, ReplaceAllNeverSearchesTheInsertedText) {
   const ReplaceCase cases[] = {
       {"a\\b\\c", "\\", "\n", "a\nb\nc"},
-      {"aaa", "a", "aa", "aaaaaa"},      // would never end if the insert were searched again
+      {"aaa", "a", "aa", "aaaaaa"},  // would never end if the insert were searched again
       {"abab", "ab", "b", "bb"},
       {"xyz", "q", "r", "xyz"},
       {"", "a", "b", ""},
-      {"aaaa", "aa", "a", "aa"},         // left to right, no overlap
-      {"keep", "", "x", "keep"},         // an empty pattern changes nothing
+      {"aaaa", "aa", "a", "aa"},  // left to right, no overlap
+      {"keep", "", "x", "keep"},  // an empty pattern changes nothing
       {"%d%d", "%d", "", ""},
   };
   for (const ReplaceCase& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(TextManagerTest, PictureNamesGetTheEnglishSuffixUnlessChinese) {
       {"titile_levelup.png", "titile_levelup_en.png"},
       {"a.png", "a_en.png"},
       {"abcd", "_en.bcd"},  // the character at length - 4 is replaced, whatever it is
-      {"png", "png"},      // shorter than four characters: unchanged
+      {"png", "png"},       // shorter than four characters: unchanged
       {"", ""},
   };
   for (const PictureCase& c : cases) {

@@ -21,9 +21,6 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "platform/PlatformBackend.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -35,6 +32,9 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
+#include "platform/PlatformBackend.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
 

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "app/GameScene.h"
-#include "platform/PlatformHandler.h"
-#include "record/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/RefCounted.h"
 #include "engine/platform/Device.h"
@@ -17,11 +15,13 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
+#include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
+#include "tests/support/GameWorld.h"
 #include "ui/VTToast.h"
 #include "ui/WaitingLayer.h"
-#include "tests/support/GameWorld.h"
 
 namespace shelltest {
 
@@ -37,8 +37,7 @@ engine::Texture* placeholderTexture() {
 }  // namespace
 
 std::string sheetXml(const std::vector<std::string>& frames) {
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
   int x = 0;
   for (const std::string& name : frames) {
     xml += "<key>" + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
@@ -51,14 +50,14 @@ std::string sheetXml(const std::vector<std::string>& frames) {
 }
 
 std::string sizedSheetXml(const std::vector<SizedFrame>& frames) {
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
   int y = 0;
   for (const SizedFrame& f : frames) {
     const std::string size = "{" + std::to_string(f.width) + "," + std::to_string(f.height) + "}";
     xml += "<key>" + f.name + "</key><dict><key>frame</key><string>{{0," + std::to_string(y) + "}," + size +
            "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-           "<key>sourceSize</key><string>" + size + "</string></dict>";
+           "<key>sourceSize</key><string>" +
+           size + "</string></dict>";
     y += f.height;
   }
   xml += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n";
@@ -125,11 +124,9 @@ void ShellTest::addFile(const std::string& name, const std::string& text) {
 
 void ShellTest::setResourceHooks(bool on) {
   if (on) {
-    engine::TextureCache::instance()->setMissingTextureHook(
-        [](const std::string&) { return placeholderTexture(); });
+    engine::TextureCache::instance()->setMissingTextureHook([](const std::string&) { return placeholderTexture(); });
     engine::SpriteFrameCache::instance()->setMissingFrameHook([](const std::string&) {
-      return engine::SpriteFrame::create(placeholderTexture(),
-                                         engine::Rect(0, 0, kPlaceholderSize, kPlaceholderSize));
+      return engine::SpriteFrame::create(placeholderTexture(), engine::Rect(0, 0, kPlaceholderSize, kPlaceholderSize));
     });
   } else {
     engine::TextureCache::instance()->setMissingTextureHook(nullptr);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/PlatformBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/testing/Harness.h"
+#include "platform/PlatformBackend.h"
 
 namespace shelltest {
 

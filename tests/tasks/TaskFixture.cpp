@@ -5,15 +5,15 @@
 #include <cmath>
 
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "field/FlyCoin.h"
-#include "tasks/GameTask.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "field/FlyCoin.h"
 #include "field/GameMainLayer.h"
+#include "record/GameData.h"
+#include "tasks/GameTask.h"
 #include "tasks/GoldenEggsLayer.h"
 #include "tasks/TaskLayer.h"
 #include "tasks/TaskPanel.h"

@@ -6,14 +6,14 @@
 
 #include "TaskFixture.h"
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "tasks/GoldenEgg.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/MenuItem.h"
 #include "field/GameMainLayer.h"
+#include "record/GameData.h"
+#include "tasks/GoldenEgg.h"
 #include "tasks/GoldenEggsLayer.h"
 #include "tasks/TaskLayer.h"
 

@@ -7,10 +7,6 @@
 
 #include "TaskFixture.h"
 #include "app/GameScene.h"
-#include "record/GameData.h"
-#include "record/SaveKeys.h"
-#include "tasks/AwardData.h"
-#include "tasks/GameTask.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Settings.h"
 #include "engine/sprites/Sprite.h"
@@ -18,6 +14,10 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/MenuItem.h"
+#include "record/GameData.h"
+#include "record/SaveKeys.h"
+#include "tasks/AwardData.h"
+#include "tasks/GameTask.h"
 #include "tasks/TaskLayer.h"
 #include "tasks/TaskPanel.h"
 
@@ -39,7 +39,9 @@ TEST_F(TaskTest, DrawsFollowTheTablesAndRepeatWithinOneSecond) {
       EXPECT_EQ(a->getTaskIndex(), d.kind);
       EXPECT_EQ(a->getRequiredType(), d.type);
       EXPECT_EQ(a->getRequiredTime(), GameTask::timeFor(d.t));
-      const int count = d.kind == 0 ? GameTask::anyCountFor(d.t) : d.kind == 1 ? GameTask::kindCountFor(d.type, d.t) : 0;
+      const int count = d.kind == 0   ? GameTask::anyCountFor(d.t)
+                        : d.kind == 1 ? GameTask::kindCountFor(d.type, d.t)
+                                      : 0;
       EXPECT_EQ(a->getRequiredCount(), count);
       EXPECT_EQ(a->getAwardGold(), GameTask::goldFor(row.map, d.t));
       EXPECT_EQ(a->getAwardExp(), GameTask::expFor(row.map, d.t));
@@ -82,12 +84,9 @@ TEST_F(TaskTest, CompletionAndFailureRules) {
       {0, 50, 120, 50, 120, true, false},   // last allowed second
       {0, 50, 120, 52, 121, false, true},   // counted after time ran out
       {0, 50, 120, 49, 120, false, false},  // still open
-      {0, 50, 120, 0, 121, false, true},
-      {1, 4, 300, 4, 1, true, false},
-      {1, 4, 300, 3, 301, false, true},
-      {2, 0, 300, 0, 299, false, false},
-      {2, 0, 300, 0, 300, true, false},
-      {2, 0, 300, 0, 9999, true, false},  // playing never fails
+      {0, 50, 120, 0, 121, false, true},   {1, 4, 300, 4, 1, true, false},
+      {1, 4, 300, 3, 301, false, true},    {2, 0, 300, 0, 299, false, false},
+      {2, 0, 300, 0, 300, true, false},    {2, 0, 300, 0, 9999, true, false},  // playing never fails
       {5, 0, 300, 0, 9999, false, false},
   };
   for (const Case& c : cases) {

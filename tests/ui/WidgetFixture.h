@@ -46,9 +46,7 @@ class Backdrop : public engine::Layer {
     ++began;
     return true;
   }
-  void touchesBegan(const std::vector<engine::Touch*>& touches) override {
-    began += static_cast<int>(touches.size());
-  }
+  void touchesBegan(const std::vector<engine::Touch*>& touches) override { began += static_cast<int>(touches.size()); }
   int began = 0;
 };
 

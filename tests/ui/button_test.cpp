@@ -35,7 +35,7 @@ TEST_F(ButtonTest, TheTouchAreaIsTheNormalPictureCentredOnTheButton) {
   const struct {
     float x, y;
     bool inside;
-  } cases[] = {{100, 100, true}, {81, 91, true}, {119, 109, true}, {79, 100, false},
+  } cases[] = {{100, 100, true},  {81, 91, true},   {119, 109, true}, {79, 100, false},
                {121, 100, false}, {100, 89, false}, {100, 111, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(button->onTouchBegan(touchAt(c.x, c.y).get()), c.inside) << c.x << ", " << c.y;

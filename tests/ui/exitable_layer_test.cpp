@@ -27,8 +27,8 @@ class ExitableLayerTest : public WidgetTest {
 
 // A menu with one 40 x 40 item centred on `at`.
 engine::Menu* menuWithItem(engine::Menu* menu, const engine::Vec2& at, Counter* target) {
-  engine::MenuItemSprite* item =
-      engine::MenuItemSprite::create(sizedSprite(40, 40), nullptr, nullptr, target, ENGINE_SEL_SENDER(Counter::onSender));
+  engine::MenuItemSprite* item = engine::MenuItemSprite::create(sizedSprite(40, 40), nullptr, nullptr, target,
+                                                                ENGINE_SEL_SENDER(Counter::onSender));
   item->setPosition(at);
   menu->addChild(item);
   return menu;

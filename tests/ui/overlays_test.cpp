@@ -2,7 +2,6 @@
 // swallowed above the scene, and reuse of the run-long overlays.
 #include <gtest/gtest.h>
 
-#include "tests/support/ShellTestSupport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "hud/FreeGoldLayer.h"
+#include "tests/support/ShellTestSupport.h"
 #include "ui/PromptLayer.h"
 #include "ui/VTToast.h"
 #include "ui/WaitingLayer.h"
@@ -69,11 +69,11 @@ TEST_F(OverlaysTest, ATimedPromptGrowsStaysAndGoesByItself) {
   EXPECT_EQ(below->began, 0);
   harness->step(45, kDt);  // frame 60, 3 s: the hide starts
   EXPECT_FLOAT_EQ(prompt->getScale(), 1.0f);
-  harness->step(8, kDt);   // 0.4 s into the shrink (back-in: it first grows a little)
+  harness->step(8, kDt);  // 0.4 s into the shrink (back-in: it first grows a little)
   EXPECT_LT(prompt->getScale(), 1.0f);
-  harness->step(1, kDt);   // frame 69
+  harness->step(1, kDt);  // frame 69
   EXPECT_EQ(prompt->getParent(), scene);
-  harness->step(1, kDt);   // frame 70, 3.5 s: 0.5 s of shrinking, gone
+  harness->step(1, kDt);  // frame 70, 3.5 s: 0.5 s of shrinking, gone
   EXPECT_EQ(prompt->getParent(), nullptr);
   harness->tap(100, 100);
   EXPECT_EQ(below->began, 1);  // the prompt no longer takes touches
@@ -155,7 +155,7 @@ TEST_F(OverlaysTest, TheToastGoesAfterFourSeconds) {
   EXPECT_EQ(static_cast<engine::LabelBMFont*>(toast->getChildByTag(0xFF10))->getString(), "hello");
   harness->step(79, kDt);  // 3.95 s
   EXPECT_TRUE(toast->isShowing());
-  harness->step(1, kDt);   // 4.00 s
+  harness->step(1, kDt);  // 4.00 s
   EXPECT_FALSE(toast->isShowing());
   EXPECT_EQ(toast->getParent(), nullptr);
 }
@@ -198,9 +198,9 @@ TEST_F(OverlaysTest, NothingBelowTheWaitingLayerReactsUntilItIsRemoved) {
   // A real button of the scene under the window centre.
   // Heap-held: the item keeps a reference to its target, which may outlive this test body.
   PressCounter& counter = *new PressCounter();
-  engine::MenuItemSprite* item = engine::MenuItemSprite::create(
-      engine::Sprite::createWithSpriteFrameName("prompt_bg.png"), nullptr, nullptr, &counter,
-      ENGINE_SEL_SENDER(PressCounter::pressed));
+  engine::MenuItemSprite* item =
+      engine::MenuItemSprite::create(engine::Sprite::createWithSpriteFrameName("prompt_bg.png"), nullptr, nullptr,
+                                     &counter, ENGINE_SEL_SENDER(PressCounter::pressed));
   item->setPosition(engine::Vec2(400, 240));
   engine::Menu* menu = engine::Menu::create({item});
   scene->addChild(menu);

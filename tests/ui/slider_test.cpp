@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "WidgetFixture.h"
-#include "engine/scene/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
 #include "ui/VTControlSlider.h"
 #include "ui/VTExitableLayer.h"
 
