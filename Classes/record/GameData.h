@@ -29,6 +29,12 @@ constexpr int kLevelStateCount = 4;
 constexpr int kCatchKinds = 20;
 constexpr int kMaxPlayerLevel = 99;
 constexpr unsigned kStartMoney = 300;
+constexpr int kHeadCount = 14;  // head pictures "head_0.png" to "head_13.png"
+// Valid ranges of loaded values (see GameData::clampLoadedValues): counters stay far enough below the int
+// limit that the sums of a long session cannot overflow.
+constexpr int kMaxLoadedCount = 1000000000;
+constexpr int kMaxLogOnDays = 100000;
+constexpr int kMaxLogOnDay = 10000000;  // days since 1970, far beyond any clock
 
 class GameData : public engine::RefCounted {
  public:
@@ -56,6 +62,7 @@ class GameData : public engine::RefCounted {
   void removeAchievement(engine::Node* node);
 
   void saveNecessaryData();
+  // Loads the record; every loaded value outside its valid range is clamped with a log line.
   void getNecessaryData();
 
   // Host call-backs (the two exports): gold bought through the host, and the advert area.
@@ -98,4 +105,7 @@ class GameData : public engine::RefCounted {
  protected:
   GameData() = default;
   ~GameData() override;
+
+ private:
+  void clampLoadedValues();
 };

@@ -1,10 +1,13 @@
 // Saving and loading the player record in the settings store. Every number goes through the save
 // codec as the text of its "%d" form; flags are the store's bools, the head index a plain integer,
 // the two texts plain strings.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
 #include "platform/PlatformHandler.h"
 #include "record/GameData.h"
@@ -24,10 +27,26 @@ void writeNumber(engine::Settings* store, const std::string& key, int value) {
   store->setStringForKey(key.c_str(), vtEncodeData(text.c_str(), static_cast<int>(text.size())));
 }
 
-// Absent keys and texts that do not decode to digits read as 0.
+// Absent keys and texts that do not decode to digits read as 0. Read like atoi (leading blanks, a sign,
+// digits up to the first non-digit), except that a number beyond the int range saturates instead of being
+// undefined.
 int readNumber(engine::Settings* store, const std::string& key) {
   const std::string stored = store->getStringForKey(key.c_str(), "");
-  return std::atoi(vtDecodeData(stored).c_str());
+  const long long n = std::strtoll(vtDecodeData(stored).c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+}
+
+// A loaded value outside its valid range (a tampered or damaged store) is brought to the nearest end, with
+// a log line naming the field, so that no later sum overflows and no table is indexed out of range.
+void clampLoaded(int& value, int low, int high, const char* field, int index = -1) {
+  if (value >= low && value <= high) return;
+  const int fixed = value < low ? low : high;
+  if (index >= 0) {
+    engine::log("GameData: saved %s[%d] %d is out of range %d..%d; using %d", field, index, value, low, high, fixed);
+  } else {
+    engine::log("GameData: saved %s %d is out of range %d..%d; using %d", field, value, low, high, fixed);
+  }
+  value = fixed;
 }
 
 }  // namespace
@@ -102,4 +121,22 @@ void GameData::getNecessaryData() {
   for (int i = 0; i < kAchievementCount; ++i) {
     achievementDone[i] = store->getBoolForKey(indexedKey(kKeyAchievementPrefix, i).c_str(), false) ? 1 : 0;
   }
+  clampLoadedValues();
+}
+
+void GameData::clampLoadedValues() {
+  // Gold keeps its whole 32-bit range: gold above the int range is saved as a negative decimal.
+  clampLoaded(level, 1, kMaxPlayerLevel, "level");
+  clampLoaded(exp, 0, kMaxLoadedCount, "exp");
+  clampLoaded(logOnDays, 0, kMaxLogOnDays, "logOnDays");
+  clampLoaded(lastLogOnDay, 0, kMaxLogOnDay, "lastLogOnDay");
+  clampLoaded(totalCatch, 0, kMaxLoadedCount, "totalCatch");
+  clampLoaded(powerValue, 0, kMaxLoadedCount, "powerValue");
+  clampLoaded(eggCount, 0, kMaxLoadedCount, "eggCount");
+  clampLoaded(taskDone, 0, kMaxLoadedCount, "taskDone");
+  clampLoaded(headIndex, 0, kHeadCount - 1, "headIndex");
+  for (int i = 0; i < kSkillKinds; ++i) clampLoaded(skillCount[i], 0, kMaxLoadedCount, "skillCount", i);
+  for (int i = 0; i < kCatchKinds; ++i) clampLoaded(catchCount[i], 0, kMaxLoadedCount, "catchCount", i);
+  for (int i = 0; i < kLevelStateCount; ++i) clampLoaded(levelState[i], 0, kMaxLoadedCount, "levelState", i);
+  for (int i = 0; i < kWeaponKinds; ++i) clampLoaded(weaponState[i], 0, 1, "weaponState", i);
 }

@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Plist.h"
 
 namespace engine {
 
@@ -88,6 +89,15 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// XML 1.0 cannot carry NUL nor most control characters, not even as character references; such values
+// are written base64-encoded in a "data" attribute instead of "value".
+bool fitsAnAttribute(const std::string& s) {
+  for (unsigned char c : s) {
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return true;
+}
+
 std::string withTrailingSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s.push_back('/');
   return s;
@@ -111,52 +121,87 @@ std::string Settings::getFilePath() {
   return withTrailingSlash(folder) + kFileName;
 }
 
-void Settings::moveAsideBrokenFile(const std::string& path, const char* reason) {
+std::string Settings::moveAside(const std::string& path) {
   std::string aside;
   for (int n = 1; n < 100000; ++n) {
     aside = path + ".broken-" + std::to_string(n);
     if (!pathExists(aside)) break;
   }
-  if (std::rename(path.c_str(), aside.c_str()) == 0) {
-    log("Settings: %s cannot be read (%s); kept as %s, starting with an empty store", path.c_str(), reason,
-        aside.c_str());
-  } else {
-    log("Settings: %s cannot be read (%s) and could not be moved aside; starting with an empty store", path.c_str(),
-        reason);
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
+  return aside;
+}
+
+std::string Settings::readStoreFile(const std::string& path, std::map<std::string, std::string>* values,
+                                    std::string* text) {
+  bool ok = false;
+  const std::vector<std::uint8_t> bytes = FileUtils::instance()->getFileData(path, &ok);
+  if (!ok) return "cannot be opened";
+  if (bytes.empty()) return "empty file";
+  if (bytes.size() > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
+    return doc.ErrorStr() ? doc.ErrorStr() : "not XML";
   }
+  const tinyxml2::XMLElement* root = doc.RootElement();
+  if (!root || std::strcmp(root->Name(), kRootElement) != 0) return "not a settings document";
+  values->clear();
+  for (const tinyxml2::XMLElement* e = root->FirstChildElement(kEntryElement); e;
+       e = e->NextSiblingElement(kEntryElement)) {
+    const char* key = e->Attribute("key");
+    if (!key || !*key) continue;
+    if (const char* value = e->Attribute("value")) {
+      values->emplace(key, value);
+    } else if (const char* data = e->Attribute("data")) {
+      const std::vector<std::uint8_t> raw = Plist::base64Decode(data);
+      values->emplace(key, std::string(raw.begin(), raw.end()));
+    }
+  }
+  text->assign(bytes.begin(), bytes.end());
+  return std::string();
 }
 
 void Settings::loadFromFile() {
   values_.clear();
+  currentText_.clear();
+  previousText_.clear();
   const std::string path = getFilePath();
-  if (!pathExists(path)) return;  // first run
-  bool ok = false;
-  const std::vector<std::uint8_t> bytes = FileUtils::instance()->getFileData(path, &ok);
-  if (!ok) {
-    // Moved aside too, so that the next flush cannot replace what may still be a good store.
-    moveAsideBrokenFile(path, "cannot be opened");
+  const std::string previous = path + kPreviousSuffix;
+  const bool haveCurrent = pathExists(path);
+  const bool havePrevious = pathExists(previous);
+
+  std::string previousError = "missing";
+  std::map<std::string, std::string> previousValues;
+  if (havePrevious) previousError = readStoreFile(previous, &previousValues, &previousText_);
+  if (!havePrevious && !haveCurrent) return;  // first run
+
+  std::string currentError = "missing";
+  if (haveCurrent) {
+    currentError = readStoreFile(path, &values_, &currentText_);
+    if (currentError.empty()) return;
+    values_.clear();
+    // Moved aside even when nothing replaces it, so that the next flush cannot overwrite what a person may
+    // still want to look at.
+    const std::string aside = moveAside(path);
+    if (aside.empty()) {
+      log("Settings: %s cannot be read (%s) and could not be moved aside", path.c_str(), currentError.c_str());
+    } else {
+      log("Settings: %s cannot be read (%s); kept as %s", path.c_str(), currentError.c_str(), aside.c_str());
+    }
+  }
+  if (previousError.empty()) {
+    log("Settings: loading the previous save %s instead of %s (%s)", previous.c_str(), path.c_str(),
+        currentError.c_str());
+    values_ = std::move(previousValues);
+    currentText_ = previousText_;
     return;
   }
-  if (bytes.empty()) {
-    moveAsideBrokenFile(path, "empty file");
-    return;
-  }
-  tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
-    moveAsideBrokenFile(path, doc.ErrorStr());
-    return;
-  }
-  const tinyxml2::XMLElement* root = doc.RootElement();
-  if (!root || std::strcmp(root->Name(), kRootElement) != 0) {
-    moveAsideBrokenFile(path, "not a settings document");
-    return;
-  }
-  for (const tinyxml2::XMLElement* e = root->FirstChildElement(kEntryElement); e;
-       e = e->NextSiblingElement(kEntryElement)) {
-    const char* key = e->Attribute("key");
-    const char* value = e->Attribute("value");
-    if (!key || !value || !*key) continue;
-    values_.emplace(key, value);
+  previousText_.clear();
+  if (havePrevious) {
+    const std::string aside = moveAside(previous);
+    log("Settings: the previous save %s cannot be read either (%s); kept as %s, starting with an empty store",
+        previous.c_str(), previousError.c_str(), aside.empty() ? "it is" : aside.c_str());
+  } else {
+    log("Settings: no previous save to fall back on; starting with an empty store");
   }
 }
 
@@ -246,25 +291,44 @@ bool Settings::flush() {
   for (const auto& kv : values_) {
     text += "\t<entry key=\"";
     appendEscaped(text, kv.first);
-    text += "\" value=\"";
-    appendEscaped(text, kv.second);
+    if (fitsAnAttribute(kv.second)) {
+      text += "\" value=\"";
+      appendEscaped(text, kv.second);
+    } else {
+      text += "\" data=\"";
+      text += Plist::base64Encode(reinterpret_cast<const std::uint8_t*>(kv.second.data()), kv.second.size());
+    }
     text += "\"/>\n";
   }
   text += "</settings>\n";
 
+  // The store on disk becomes the previous save first, so that at every moment both files are whole and
+  // the previous one is never newer than the current one.
+  if (!currentText_.empty() && currentText_ != previousText_) {
+    const std::string previous = path + kPreviousSuffix;
+    if (!writeAndRename(previous, currentText_, nullptr)) return false;
+    previousText_ = currentText_;
+  }
+  if (!writeAndRename(path, text, &beforeRename_)) return false;
+  currentText_ = std::move(text);
+  syncFolder(folder);
+  return true;
+}
+
+bool Settings::writeAndRename(const std::string& path, const std::string& text,
+                              const std::function<bool()>* beforeRename) {
   const std::string temp = path + ".tmp";
   if (!writeAllAndSync(temp, text)) {
     log("Settings: cannot write %s: %s", temp.c_str(), std::strerror(errno));
     std::remove(temp.c_str());
     return false;
   }
-  if (beforeRename_ && !beforeRename_()) return false;
+  if (beforeRename && *beforeRename && !(*beforeRename)()) return false;
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     log("Settings: cannot replace %s: %s", path.c_str(), std::strerror(errno));
     std::remove(temp.c_str());
     return false;
   }
-  syncFolder(folder);
   return true;
 }
 
@@ -276,6 +340,8 @@ void Settings::reload() {
 void Settings::setFolder(const std::string& folder) {
   folder_ = folder;
   values_.clear();
+  currentText_.clear();
+  previousText_.clear();
   loaded_ = false;
 }
 
@@ -284,6 +350,8 @@ void Settings::setBeforeRenameHookForTests(std::function<bool()> hook) { beforeR
 void Settings::reset() {
   folder_.clear();
   values_.clear();
+  currentText_.clear();
+  previousText_.clear();
   loaded_ = false;
   beforeRename_ = nullptr;
 }

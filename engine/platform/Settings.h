@@ -2,11 +2,17 @@
 // The key-value settings store: typed values kept in memory and written to "settings.xml" in the writable
 // folder when flushed.
 //
-// Values set are visible to the getters at once; nothing reaches the disk until flush(). A flush writes a
-// temporary file next to the store, syncs it to the disk and renames it over the old file, so a crash at
-// any moment leaves either the old store or the new one, never half of one. Keys are written sorted, so
-// flushing the same values twice gives byte-identical files. A store file that cannot be parsed is moved
-// aside to "settings.xml.broken-<n>" (the first free n from 1) with a log line, and the store starts empty.
+// Values set are visible to the getters at once; nothing reaches the disk until flush(). A flush first makes
+// the file on disk the previous save, "settings.xml.prev", then writes the new store; each of the two is
+// written to a temporary file next to it, synced to the disk and renamed over the old one, so a crash at any
+// moment leaves two whole files, never half of one. Keys are written sorted, so flushing the same values twice
+// gives byte-identical files. Values holding bytes that XML cannot carry (NUL and most control characters)
+// are written base64-encoded and come back exactly.
+//
+// Loading: a store file that cannot be read (missing, empty, not XML, another document, larger than
+// kMaxFileBytes) is moved aside to "settings.xml.broken-<n>" (the first free n from 1) with a log line and
+// the previous save is loaded instead, with a log line. Only when that one cannot be read either is it moved
+// aside too and the store starts empty.
 //
 //   Settings* s = Settings::instance();
 //   int level = s->getIntegerForKey("level", 1);
@@ -14,6 +20,7 @@
 //   s->flush();
 //
 // The store is loaded on first use. Main-thread only.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +30,10 @@ namespace engine {
 class Settings {
  public:
   static constexpr const char* kFileName = "settings.xml";
+  // The previous good store, kept beside the current one: "settings.xml.prev".
+  static constexpr const char* kPreviousSuffix = ".prev";
+  // A store file larger than this is treated as damaged (the game's store is a few kilobytes).
+  static constexpr std::size_t kMaxFileBytes = 4u << 20;
 
   static Settings* instance();
 
@@ -62,13 +73,21 @@ class Settings {
   Settings() = default;
   void ensureLoaded();
   void loadFromFile();
-  void moveAsideBrokenFile(const std::string& path, const char* reason);
+  // Parses one store file into values and its bytes into text; "" on success, else the reason.
+  static std::string readStoreFile(const std::string& path, std::map<std::string, std::string>* values,
+                                   std::string* text);
+  // Renames path to the first free "<path>.broken-<n>"; the new name, or "" when it could not be moved.
+  static std::string moveAside(const std::string& path);
+  static bool writeAndRename(const std::string& path, const std::string& text,
+                             const std::function<bool()>* beforeRename);
   const std::string* find(const std::string& key);
   void set(const std::string& key, std::string value);
 
   bool loaded_ = false;
   std::string folder_;
   std::map<std::string, std::string> values_;
+  std::string currentText_;   // what the store file holds (as loaded or last flushed)
+  std::string previousText_;  // what the previous-save file holds
   std::function<bool()> beforeRename_;
 };
 

@@ -87,6 +87,21 @@ TEST_F(SettingsTest, SpecialCharactersAndUtf8RoundTrip) {
     EXPECT_EQ(store_->getStringForKey("k" + std::to_string(i), "<absent>"), values[i]) << i;
 }
 
+TEST_F(SettingsTest, StringsWithNulAndControlBytesComeBackWhole) {
+  const std::string values[] = {
+      std::string("name\0after", 10), std::string(1, '\0'), "bell\x07and\x1b",
+      std::string("\r\0\n", 3),       "\xff\xfe not UTF-8",
+  };
+  for (std::size_t i = 0; i < std::size(values); ++i) store_->setStringForKey("k" + std::to_string(i), values[i]);
+  ASSERT_TRUE(store_->flush());
+  restart();
+  for (std::size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(store_->getStringForKey("k" + std::to_string(i), "<absent>"), values[i]) << i;
+  ASSERT_TRUE(store_->flush());  // and again through a store that was loaded from them
+  restart();
+  EXPECT_EQ(store_->getStringForKey("k0"), values[0]);
+}
+
 TEST_F(SettingsTest, SavingTheSameValuesTwiceGivesIdenticalFiles) {
   const char* keys[] = {"zeta", "alpha", "dafh34yrgtjhment_33", "Mid"};
   for (const char* k : keys) store_->setStringForKey(k, std::string("v_") + k);

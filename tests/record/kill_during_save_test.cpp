@@ -1,5 +1,6 @@
 // A process killed at any moment while it saves leaves either the previous save or the new one,
-// never a broken one.
+// never a broken one, and never one older than the last save it completed. The test kills the saver
+// 200 times; VT_KILL_ROUNDS=1000 (or any number) runs more.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,9 +9,12 @@
 
 #include <dirent.h>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "RecordFixture.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
 #include "record/GameData.h"
 
@@ -19,7 +23,10 @@ extern char** environ;
 namespace {
 
 // Starts the saver, waits for `saves` completed saves, kills it; returns the last confirmed counter.
-int32_t runAndKill(const std::string& folder, int saves) {
+// The kill lands after `spin` steps of busy work following the last confirmation (up to a few
+// milliseconds, about one save), so that over the rounds it hits every step of the save that follows: the
+// writes, the syncs, the renames.
+int32_t runAndKill(const std::string& folder, int saves, int spin) {
   int out[2];
   if (pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -39,6 +46,8 @@ int32_t runAndKill(const std::string& folder, int saves) {
       if (read(out[0], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) break;
       confirmed = n;
     }
+    volatile uint32_t work = 0;
+    for (int i = 0; i < spin; ++i) work = work * 31u + static_cast<uint32_t>(i);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -58,18 +67,30 @@ bool hasBrokenStore(const std::string& folder) {
   return broken;
 }
 
+int killRounds() {
+  const char* env = std::getenv("VT_KILL_ROUNDS");
+  const int n = env ? std::atoi(env) : 0;
+  return n > 0 ? n : 200;
+}
+
 }  // namespace
 
 using KillDuringSaveTest = RecordFixture;
 
 TEST_F(KillDuringSaveTest, EveryKillLeavesAWholeSave) {
   int32_t lastConfirmed = 0;
-  for (int round = 0; round < 40; ++round) {
-    const int32_t confirmed = runAndKill(folder, 1 + (round * 7) % 13);
+  const int rounds = killRounds();
+  int newerThanConfirmed = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const int32_t confirmed = runAndKill(folder, 1 + (round * 7) % 13, (round * 7919) % 4000000);
     ASSERT_GE(confirmed, 1) << "the saver did not run";
     ASSERT_GT(confirmed, lastConfirmed);
+    engine::LogCapture capture;
+    capture.setEcho(false);
     GameData* r = restart();
     ASSERT_FALSE(hasBrokenStore(folder)) << "round " << round;
+    ASSERT_EQ(capture.count("Settings:"), 0) << "round " << round << ": the store was not read at once";
+    if (r->exp > confirmed) ++newerThanConfirmed;
     // One save's worth of values: all fields carry the same counter.
     EXPECT_GE(r->exp, confirmed) << "round " << round;
     EXPECT_EQ(r->totalCatch, r->exp) << "round " << round;
@@ -79,4 +100,8 @@ TEST_F(KillDuringSaveTest, EveryKillLeavesAWholeSave) {
     lastConfirmed = r->exp;
     GameData::purgeSharedData();
   }
+  std::printf(
+      "kill test: %d kills during saves, every store whole and at least as new as the last completed save "
+      "(%d held the save that was cut off)\n",
+      rounds, newerThanConfirmed);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RecordFixture.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
 #include "record/GameData.h"
 #include "record/SaveKeys.h"
@@ -127,7 +128,7 @@ TEST_F(SaveLoadTest, EveryNonTransientFieldSurvivesARestart) {
   EXPECT_EQ(back->adState, 0);
 }
 
-TEST_F(SaveLoadTest, LevelIsClampedOnSaveOnly) {
+TEST_F(SaveLoadTest, LevelIsClampedOnSaveAndOnLoad) {
   const struct {
     int level;
     int saved;
@@ -139,13 +140,16 @@ TEST_F(SaveLoadTest, LevelIsClampedOnSaveOnly) {
     EXPECT_EQ(r->level, c.saved);
     EXPECT_EQ(decodedValue(kKeyLevel), std::to_string(c.saved));
   }
-  // A loaded level above the cap stays until the next save.
+  // A loaded level above the cap is brought back to it at once, with a log line.
   encodeInto(kKeyLevel, "150");
   engine::Settings::instance()->flush();
-  EXPECT_EQ(restart()->level, 150);
+  engine::LogCapture capture;
+  capture.setEcho(false);
+  EXPECT_EQ(restart()->level, 99);
+  EXPECT_EQ(capture.count("GameData: saved level 150 is out of range 1..99; using 99"), 1);
 }
 
-TEST_F(SaveLoadTest, MalformedOrMissingNumbersLoadAsZero) {
+TEST_F(SaveLoadTest, MalformedOrMissingNumbersLoadAsZeroThenClamped) {
   GameData::shareData();
   engine::Settings* store = engine::Settings::instance();
   encodeInto(kKeyLevel, "x12");
@@ -156,8 +160,8 @@ TEST_F(SaveLoadTest, MalformedOrMissingNumbersLoadAsZero) {
   store->removeKey(kKeyPlayerName);
   store->flush();
   GameData* r = restart();
-  EXPECT_EQ(r->level, 0);
-  EXPECT_EQ(r->exp, -7);
+  EXPECT_EQ(r->level, 1);  // read as 0, below the lowest level
+  EXPECT_EQ(r->exp, 0);    // read as -7
   EXPECT_EQ(r->totalCatch, 0);
   for (int count : r->skillCount) EXPECT_EQ(count, 0);
   EXPECT_TRUE(r->needTutorial);  // absent means true
