@@ -269,7 +269,6 @@ class ParticleSystem : public Node {
 
  private:
   Random random_;
-  bool updateScheduled_ = false;
 };
 
 }  // namespace engine

@@ -285,9 +285,13 @@ bool parseElement(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std
 
 void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth), '\t'); }
 
+// Element text: the five XML specials as entities; carriage returns and the other control characters as
+// character references (a literal CR would come back as a line feed). NUL cannot be carried by XML at all,
+// not even as a reference, and is left out with a log line.
 std::string escape(const std::string& s) {
   std::string out;
   out.reserve(s.size());
+  bool droppedNul = false;
   for (char c : s) {
     switch (c) {
       case '&':
@@ -305,10 +309,22 @@ std::string escape(const std::string& s) {
       case '\'':
         out += "&apos;";
         break;
-      default:
+      case '\0':
+        droppedNul = true;
+        break;
+      case '\t':
+      case '\n':
         out.push_back(c);
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
+        } else {
+          out.push_back(c);
+        }
     }
   }
+  if (droppedNul) log("Plist: NUL bytes left out of a string (XML cannot carry them)");
   return out;
 }
 

@@ -95,7 +95,9 @@ PlistValue readFile(const std::string& file);
 // Parses property-list XML held in memory; name only labels the log line. ok (optional) reports success.
 PlistValue parse(const char* xml, std::size_t size, const std::string& name, bool* ok = nullptr);
 
-// Writes value as a property list document (XML 1.0, UTF-8, tab-indented, keys sorted).
+// Writes value as a property list document (XML 1.0, UTF-8, tab-indented, keys sorted) that always parses
+// back to the same value, except that NUL bytes, which XML cannot carry, are left out of strings and keys
+// (with a log line).
 std::string write(const PlistValue& value);
 bool writeFile(const PlistValue& value, const std::string& path);
 

@@ -131,30 +131,57 @@ std::string Settings::moveAside(const std::string& path) {
   return aside;
 }
 
+std::string Settings::parseDocument(const char* data, std::size_t size, std::map<std::string, std::string>* values) {
+  values->clear();
+  if (size == 0) return "empty file";
+  if (size > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (doc.Parse(data, size) != tinyxml2::XML_SUCCESS) return doc.ErrorStr() ? doc.ErrorStr() : "not XML";
+  const tinyxml2::XMLElement* root = doc.RootElement();
+  if (!root || std::strcmp(root->Name(), kRootElement) != 0) return "not a settings document";
+  for (const tinyxml2::XMLElement* e = root->FirstChildElement(kEntryElement); e;
+       e = e->NextSiblingElement(kEntryElement)) {
+    const char* key = e->Attribute("key");
+    if (!key || !*key || !fitsAnAttribute(key)) continue;
+    if (const char* value = e->Attribute("value")) {
+      values->emplace(key, value);
+    } else if (const char* encoded = e->Attribute("data")) {
+      const std::vector<std::uint8_t> raw = Plist::base64Decode(encoded);
+      values->emplace(key, std::string(raw.begin(), raw.end()));
+    }
+  }
+  return std::string();
+}
+
+std::string Settings::writeDocument(const std::map<std::string, std::string>& values) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n";
+  for (const auto& kv : values) {
+    if (kv.first.empty()) continue;
+    if (!fitsAnAttribute(kv.first)) continue;  // refused by set(); only a hand-made map holds such keys
+    text += "\t<entry key=\"";
+    appendEscaped(text, kv.first);
+    if (fitsAnAttribute(kv.second)) {
+      text += "\" value=\"";
+      appendEscaped(text, kv.second);
+    } else {
+      text += "\" data=\"";
+      text += Plist::base64Encode(reinterpret_cast<const std::uint8_t*>(kv.second.data()), kv.second.size());
+    }
+    text += "\"/>\n";
+  }
+  text += "</settings>\n";
+  return text;
+}
+
 std::string Settings::readStoreFile(const std::string& path, std::map<std::string, std::string>* values,
                                     std::string* text) {
   bool ok = false;
   const std::vector<std::uint8_t> bytes = FileUtils::instance()->getFileData(path, &ok);
   if (!ok) return "cannot be opened";
-  if (bytes.empty()) return "empty file";
-  if (bytes.size() > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-  tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
-    return doc.ErrorStr() ? doc.ErrorStr() : "not XML";
-  }
-  const tinyxml2::XMLElement* root = doc.RootElement();
-  if (!root || std::strcmp(root->Name(), kRootElement) != 0) return "not a settings document";
-  values->clear();
-  for (const tinyxml2::XMLElement* e = root->FirstChildElement(kEntryElement); e;
-       e = e->NextSiblingElement(kEntryElement)) {
-    const char* key = e->Attribute("key");
-    if (!key || !*key) continue;
-    if (const char* value = e->Attribute("value")) {
-      values->emplace(key, value);
-    } else if (const char* data = e->Attribute("data")) {
-      const std::vector<std::uint8_t> raw = Plist::base64Decode(data);
-      values->emplace(key, std::string(raw.begin(), raw.end()));
-    }
+  const std::string error = parseDocument(reinterpret_cast<const char*>(bytes.data()), bytes.size(), values);
+  if (!error.empty()) {
+    values->clear();
+    return error;
   }
   text->assign(bytes.begin(), bytes.end());
   return std::string();
@@ -213,6 +240,10 @@ const std::string* Settings::find(const std::string& key) {
 
 void Settings::set(const std::string& key, std::string value) {
   if (key.empty()) return;
+  if (!fitsAnAttribute(key)) {
+    log("Settings: a key holding control characters cannot be stored; ignored");
+    return;
+  }
   ensureLoaded();
   values_[key] = std::move(value);
 }
@@ -287,20 +318,7 @@ bool Settings::flush() {
   const std::string folder = path.substr(0, path.size() - std::strlen(kFileName));
   FileUtils::createDirectories(folder);
 
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings>\n";
-  for (const auto& kv : values_) {
-    text += "\t<entry key=\"";
-    appendEscaped(text, kv.first);
-    if (fitsAnAttribute(kv.second)) {
-      text += "\" value=\"";
-      appendEscaped(text, kv.second);
-    } else {
-      text += "\" data=\"";
-      text += Plist::base64Encode(reinterpret_cast<const std::uint8_t*>(kv.second.data()), kv.second.size());
-    }
-    text += "\"/>\n";
-  }
-  text += "</settings>\n";
+  std::string text = writeDocument(values_);
 
   // The store on disk becomes the previous save first, so that at every moment both files are whole and
   // the previous one is never newer than the current one.

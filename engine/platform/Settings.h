@@ -63,6 +63,11 @@ class Settings {
   void setFolder(const std::string& folder);
   std::string getFilePath();
 
+  // The store file's format: parses a document into values ("" on success, else the reason it cannot be
+  // read), and writes values as a document that parses back to the same values.
+  static std::string parseDocument(const char* data, std::size_t size, std::map<std::string, std::string>* values);
+  static std::string writeDocument(const std::map<std::string, std::string>& values);
+
   // Tests: called after the temporary file is complete and synced, just before the rename. Returning
   // false stops the flush there, as if the process had been killed (the temporary file stays behind).
   void setBeforeRenameHookForTests(std::function<bool()> hook);

@@ -81,8 +81,6 @@ class Scheduler {
   std::unordered_map<RefCounted*, std::shared_ptr<Entry>> byTarget_;
   std::vector<std::shared_ptr<Entry>> updates_;  // sorted by (priority, serial)
   uint64_t serial_ = 0;
-  uint64_t tickSerial_ = 0;  // serial at the start of the running tick
-  bool ticking_ = false;
 };
 
 }  // namespace engine

@@ -241,7 +241,10 @@ BitmapFont::Extent BitmapFont::layout(const std::u32string& text, std::vector<Pl
     p.width = static_cast<float>(g->width);
     p.height = static_cast<float>(g->height);
     // Temporarily the distance from the block top to the glyph's bottom edge.
-    p.y = static_cast<float>(p.line * lineHeight_ + g->yoffset + g->height);
+    // In float: a descriptor's line height and offsets may be as large as 10^9 each, and their int sums
+    // would overflow.
+    p.y = static_cast<float>(p.line) * static_cast<float>(lineHeight_) + static_cast<float>(g->yoffset) +
+          static_cast<float>(g->height);
     if (g->width > 0 && g->height > 0) out.push_back(p);
     pen += static_cast<float>(g->xadvance);
     previous = cp;
@@ -250,7 +253,7 @@ BitmapFont::Extent BitmapFont::layout(const std::u32string& text, std::vector<Pl
   if (pen > widest) widest = pen;
   Extent e;
   e.width = widest;
-  e.height = static_cast<float>(lines * lineHeight_);
+  e.height = static_cast<float>(lines) * static_cast<float>(lineHeight_);
   for (PlacedGlyph& p : out) p.y = e.height - p.y;
   return e;
 }

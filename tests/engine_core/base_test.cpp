@@ -158,7 +158,8 @@ TEST(RefPtrTest, RetainsAndReleases) {
     EXPECT_EQ(c->getReferenceCount(), 3u);
     b = nullptr;
     EXPECT_EQ(c->getReferenceCount(), 2u);
-    a = a;  // self-assignment keeps the object
+    RefPtr<Counted>& same = a;
+    a = same;  // self-assignment keeps the object
     EXPECT_EQ(c->getReferenceCount(), 2u);
   }
   EXPECT_EQ(c->getReferenceCount(), 1u);

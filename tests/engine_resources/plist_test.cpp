@@ -75,6 +75,33 @@ TEST_F(PlistTest, WriterOutputReadsBackEqualAndIsDeterministic) {
   EXPECT_EQ(Plist::write(back), xml);
 }
 
+TEST_F(PlistTest, ControlCharactersRoundTripAndNulNeverBreaksTheDocument) {
+  LogCapture capture;
+  capture.setEcho(false);
+  const struct {
+    std::string written;
+    std::string readBack;
+  } cases[] = {
+      {"cr\rlf\ncrlf\r\n", "cr\rlf\ncrlf\r\n"},
+      {"\x01\x08\x0b\x1f tab\t", "\x01\x08\x0b\x1f tab\t"},
+      {std::string("a\0b", 3), "ab"},
+      {std::string(2, '\0'), ""},
+  };
+  for (const auto& c : cases) {
+    PlistValue::Dict d;
+    d["s"] = PlistValue(c.written);
+    d[c.written + "key"] = PlistValue(1);
+    const std::string xml = Plist::write(PlistValue(d));
+    bool ok = false;
+    const PlistValue back = Plist::parse(xml.data(), xml.size(), "written", &ok);
+    ASSERT_TRUE(ok) << xml;
+    EXPECT_EQ(back["s"].asString(), c.readBack);
+    EXPECT_TRUE(back.hasKey(c.readBack + "key"));
+    EXPECT_EQ(Plist::write(back), xml);
+  }
+  EXPECT_EQ(capture.count("Plist: NUL bytes left out"), 4);
+}
+
 TEST_F(PlistTest, BrokenOrMissingFilesGiveAnEmptyDictionaryAndOneLogLine) {
   struct Case {
     const char* name;

@@ -93,6 +93,23 @@ TEST(BitmapFontParse, ReadsCommonPagesGlyphsAndKerning) {
   EXPECT_EQ(font->findGlyph(U'Z'), nullptr);
 }
 
+TEST(BitmapFontParse, HugeLineHeightAndOffsetsLayOutWithoutOverflow) {
+  // Every number at the parser's limit of 10^9: the sums of lines x line height and offsets pass the int range.
+  const std::string fnt =
+      "common lineHeight=1000000000 base=1000000000 scaleW=64 scaleH=64 pages=1\n"
+      "page id=0 file=\"big.png\"\n"
+      "char id=65 x=0 y=0 width=1000000000 height=1000000000 xoffset=1000000000 yoffset=1000000000 "
+      "xadvance=1000000000 page=0\n";
+  auto font = BitmapFont::parse(fnt, "big.fnt");
+  ASSERT_NE(font, nullptr);
+  std::vector<BitmapFont::PlacedGlyph> placed;
+  const BitmapFont::Extent e = font->layout(U"AA\nA\nA", placed);
+  EXPECT_FLOAT_EQ(e.height, 3e9f);
+  EXPECT_FLOAT_EQ(e.width, 2e9f);
+  ASSERT_EQ(placed.size(), 4u);
+  EXPECT_FLOAT_EQ(placed[3].y, 3e9f - (2e9f + 2e9f));
+}
+
 TEST(BitmapFontParse, RejectsUnusableDescriptorsWithALogLine) {
   struct Case {
     const char* name;
