@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/AppDelegate.h"
+#include "app/GameLogic.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -37,10 +38,8 @@ std::string GameHost::getPackageDir() const {
 std::string GameHost::getDataDir() const { return options_.dataDir.empty() ? defaultDataDir() : options_.dataDir; }
 
 void GameHost::configure(bool simulatedClock) {
-  if (simulatedClock) {
-    const std::int64_t start = options_.hasClock ? options_.clockMs : engine::Clock::nowMilliseconds();
-    engine::Clock::useSimulated(start);
-  }
+  if (!options_.touchesFile.empty()) touches_.loadFile(options_.touchesFile);
+  if (simulatedClock) engine::Clock::useSimulated(getStartClockMs());
   engine::FileUtils* files = engine::FileUtils::instance();
   files->setResourceRoot(getPackageDir());
   const std::string data = getDataDir();
@@ -56,7 +55,6 @@ void GameHost::configure(bool simulatedClock) {
   }
   for (const auto& a : options_.hostAnswers) platform_.setAnswer(a.first, a.second);
   PlatformHandler::setBackend(&platform_);
-  if (!options_.touchesFile.empty()) touches_.loadFile(options_.touchesFile);
 
   engine::Director* director = engine::Director::instance();
   engine::GlView* view = director->getGlView();
@@ -75,11 +73,69 @@ bool GameHost::launch() {
   return ok;
 }
 
+std::int64_t GameHost::getStartClockMs() {
+  if (!clockChosen_) {
+    clockChosen_ = true;
+    // --clock wins; a recorded session brings the clock it was recorded with.
+    startClockMs_ = options_.hasClock     ? options_.clockMs
+                    : touches_.hasClock() ? touches_.getClockMs()
+                                          : engine::Clock::nowMilliseconds();
+  }
+  return startClockMs_;
+}
+
+float GameHost::frameTime(int frame, float fallback) const { return touches_.frameTime(frame, fallback); }
+
 void GameHost::injectScripted(int frame) {
-  for (const TouchEvent& e : touches_.eventsForFrame(frame)) injectTouch(e.kind, e.x, e.y);
+  for (const TouchEvent& e : touches_.eventsForFrame(frame)) inject(e);
+}
+
+void GameHost::inject(const TouchEvent& e) {
+  switch (e.kind) {
+    case TouchEvent::Kind::Down:
+    case TouchEvent::Kind::Move:
+    case TouchEvent::Kind::Up:
+      injectTouch(e.kind, e.x, e.y);
+      break;
+    case TouchEvent::Kind::Back:
+      backKey();
+      break;
+    case TouchEvent::Kind::Background:
+      enterBackground();
+      break;
+    case TouchEvent::Kind::Foreground:
+      enterForeground();
+      break;
+    case TouchEvent::Kind::Scene:
+      switchScene(e.scene);
+      break;
+  }
+}
+
+void GameHost::switchScene(const std::string& name) {
+  if (!app_ || background_) return;
+  record(TouchEvent{0, TouchEvent::Kind::Scene, 0.f, 0.f, name});
+  GameLogic* logic = GameLogic::sharedGameLogic();
+  if (name == "menu") {
+    logic->runSceneWithID(SCENE_MENU, true);
+  } else if (name == "game") {
+    logic->runSceneFromLoading(SCENE_GAME, true);
+  } else if (name == "tutorial") {
+    logic->runSceneFromLoading(SCENE_TUTORIAL, true);
+  } else {
+    engine::log("host: no scene \"%s\" to switch to", name.c_str());
+  }
+}
+
+void GameHost::setRecorder(std::function<void(const TouchEvent&)> recorder) { recorder_ = std::move(recorder); }
+
+void GameHost::record(const TouchEvent& e) {
+  if (recorder_) recorder_(e);
 }
 
 void GameHost::injectTouch(TouchEvent::Kind kind, float x, float y) {
+  if (kind != TouchEvent::Kind::Down && kind != TouchEvent::Kind::Move && kind != TouchEvent::Kind::Up) return;
+  record(TouchEvent{0, kind, x, y, std::string()});
   engine::TouchDispatcher* touches = engine::Director::instance()->getTouchDispatcher();
   if (!touches) return;
   switch (kind) {
@@ -96,21 +152,26 @@ void GameHost::injectTouch(TouchEvent::Kind kind, float x, float y) {
       if (touchDown_) touches->touchEnded(kTouchId, x, y);
       touchDown_ = false;
       break;
+    default:
+      break;
   }
 }
 
 void GameHost::backKey() {
+  record(TouchEvent{0, TouchEvent::Kind::Back, 0.f, 0.f, std::string()});
   if (engine::BackKeyDispatcher* back = engine::Director::instance()->getBackKeyDispatcher()) back->dispatchBackKey();
 }
 
 void GameHost::enterBackground() {
   if (background_ || !app_) return;
+  record(TouchEvent{0, TouchEvent::Kind::Background, 0.f, 0.f, std::string()});
   background_ = true;
   app_->applicationDidEnterBackground();
 }
 
 void GameHost::enterForeground() {
   if (!background_ || !app_) return;
+  record(TouchEvent{0, TouchEvent::Kind::Foreground, 0.f, 0.f, std::string()});
   background_ = false;
   app_->applicationWillEnterForeground();
 }

@@ -9,6 +9,8 @@
 //   if (!host.launch()) return 1;
 //   for (int f = 1; f <= n; ++f) { host.injectScripted(f); engine::Director::instance()->frame(1 / 60.f); }
 //   host.shutdown();   // while the GL context is still current
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,8 +42,20 @@ class GameHost {
   // Creates the application object for --scene and launches it. False when the launch failed.
   bool launch();
 
-  // Runs the scripted touches of the given frame (1-based).
+  // The wall clock at the start: --clock, else the clock of a recorded session (--touches), else now.
+  std::int64_t getStartClockMs();
+  // The time step of a frame: the recorded one of a replayed session, else fallback.
+  float frameTime(int frame, float fallback) const;
+
+  // Runs the scripted events of the given frame (1-based): touches, Back, background and foreground,
+  // scene changes.
   void injectScripted(int frame);
+  void inject(const TouchEvent& e);
+  // Switches to "menu", "game" or "tutorial" the way the game does (the last two through loading).
+  void switchScene(const std::string& name);
+  // Every event that reaches the game from now on (touches, Back, background, foreground, scene
+  // changes) is also handed to recorder (frame left 0: the caller knows the frame). Empty: off.
+  void setRecorder(std::function<void(const TouchEvent&)> recorder);
   void injectTouch(TouchEvent::Kind kind, float x, float y);
   void backKey();
   void enterBackground();
@@ -53,13 +67,19 @@ class GameHost {
   void shutdown();
 
   const HostOptions& getOptions() const { return options_; }
+  const TouchScript& getScript() const { return touches_; }
   DesktopPlatformBackend& getPlatform() { return platform_; }
 
  private:
+  void record(const TouchEvent& e);
+
   HostOptions options_;
   TouchScript touches_;
   DesktopPlatformBackend platform_;
   std::unique_ptr<AppDelegate> app_;
+  std::function<void(const TouchEvent&)> recorder_;
+  bool clockChosen_ = false;
+  std::int64_t startClockMs_ = 0;
   bool touchDown_ = false;
   bool background_ = false;
   bool configured_ = false;

@@ -62,6 +62,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
       o.scene = value;
     } else if (arg == "--touches") {
       o.touchesFile = value;
+    } else if (arg == "--record") {
+      o.recordFile = value;
     } else if (arg == "--lang") {
       o.lang = value;
       if (o.lang != "zh" && o.lang != "en") return fail("--lang takes zh or en");
@@ -94,7 +96,10 @@ std::string hostUsage(const char* program) {
        "  --out DIR        write screenshots to DIR/frame-NNNNN.png (always the last frame)\n"
        "  --shot-every K   also write every K-th frame\n"
        "  --scene NAME     start scene: splash (default), menu, game, tutorial\n"
-       "  --touches FILE   scripted touches, one per line: FRAME down|move|up X Y (design points)\n"
+       "  --touches FILE   scripted input, one event per line: FRAME down|move|up X Y (design points),\n"
+       "                   FRAME back|background|foreground, FRAME scene menu|game|tutorial, FRAME dt S;\n"
+       "                   a file written by --record replays that session frame for frame\n"
+       "  --record FILE    window: write every frame's time step and input to FILE (replay headless)\n"
        "  --lang zh|en     language (default: from the locale)\n"
        "  --clock MS       the wall clock starts at MS ms since the epoch and advances with the frames\n"
        "  --data DIR       writable folder for the settings store (default under XDG_DATA_HOME)\n"

@@ -18,6 +18,7 @@ struct HostOptions {
   int shotEvery = 0;        // --shot-every K: also every K-th frame (0: only the last)
   std::string scene;        // --scene NAME: start scene ("" = the splash)
   std::string touchesFile;  // --touches FILE: scripted touch events
+  std::string recordFile;   // --record FILE: the window host writes the session for a headless replay
   std::string lang;         // --lang zh|en ("" = from the environment's locale)
   bool hasClock = false;    // --clock MS: the wall clock starts at MS ms since the epoch
   std::int64_t clockMs = 0;

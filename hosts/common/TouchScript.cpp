@@ -1,13 +1,43 @@
 #include "hosts/common/TouchScript.h"
 
-#include "engine/base/Log.h"
-
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/Log.h"
+
 namespace hosts {
+
+namespace {
+
+// Frames beyond this are refused: a session of more than a day at 60 frames a second is a broken line.
+constexpr int kMaxFrame = 60 * 60 * 60 * 24;
+
+bool isSceneName(const std::string& s) { return s == "menu" || s == "game" || s == "tutorial"; }
+
+const char* kindName(TouchEvent::Kind kind) {
+  switch (kind) {
+    case TouchEvent::Kind::Down:
+      return "down";
+    case TouchEvent::Kind::Move:
+      return "move";
+    case TouchEvent::Kind::Up:
+      return "up";
+    case TouchEvent::Kind::Back:
+      return "back";
+    case TouchEvent::Kind::Background:
+      return "background";
+    case TouchEvent::Kind::Foreground:
+      return "foreground";
+    case TouchEvent::Kind::Scene:
+      return "scene";
+  }
+  return "?";
+}
+
+}  // namespace
 
 bool TouchScript::loadFile(const std::string& path) {
   std::ifstream in(path);
@@ -34,13 +64,46 @@ int TouchScript::parse(const std::string& text) {
     TouchEvent e;
     std::string kind;
     std::string rest;
-    if (!(fields >> e.frame >> kind >> e.x >> e.y) || (fields >> rest) || e.frame < 0 || !std::isfinite(e.x) ||
-        !std::isfinite(e.y) || (kind != "down" && kind != "move" && kind != "up")) {
-      engine::log("touches: line %d skipped (expected: FRAME down|move|up X Y): %s", lineNo, line.c_str());
+    bool ok = static_cast<bool>(fields >> e.frame >> kind) && e.frame >= 0 && e.frame <= kMaxFrame;
+    if (ok && (kind == "down" || kind == "move" || kind == "up")) {
+      ok = (fields >> e.x >> e.y) && std::isfinite(e.x) && std::isfinite(e.y);
+      e.kind = kind == "down" ? TouchEvent::Kind::Down : kind == "move" ? TouchEvent::Kind::Move : TouchEvent::Kind::Up;
+    } else if (ok && kind == "back") {
+      e.kind = TouchEvent::Kind::Back;
+    } else if (ok && kind == "background") {
+      e.kind = TouchEvent::Kind::Background;
+    } else if (ok && kind == "foreground") {
+      e.kind = TouchEvent::Kind::Foreground;
+    } else if (ok && kind == "scene") {
+      e.kind = TouchEvent::Kind::Scene;
+      ok = (fields >> e.scene) && isSceneName(e.scene);
+    } else if (ok && kind == "dt") {
+      float dt = 0.f;
+      ok = (fields >> dt) && std::isfinite(dt) && dt >= 0.f && dt <= 10.f && !(fields >> rest);
+      if (ok) {
+        if (frameTimes_.size() <= static_cast<std::size_t>(e.frame)) frameTimes_.resize(e.frame + 1, -1.f);
+        frameTimes_[e.frame] = dt;
+        continue;
+      }
+    } else if (ok && kind == "clock") {
+      long long ms = 0;
+      ok = (fields >> ms) && ms >= 0 && !(fields >> rest);
+      if (ok) {
+        hasClock_ = true;
+        clockMs_ = ms;
+        continue;
+      }
+    } else {
+      ok = false;
+    }
+    if (!ok || (fields >> rest)) {
+      engine::log(
+          "touches: line %d skipped (expected: FRAME down|move|up X Y, FRAME back|background|foreground, "
+          "FRAME scene menu|game|tutorial or FRAME dt SECONDS): %s",
+          lineNo, line.c_str());
       ++bad;
       continue;
     }
-    e.kind = kind == "down" ? TouchEvent::Kind::Down : kind == "move" ? TouchEvent::Kind::Move : TouchEvent::Kind::Up;
     events_.push_back(e);
   }
   std::stable_sort(events_.begin(), events_.end(),
@@ -54,6 +117,62 @@ std::vector<TouchEvent> TouchScript::eventsForFrame(int frame) const {
   std::vector<TouchEvent> out;
   for (auto it = lo; it != events_.end() && it->frame == frame; ++it) out.push_back(*it);
   return out;
+}
+
+float TouchScript::frameTime(int frame, float fallback) const {
+  if (frame < 0 || static_cast<std::size_t>(frame) >= frameTimes_.size()) return fallback;
+  const float dt = frameTimes_[frame];
+  return dt >= 0.f ? dt : fallback;
+}
+
+int TouchScript::getLastFrame() const {
+  int last = events_.empty() ? 0 : events_.back().frame;
+  for (int f = static_cast<int>(frameTimes_.size()) - 1; f > last; --f) {
+    if (frameTimes_[f] >= 0.f) return f;
+  }
+  return last;
+}
+
+ScriptWriter::~ScriptWriter() { close(); }
+
+bool ScriptWriter::open(const std::string& path, std::int64_t clockMs) {
+  close();
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    engine::log("record: cannot write %s", path.c_str());
+    return false;
+  }
+  std::fprintf(file_, "# a recorded session: replay with vantrel-headless --touches FILE\n0 clock %" PRId64 "\n",
+               clockMs);
+  return true;
+}
+
+void ScriptWriter::event(int frame, const TouchEvent& e) {
+  if (!file_) return;
+  switch (e.kind) {
+    case TouchEvent::Kind::Down:
+    case TouchEvent::Kind::Move:
+    case TouchEvent::Kind::Up:
+      // %.9g: a float read back from the text is the same float.
+      std::fprintf(file_, "%d %s %.9g %.9g\n", frame, kindName(e.kind), static_cast<double>(e.x),
+                   static_cast<double>(e.y));
+      break;
+    case TouchEvent::Kind::Scene:
+      std::fprintf(file_, "%d scene %s\n", frame, e.scene.c_str());
+      break;
+    default:
+      std::fprintf(file_, "%d %s\n", frame, kindName(e.kind));
+  }
+}
+
+void ScriptWriter::frameTime(int frame, float dt) {
+  if (file_) std::fprintf(file_, "%d dt %.9g\n", frame, static_cast<double>(dt));
+}
+
+void ScriptWriter::close() {
+  if (!file_) return;
+  std::fclose(file_);
+  file_ = nullptr;
 }
 
 }  // namespace hosts

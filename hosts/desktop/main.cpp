@@ -1,6 +1,7 @@
 // vantrel: the game in an SDL2 window with a GL ES 2.0 context. The 800 x 480 design is
 // stretched to the window; the mouse is one touch, Escape is the Back key, minimising the window
-// sends the game to the background and restoring brings it back.
+// sends the game to the background and restoring brings it back. --record FILE writes the session (every
+// frame's time step and input) for vantrel-headless --touches FILE to replay frame for frame.
 #include <SDL.h>
 
 #include <algorithm>
@@ -107,7 +108,14 @@ int main(int argc, char** argv) {
   int shots = 0;
   {
     hosts::GameHost host(options);
-    host.configure(/*simulatedClock=*/options.hasClock);
+    // A recorded session runs on the simulated clock (advanced by the real time steps), so that its replay
+    // reads the same wall-clock times.
+    host.configure(/*simulatedClock=*/options.hasClock || !options.recordFile.empty());
+    hosts::ScriptWriter recording;
+    int recordFrame = 1;  // the frame that the events arriving now reach
+    if (!options.recordFile.empty() && recording.open(options.recordFile, host.getStartClockMs())) {
+      host.setRecorder([&](const hosts::TouchEvent& e) { recording.event(recordFrame, e); });
+    }
     if (!host.launch()) {
       host.shutdown();
       engine::AudioEngine::instance()->setBackend(nullptr);
@@ -130,6 +138,7 @@ int main(int argc, char** argv) {
     bool mouseDown = false;
     int frame = 0;
     while (running) {
+      recordFrame = frame + 1;
       SDL_Event e;
       // In the background nothing is drawn: wait for the window to come back.
       while (host.isInBackground() ? SDL_WaitEvent(&e) : SDL_PollEvent(&e)) {
@@ -196,6 +205,7 @@ int main(int argc, char** argv) {
       ++frame;
       host.injectScripted(frame);
       director->frame(dt);
+      recording.frameTime(frame, dt);
       const bool lastFrame = (options.frames >= 0 && frame >= options.frames) || host.getPlatform().isExitRequested();
       if (!options.outDir.empty() && ((options.shotEvery > 0 && frame % options.shotEvery == 0) || lastFrame)) {
         if (hosts::writeScreenshot(options.outDir, frame, pw, ph, &lastShot)) ++shots;
@@ -206,7 +216,10 @@ int main(int argc, char** argv) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
       if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
-    // Leaving is like going to the background: the game saves its record there.
+    // Leaving is like going to the background: the game saves its record there. (Not part of a recording:
+    // its replay ends with the last frame drawn.)
+    host.setRecorder(nullptr);
+    recording.close();
     host.enterBackground();
     engine::KeyboardDispatcher::instance()->setOpenHandler(nullptr);
     host.shutdown();

@@ -32,7 +32,6 @@ int main(int argc, char** argv) {
     std::fputs(hosts::hostUsage("vantrel-headless").c_str(), stdout);
     return 0;
   }
-  if (options.frames < 0) options.frames = kDefaultFrames;
 
   hosts::EglOffscreen egl;
   if (!egl.create(options.width, options.height)) {
@@ -47,6 +46,7 @@ int main(int argc, char** argv) {
   engine::RenderTargetBackend::install(&gl.renderTargets());
 
   int written = 0;
+  int framesRun = 0;
   std::string last;
   {
     hosts::GameHost host(options);
@@ -55,10 +55,14 @@ int main(int argc, char** argv) {
       host.shutdown();
       return 1;
     }
+    // A recorded session runs to its last frame unless --frames says otherwise.
+    if (options.frames < 0)
+      options.frames = host.getScript().hasClock() ? host.getScript().getLastFrame() : kDefaultFrames;
     engine::Director* director = engine::Director::instance();
     for (int frame = 1; frame <= options.frames; ++frame) {
       host.injectScripted(frame);
-      director->frame(kFrameTime);
+      director->frame(host.frameTime(frame, kFrameTime));
+      ++framesRun;
       const bool quitting = host.getPlatform().isExitRequested();
       if (!options.outDir.empty() && (hosts::isScreenshotFrame(frame, options.frames, options.shotEvery) || quitting)) {
         std::vector<std::uint8_t> rgba = egl.readPixels();
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
   }
   engine::RenderTargetBackend::install(nullptr);
   engine::Renderer::install(nullptr);
+  std::printf("vantrel-headless: %d frame%s run\n", framesRun, framesRun == 1 ? "" : "s");
   if (!options.outDir.empty()) {
     std::printf("vantrel-headless: %d screenshot%s in %s%s%s\n", written, written == 1 ? "" : "s",
                 options.outDir.c_str(), last.empty() ? "" : ", last: ", last.c_str());

@@ -1,5 +1,10 @@
 // host_png_check FILE WIDTH HEIGHT [--varied]
 // Exits 0 when FILE is a PNG of that size (and, with --varied, shows more than one colour).
+// host_png_check --same FILE OTHER [TOLERANCE]
+// Exits 0 when both pictures have the same size and colours, each channel within TOLERANCE (default 0).
+// Alpha is left out: a window's framebuffer may have none, so what it reads back is opaque where an
+// offscreen one keeps the blended alpha; and the two may round blended colours one step apart.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +12,39 @@
 
 #include "engine/sprites/Image.h"
 
+namespace {
+
+int sameColours(const char* a, const char* b, int tolerance) {
+  engine::Image x, y;
+  if (!x.initWithFile(a) || !y.initWithFile(b)) {
+    std::fprintf(stderr, "host_png_check: cannot read %s or %s\n", a, b);
+    return 1;
+  }
+  if (x.getWidth() != y.getWidth() || x.getHeight() != y.getHeight()) {
+    std::fprintf(stderr, "host_png_check: %s is %dx%d, %s is %dx%d\n", a, x.getWidth(), x.getHeight(), b, y.getWidth(),
+                 y.getHeight());
+    return 1;
+  }
+  std::size_t differ = 0;
+  int worst = 0;
+  const auto& p = x.getData();
+  const auto& q = y.getData();
+  for (std::size_t i = 0; i + 3 < p.size(); i += 4) {
+    int d = 0;
+    for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(p[i + c]) - int(q[i + c])));
+    if (d > tolerance) ++differ;
+    worst = std::max(worst, d);
+  }
+  if (differ == 0) return 0;
+  std::fprintf(stderr, "host_png_check: %s and %s differ in %zu pixel(s), by up to %d\n", a, b, differ, worst);
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--same") == 0)
+    return sameColours(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
   if (argc < 4) {
     std::fprintf(stderr, "usage: host_png_check FILE WIDTH HEIGHT [--varied]\n");
     return 2;

@@ -135,6 +135,65 @@ TEST(TouchScript, ParsesEventsInFrameOrder) {
   EXPECT_TRUE(s.eventsForFrame(13).empty());
 }
 
+TEST(TouchScript, ReadsKeysLifecycleScenesAndRecordedTimeSteps) {
+  hosts::TouchScript s;
+  const int bad = s.parse(
+      "0 clock 1700000000123\n"
+      "3 back\n"
+      "3 background\n"
+      "3 foreground\n"
+      "4 scene tutorial\n"
+      "1 dt 0.0166\n"
+      "4 dt 0.1\n"
+      "5 scene shop\n"        // no such scene
+      "5 back now\n"          // too many fields
+      "6 dt -1\n"             // negative step
+      "6 dt nan\n"            // not a number
+      "7 clock soon\n"        // no clock
+      "99999999999 back\n");  // beyond any session
+  EXPECT_EQ(bad, 6);
+  ASSERT_TRUE(s.hasClock());
+  EXPECT_EQ(s.getClockMs(), 1700000000123);
+  const auto f3 = s.eventsForFrame(3);
+  ASSERT_EQ(f3.size(), 3u);
+  EXPECT_EQ(f3[0].kind, hosts::TouchEvent::Kind::Back);
+  EXPECT_EQ(f3[1].kind, hosts::TouchEvent::Kind::Background);
+  EXPECT_EQ(f3[2].kind, hosts::TouchEvent::Kind::Foreground);
+  ASSERT_EQ(s.eventsForFrame(4).size(), 1u);
+  EXPECT_EQ(s.eventsForFrame(4)[0].scene, "tutorial");
+  EXPECT_FLOAT_EQ(s.frameTime(1, 0.5f), 0.0166f);
+  EXPECT_FLOAT_EQ(s.frameTime(2, 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(s.frameTime(4, 0.5f), 0.1f);
+  EXPECT_FLOAT_EQ(s.frameTime(1000, 0.5f), 0.5f);
+  EXPECT_EQ(s.getLastFrame(), 4);
+}
+
+TEST(TouchScript, WhatTheWriterWritesReadsBackTheSame) {
+  const std::string path = ::testing::TempDir() + "recorded-session.txt";
+  {
+    hosts::ScriptWriter w;
+    ASSERT_TRUE(w.open(path, 1700000000000));
+    using K = hosts::TouchEvent::Kind;
+    w.event(1, hosts::TouchEvent{0, K::Down, 123.456789f, 0.1f, ""});
+    w.frameTime(1, 1.f / 60.f);
+    w.event(2, hosts::TouchEvent{0, K::Up, 1e-7f, 479.99f, ""});
+    w.event(2, hosts::TouchEvent{0, K::Back, 0, 0, ""});
+    w.event(2, hosts::TouchEvent{0, K::Scene, 0, 0, "game"});
+    w.frameTime(2, 0.0333333f);
+  }
+  hosts::TouchScript s;
+  ASSERT_TRUE(s.loadFile(path));
+  EXPECT_EQ(s.getClockMs(), 1700000000000);
+  ASSERT_EQ(s.events().size(), 4u);
+  EXPECT_EQ(s.events()[0].x, 123.456789f);  // exactly the same floats
+  EXPECT_EQ(s.events()[1].x, 1e-7f);
+  EXPECT_EQ(s.events()[1].y, 479.99f);
+  EXPECT_EQ(s.events()[3].scene, "game");
+  EXPECT_EQ(s.frameTime(1, 0), 1.f / 60.f);
+  EXPECT_EQ(s.frameTime(2, 0), 0.0333333f);
+  std::remove(path.c_str());
+}
+
 TEST(TouchScript, MissingFileIsReportedNotFatal) {
   hosts::TouchScript s;
   EXPECT_FALSE(s.loadFile("/nonexistent/touches.txt"));
