@@ -321,10 +321,19 @@ bool Settings::flush() {
   std::string text = writeDocument(values_);
 
   // The store on disk becomes the previous save first, so that at every moment both files are whole and
-  // the previous one is never newer than the current one.
+  // the previous one is never newer than the current one. A second name for the same file (a hard link,
+  // renamed into place) costs no copy and no sync of the data, which is on the disk already; where links
+  // are not available the known contents are written and renamed like the store itself.
   if (!currentText_.empty() && currentText_ != previousText_) {
     const std::string previous = path + kPreviousSuffix;
-    if (!writeAndRename(previous, currentText_, nullptr)) return false;
+    const std::string linkTemp = previous + ".tmp";
+    ::unlink(linkTemp.c_str());
+    const bool linked =
+        ::link(path.c_str(), linkTemp.c_str()) == 0 && std::rename(linkTemp.c_str(), previous.c_str()) == 0;
+    if (!linked) {
+      ::unlink(linkTemp.c_str());
+      if (!writeAndRename(previous, currentText_, nullptr)) return false;
+    }
     previousText_ = currentText_;
   }
   if (!writeAndRename(path, text, &beforeRename_)) return false;
