@@ -1,0 +1,41 @@
+#include "ui/VTPanelParts.h"
+
+#include "engine/base/Log.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/TextureCache.h"
+#include "engine/ui/MenuItem.h"
+
+engine::Sprite* vtFrameSprite(const std::string& name, const char* owner) {
+  engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
+  if (!sprite) engine::log("%s: missing frame %s", owner ? owner : "panel", name.c_str());
+  return sprite;
+}
+
+engine::Sprite* vtFrameOrStandIn(const std::string& name, const engine::Size& fallback, const char* owner) {
+  if (engine::Sprite* sprite = vtFrameSprite(name, owner)) return sprite;
+  engine::Sprite* empty = engine::Sprite::create();
+  if (empty) empty->setContentSize(fallback);
+  return empty;
+}
+
+engine::MenuItemSprite* vtPictureItem(const std::string& normal, const std::string& pressed,
+                                      const engine::Size& fallback, engine::RefCounted* target,
+                                      engine::SelSender handler, const char* owner) {
+  engine::Sprite* normalSprite = vtFrameOrStandIn(normal, fallback, owner);
+  if (!normalSprite) return nullptr;
+  engine::Sprite* pressedSprite = pressed.empty() ? nullptr : engine::Sprite::createWithSpriteFrameName(pressed);
+  return engine::MenuItemSprite::create(normalSprite, pressedSprite, nullptr, target, handler);
+}
+
+VTSheetUse::VTSheetUse(const char* sheet, std::vector<std::string> textures)
+    : sheet_(sheet ? sheet : ""), textures_(std::move(textures)) {
+  if (!sheet_.empty() && !engine::SpriteFrameCache::instance()->addSheet(sheet_)) {
+    engine::log("panel: cannot load the sheet %s", sheet_.c_str());
+  }
+}
+
+VTSheetUse::~VTSheetUse() {
+  for (const std::string& texture : textures_) engine::TextureCache::instance()->removeTexture(texture);
+  if (!sheet_.empty()) engine::SpriteFrameCache::instance()->removeSheet(sheet_);
+}
