@@ -28,6 +28,8 @@ bool Bubble::initWithSprite(engine::Sprite* picture) {
   if (!engine::Node::init()) return false;
   sprite = picture;
   addChild(picture);
+  // The glass is centred on the node's position, and so is its touch rectangle.
+  setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   bubbleSize = picture->getContentSize().width * kGlassShare;
   state = kCreated;
   // Stops itself on its first run (nothing to follow yet).
