@@ -21,7 +21,7 @@ bool AboutUsLayer::init() {
     title->setPosition(engine::Vec2(b.width * 0.5f, b.height * 0.75f));
     bg->addChild(title);
   }
-  const char* lines[3] = {kLine1, kLine2, kLine3};
+  const char* const* lines = vtIsChineseLanguage() ? kLinesZh : kLinesEn;
   const float ys[3] = {0.6f, 0.5f, 0.4f};
   for (int i = 0; i < 3; ++i) {
     engine::LabelTTF* label = engine::LabelTTF::create(
