@@ -90,19 +90,11 @@ bool SettingLayer::init() {
     nameField->setPosition(engine::Vec2(wx - pw * 0.05f, wy + ph * 0.14f));
     nameField->setDelegate(this);
     addChild(nameField, 2);
-    const std::uint8_t black[4] = {0, 0, 0, 255};
-    if (engine::Texture* dot = engine::Texture::createWithData(black, 1, 1)) {
-      cursor = engine::Sprite::createWithTexture(dot);
-    }
+    cursor = vtTextCursor(4, 20);
     if (cursor) {
-      // One pixel stretched to 4 x 20 points.
-      cursor->setScaleX(4);
-      cursor->setScaleY(20);
       cursor->setVisible(false);
       nameField->addChild(cursor);
       placeCursor();
-      cursor->runAction(engine::RepeatForever::create(
-          engine::Sequence::create({engine::FadeOut::create(0.3f), engine::FadeIn::create(0.3f)})));
     }
   }
 
@@ -169,12 +161,7 @@ VTMenu* SettingLayer::getHeadGrid() const { return dynamic_cast<VTMenu*>(getChil
 
 // ---- name -------------------------------------------------------------------------------------
 
-void SettingLayer::placeCursor() {
-  if (!cursor || !nameField) return;
-  const engine::Size s = nameField->getContentSize();
-  const bool empty = nameField->getString().empty();
-  cursor->setPosition(engine::Vec2(empty ? 0 : s.width, s.height / 2));
-}
+void SettingLayer::placeCursor() { vtPlaceTextCursor(cursor, nameField); }
 
 void SettingLayer::onNameCallback(engine::RefCounted*) {
   if (quitting || !nameField) return;
@@ -260,18 +247,13 @@ void SettingLayer::onOtherHeadCallback(engine::RefCounted* sender) {
 void SettingLayer::onSliderMusic(engine::RefCounted* sender) {
   auto* slider = dynamic_cast<VTControlSlider*>(sender);
   if (quitting || !slider) return;
-  SoundEngine* sound = SoundEngine::sharedEngine();
-  sound->musicVolume = slider->getValue();
-  ENGINE_DLOG("%0.2f value", static_cast<double>(sound->musicVolume));
-  sound->saveConfig();
+  SoundEngine::sharedEngine()->sliderMusicVolume(slider->getValue());
 }
 
 void SettingLayer::onSliderSound(engine::RefCounted* sender) {
   auto* slider = dynamic_cast<VTControlSlider*>(sender);
   if (quitting || !slider) return;
-  SoundEngine* sound = SoundEngine::sharedEngine();
-  sound->soundVolume = slider->getValue();
-  sound->saveConfig();
+  SoundEngine::sharedEngine()->sliderSoundVolume(slider->getValue());
 }
 
 // ---- closing ----------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/Texture.h"
 #include "engine/text/LabelTTF.h"
+#include "ui/VTPanelParts.h"
 
 namespace {
 
@@ -93,23 +94,13 @@ bool VTCustomEdit::initWithTarget(const char* initial, const char* caption, cons
 }
 
 void VTCustomEdit::initCursorSprite() {
-  const std::uint8_t black[4] = {0, 0, 0, 255};
-  engine::Texture* dot = engine::Texture::createWithData(black, 1, 1);
-  cursor = dot ? engine::Sprite::createWithTexture(dot) : nullptr;
+  cursor = vtTextCursor(4, kFontSize);
   if (!cursor || !textField) return;
-  cursor->setScaleX(4);
-  cursor->setScaleY(kFontSize);
   textField->addChild(cursor);
   placeCursor();
-  cursor->runAction(engine::RepeatForever::create(
-      engine::Sequence::create({engine::FadeOut::create(0.3f), engine::FadeIn::create(0.3f)})));
 }
 
-void VTCustomEdit::placeCursor() {
-  if (!cursor || !textField) return;
-  const engine::Size s = textField->getContentSize();
-  cursor->setPosition(engine::Vec2(text.empty() ? 0 : s.width, s.height / 2));
-}
+void VTCustomEdit::placeCursor() { vtPlaceTextCursor(cursor, textField); }
 
 void VTCustomEdit::delayEnableTouch(float) { armed = true; }
 

@@ -1,9 +1,15 @@
 #include "ui/VTPanelParts.h"
 
+#include <cstdint>
+
+#include "engine/actions/Composition.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
+#include "engine/text/TextFieldTTF.h"
 #include "engine/ui/MenuItem.h"
 
 engine::Sprite* vtFrameSprite(const std::string& name, const char* owner) {
@@ -26,6 +32,24 @@ engine::MenuItemSprite* vtPictureItem(const std::string& normal, const std::stri
   if (!normalSprite) return nullptr;
   engine::Sprite* pressedSprite = pressed.empty() ? nullptr : engine::Sprite::createWithSpriteFrameName(pressed);
   return engine::MenuItemSprite::create(normalSprite, pressedSprite, nullptr, target, handler);
+}
+
+engine::Sprite* vtTextCursor(float width, float height) {
+  const std::uint8_t black[4] = {0, 0, 0, 255};
+  engine::Texture* dot = engine::Texture::createWithData(black, 1, 1);
+  engine::Sprite* cursor = dot ? engine::Sprite::createWithTexture(dot) : nullptr;
+  if (!cursor) return nullptr;
+  cursor->setScaleX(width);
+  cursor->setScaleY(height);
+  cursor->runAction(engine::RepeatForever::create(
+      engine::Sequence::create({engine::FadeOut::create(0.3f), engine::FadeIn::create(0.3f)})));
+  return cursor;
+}
+
+void vtPlaceTextCursor(engine::Sprite* cursor, const engine::TextFieldTTF* field) {
+  if (!cursor || !field) return;
+  const engine::Size s = field->getContentSize();
+  cursor->setPosition(engine::Vec2(field->getString().empty() ? 0 : s.width, s.height / 2));
 }
 
 VTSheetUse::VTSheetUse(const char* sheet, std::vector<std::string> textures)

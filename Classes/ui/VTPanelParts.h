@@ -18,6 +18,7 @@ namespace engine {
 class MenuItemSprite;
 class RefCounted;
 class Sprite;
+class TextFieldTTF;
 }  // namespace engine
 
 // The frame's sprite, or (with "<owner>: missing frame <name>") an empty one of `fallback` size.
@@ -28,6 +29,13 @@ engine::Sprite* vtFrameSprite(const std::string& name, const char* owner);
 engine::MenuItemSprite* vtPictureItem(const std::string& normal, const std::string& pressed,
                                       const engine::Size& fallback, engine::RefCounted* target,
                                       engine::SelSender handler, const char* owner);
+
+// A text cursor: one opaque black pixel stretched to width x height points, blinking for ever
+// (fade out over 0.3 s, fade in over 0.3 s). Null when it cannot be made.
+engine::Sprite* vtTextCursor(float width, float height);
+// Puts a cursor that is a child of `field` after its text (at x = 0 while the text is empty, when
+// the field shows its place-holder), half-way up.
+void vtPlaceTextCursor(engine::Sprite* cursor, const engine::TextFieldTTF* field);
 
 // Adds a sprite sheet on construction; on destruction removes its frames and the named textures.
 class VTSheetUse {

@@ -3,27 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/render/ShaderProgram.h"
 #include "engine/scene/Scene.h"
 #include "services/PgeRippleSprite.h"
-#include "tests/support/ShellTestSupport.h"
-
-#ifndef VT_SOURCE_DIR
-#define VT_SOURCE_DIR "."
-#endif
+#include "tests/support/FrontEndTest.h"
 
 namespace {
 
-std::string readSource(const std::string& relative) {
-  std::ifstream in(std::string(VT_SOURCE_DIR) + "/" + relative);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using frontendtest::readSource;
 
 class RippleSpriteTest : public shelltest::ShellTest {
  protected:
