@@ -261,6 +261,7 @@ TEST_F(PanelTest, ExitPanelCancelGoesAwayAndOkLeavesThroughItsHandler) {
   for (int tag : {ExitPanel::kCancelTag, ExitPanel::kOkTag}) {
     ExitPanel* panel = ExitPanel::create();
     ASSERT_NE(panel, nullptr);
+    engine::RefPtr<ExitPanel> keep(panel);  // to look at it after it went
     int left = 0;
     panel->setLeaveHandler([&left] { ++left; });
     scene->addChild(panel, 5);

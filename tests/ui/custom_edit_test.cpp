@@ -19,13 +19,16 @@ class CustomEditTest : public WidgetTest {
     VTCustomEdit* e = VTCustomEdit::create(text, "Name:", "type here", max);
     EXPECT_NE(e, nullptr);
     if (e) scene->addChild(e);
+    held = e;  // kept, so the test can look at it after it went
     harness->step(1);
     return e;
   }
   void TearDown() override {
+    held = nullptr;
     engine::KeyboardDispatcher::instance()->reset();
     WidgetTest::TearDown();
   }
+  engine::RefPtr<VTCustomEdit> held;
 };
 
 TEST_F(CustomEditTest, TwelveTypedCharactersKeepTheFirstTenAndADeletionMakesRoomForOne) {
