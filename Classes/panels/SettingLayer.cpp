@@ -2,14 +2,9 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "engine/actions/Composition.h"
-#include "engine/actions/IntervalActions.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/Texture.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"

@@ -51,9 +51,13 @@ bool PgeRippleSprite::initWithFile(const char* file) {
   quadCountX = quadCountY = kDefaultQuadCount;
   tesselate();
   scheduleUpdate();
-  program->use();
-  program->setUniform2f(textureMaxLocation, texture->getMaxS(), texture->getMaxT());
-  ENGINE_CHECK_GL_ERROR();
+  {
+    // Outside the drawing pass the renderer must learn that its program is no longer bound.
+    engine::gl::CustomDraw scope(engine::AffineTransform::identity());
+    program->use();
+    program->setUniform2f(textureMaxLocation, texture->getMaxS(), texture->getMaxT());
+    ENGINE_CHECK_GL_ERROR();
+  }
   return true;
 }
 
@@ -209,6 +213,9 @@ void PgeRippleSprite::update(float dt) {
 
 void PgeRippleSprite::uploadRipples() {
   if (!program) return;
+  // Runs in the update, outside the drawing pass: the scope tells the renderer its program and
+  // state are no longer what it bound.
+  engine::gl::CustomDraw scope(engine::AffineTransform::identity());
   program->use();
   // The shader's array has room for shaderCapacity ripples: the newest are handed over, the
   // oldest dropped, so no uniform outside the array is ever set.
