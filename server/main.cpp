@@ -9,6 +9,7 @@
 // logged to standard error, one line each. SIGTERM or SIGINT stops it cleanly.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +151,12 @@ int main(int argc, char** argv) {
   }
 
   httplib::Server server;
+  // The library's default also sets SO_REUSEPORT, which lets a second server bind the same port
+  // and silently take half of the requests (to its own score file). Only a quick rebind is allowed.
+  server.set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (options.threads > 0) {
     const auto threads = static_cast<std::size_t>(options.threads);
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };

@@ -52,6 +52,8 @@ constexpr float kListWidth = 0.9f, kListHeight = 0.64f, kListX = 0.5f, kListY = 
 constexpr float kRowSpacing = 1.2f;
 constexpr int kIconRows = 3;
 const engine::Color3B kRowTextColour(0, 0, 0);
+// The own line stands on the light panel itself, where the label's default white is unreadable.
+const engine::Color3B kOwnTextColour(95, 37, 18);
 
 // What the panel and its workers share. Never destroyed: a worker may still end after main().
 struct Shared {
@@ -131,6 +133,8 @@ bool LeaderBoardLayer::init() {
   return true;
 }
 
+LeaderBoardLayer::LeaderBoardLayer() = default;
+
 LeaderBoardLayer::~LeaderBoardLayer() {
   {
     Shared& state = shared();
@@ -180,10 +184,12 @@ void LeaderBoardLayer::build() {
   background->addChild(ownHead.get());
   ownName = engine::LabelTTF::create("", kFont, kNameFontSize);
   ownName->setAnchorPoint(engine::Vec2(0, 0.5f));
+  ownName->setColor(kOwnTextColour);
   ownName->setPosition(engine::Vec2(ownX(kNameX), lineY));
   background->addChild(ownName.get());
   ownScore = engine::LabelTTF::create("", kFont, kNameFontSize);
   ownScore->setAnchorPoint(engine::Vec2(0, 0.5f));
+  ownScore->setColor(kOwnTextColour);
   ownScore->setPosition(engine::Vec2(ownX(kScoreX), lineY));
   background->addChild(ownScore.get());
 

@@ -90,7 +90,7 @@ class LeaderBoardLayer : public VTExitableLayer {
   static constexpr int kCloseTag = 0x1E06;
 
  protected:
-  LeaderBoardLayer() = default;
+  LeaderBoardLayer();
   void build();
   engine::Node* makeRow(const VTLeaderBoardItemData& line, int position) const;
   void fillOwnLine(const VTLeaderBoardItemData& line);

@@ -259,4 +259,16 @@ TEST(ServerStart, RefusesBadOptionsAndAnUnreachableRedis) {
   EXPECT_FALSE(server.start({"--sqlite", folder.file("no/such/folder/x.sqlite")}, folder.file("c.log")));
 }
 
+TEST(ServerStart, ASecondServerCannotTakeAPortInUse) {
+  TempFolder folder("lbport");
+  LeaderboardServerProcess first, second;
+  ASSERT_TRUE(first.start({"--sqlite", folder.file("a.sqlite")}, folder.file("a.log")));
+  const std::string taken = "127.0.0.1:" + std::to_string(first.port());
+  EXPECT_FALSE(second.start({"--sqlite", folder.file("b.sqlite"), "--listen", taken}, folder.file("b.log")));
+  bool refused = false;
+  for (const std::string& line : second.logLines())
+    refused = refused || line.find("cannot listen") != std::string::npos;
+  EXPECT_TRUE(refused);
+}
+
 }  // namespace
