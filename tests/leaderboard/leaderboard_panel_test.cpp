@@ -168,6 +168,8 @@ TEST_F(LeaderboardPanelTest, ClosingBeforeTheReplyDropsTheLateResult) {
   LeaderBoardLayer* panel = openPanel();
   harness->runFor(LeaderBoardLayer::kPopTime + 0.05f);
   EXPECT_EQ(LeaderBoardLayer::runningWorkers(), 1);
+  // The worker's upload has reached the server and waits for its answer.
+  ASSERT_TRUE(held.waitForRequests(1, kWorkerBoundSeconds));
   panel->onCloseCallback(nullptr);
   panel->onCloseCallback(nullptr);  // a second press while closing does nothing
   EXPECT_EQ(exits->calls, 1);
@@ -189,6 +191,7 @@ TEST_F(LeaderboardPanelTest, AReopenedPanelGetsOnlyItsOwnResult) {
   VTLeaderBoardCurlHandler::setTimeouts(kTestConnectTimeoutMs, 20000);
   LeaderBoardLayer* first = openPanel();
   harness->runFor(LeaderBoardLayer::kPopTime + 0.05f);
+  ASSERT_TRUE(held.waitForRequests(1, kWorkerBoundSeconds));
   first->onQuit();
   harness->runFor(VTExitableLayer::kQuitTime + 0.05f);
   LeaderBoardLayer* second = openPanel();

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,6 +113,11 @@ void FaultServer::release() {
   }
 }
 
+bool FaultServer::waitForRequests(int count, double seconds) {
+  std::unique_lock<std::mutex> lock(requestLock_);
+  return requestSeen_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return requests_ >= count; });
+}
+
 bool FaultServer::pause(int ms) {
   pollfd p{wake_[0], POLLIN, 0};
   if (poll(&p, 1, ms) > 0) {
@@ -158,7 +164,11 @@ void FaultServer::handle(int connection) {
       needed = end + 4 + body;
     }
   }
-  ++requests_;
+  {
+    std::lock_guard<std::mutex> lock(requestLock_);
+    ++requests_;
+  }
+  requestSeen_.notify_all();
 
   switch (mode_) {
     case Mode::Hold:

@@ -13,6 +13,7 @@
 // Good (a 200 with a ranking of `goodRows` rows). Its own thread serves one connection at a time;
 // the destructor ends everything.
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +35,8 @@ class FaultServer {
   void release();
   // Requests read so far.
   int requests() const { return requests_; }
+  // Blocks until `count` requests have been read or `seconds` pass; true when they have.
+  bool waitForRequests(int count, double seconds);
 
   // A ranking reply body with `rows` rows and an own line.
   static std::string rankingBody(int rows);
@@ -53,6 +56,8 @@ class FaultServer {
   std::atomic<bool> stopping_{false};
   std::atomic<bool> released_{false};
   std::atomic<int> requests_{0};
+  std::mutex requestLock_;
+  std::condition_variable requestSeen_;
   std::thread thread_;
 };
 
