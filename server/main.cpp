@@ -4,7 +4,8 @@
 //                       [--game RID]... [--threads N]
 //
 // Defaults: --listen 127.0.0.1:8080, --sqlite $XDG_DATA_HOME/vantrel/leaderboard.sqlite (or
-// ~/.local/share/vantrel/...), --game corvatine. Port 0 takes a free port. Once listening it
+// ~/.local/share/vantrel/...), --game corvatine, --threads 64 (connections served at once). Port 0
+// takes a free port. Once listening it
 // prints "vantrel-leaderboard listening on HOST:PORT (STORE)" on standard output; requests are
 // logged to standard error, one line each. SIGTERM or SIGINT stops it cleanly.
 #include <pthread.h>
@@ -27,6 +28,9 @@
 #include "SqliteScoreStore.h"
 
 namespace {
+
+constexpr int kDefaultThreads = 64;
+constexpr std::size_t kKeepAliveRequests = 1000;
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -157,10 +161,13 @@ int main(int argc, char** argv) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  if (options.threads > 0) {
-    const auto threads = static_cast<std::size_t>(options.threads);
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  }
+  // A request thread serves one keep-alive connection at a time, so the pool is sized for many
+  // players rather than for the cores.
+  const auto threads = static_cast<std::size_t>(options.threads > 0 ? options.threads : kDefaultThreads);
+  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(kKeepAliveRequests);
   vtlb::installRoutes(server, *store, options.games);
 
   int port = options.port;
