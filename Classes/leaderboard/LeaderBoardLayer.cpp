@@ -46,6 +46,8 @@ constexpr const char* kFailKey = "leadboard_fail_info";
 constexpr float kTitleX = 0.5f, kTitleY = 0.93f;
 constexpr float kOwnLineY = 0.75f;
 constexpr float kRankX = 0.1f, kHeadX = 0.25f, kNameX = 0.35f, kScoreX = 0.75f;
+// A name may take the row up to just before the score; a longer one (20 wide characters) shrinks.
+constexpr float kNameRoom = kScoreX - kNameX - 0.02f;
 constexpr float kOwnHeadScale = 0.4f, kRowHeadScale = 0.5f;
 constexpr float kCloseX = 0.93f, kCloseY = 0.89f;
 constexpr float kListWidth = 0.9f, kListHeight = 0.64f, kListX = 0.5f, kListY = 0.39f;
@@ -91,6 +93,12 @@ engine::Sprite* frameSprite(const std::string& name) {
 }
 
 std::string headFrame(int avatar) { return "head_" + std::to_string(avatar) + ".png"; }
+
+// Scales a label down (never up) so that it is at most `room` points wide.
+void fitWidth(engine::Node* label, float room) {
+  const float width = label->getContentSize().width;
+  label->setScale(width > room && width > 0 ? room / width : 1.0f);
+}
 
 }  // namespace
 
@@ -344,6 +352,7 @@ engine::Node* LeaderBoardLayer::makeRow(const VTLeaderBoardItemData& line, int p
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
     label->setPosition(engine::Vec2(size.width * entry.x, midY));
     label->setColor(kRowTextColour);
+    if (entry.tag == kRowNameTag) fitWidth(label, size.width * kNameRoom);
     row->addChild(label, 0, entry.tag);
   }
   return row;
@@ -357,6 +366,7 @@ void LeaderBoardLayer::fillOwnLine(const VTLeaderBoardItemData& line) {
     engine::log("LeaderBoardLayer: missing frame %s", headFrame(line.avatar).c_str());
   }
   ownName->setString(line.nickname);
+  fitWidth(ownName.get(), rowWidth * kNameRoom);
   ownScore->setString(std::to_string(line.score));
 }
 

@@ -221,3 +221,28 @@ TEST_F(LeaderboardPanelTest, BackWhileOpenClosesThroughTheOpener) {
 
 }  // namespace
 }  // namespace lbtest
+
+namespace lbtest {
+namespace {
+
+TEST_F(LeaderboardPanelTest, ALongNameShrinksToStayClearOfTheScore) {
+  startServer();
+  const std::string wide = "一二三四五六七八九十一二三四五六七八九十";  // 20 characters, the longest allowed
+  ASSERT_EQ(curl->updateLeaderBoardMsg(at, "corvatine", "wide", wide.c_str(), 1, 99999), 0);
+  useTextTable(server->base());
+  GameData::shareData()->playerName = wide;
+  LeaderBoardLayer* panel = openPanel();
+  runUntilShown();
+  ASSERT_EQ(panel->getList()->getItems().size(), 2u);
+  engine::Node* row = panel->getList()->getItems().at(0);
+  engine::Node* name = row->getChildByTag(LeaderBoardLayer::kRowNameTag);
+  engine::Node* score = row->getChildByTag(LeaderBoardLayer::kRowScoreTag);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(score, nullptr);
+  EXPECT_LT(name->getScale(), 1.0f);
+  EXPECT_LT(name->getPositionX() + name->getContentSize().width * name->getScale(), score->getPositionX());
+  EXPECT_LT(panel->getOwnNameLabel()->getScale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace lbtest
