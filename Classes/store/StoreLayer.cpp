@@ -44,6 +44,7 @@ constexpr const char* kTabWords[] = {"bstr_weapon.png", "bstr_prop.png", "bstr_m
 constexpr float kTitleX = 0.5f, kTitleY = 0.92f;
 constexpr float kIconY = 0.02f;
 constexpr float kNameY = 0.34f;
+constexpr float kNameFitShare = 0.92f;  // widest name, of the cell picture's width
 constexpr float kSignX = -0.2f, kPriceX = -0.1f, kPriceRowY = -0.35f;
 constexpr float kArrowLeftX = -0.08f, kArrowRightX = 1.08f, kArrowY = 0.5f;
 constexpr float kCloseX = 0.92f, kCloseY = 0.85f;
@@ -193,7 +194,10 @@ ToggleItem* StoreLayer::buildCell(ITEM_TYPE type, int i, bool realMoney) {
   const float textScale = iw / kPriceReferenceW;
   if (engine::LabelBMFont* name = engine::LabelBMFont::create(text(nameKey), kNameFont)) {
     name->setPosition(engine::Vec2(0, ih * kNameY));
-    name->setScale(textScale);
+    // A long name is made smaller so that it stays on the cell picture.
+    const float width = name->getContentSize().width;
+    const float fit = width > 0 ? kNameFitShare * iw / width : textScale;
+    name->setScale(fit < textScale ? fit : textScale);
     cell->addChild(name);
   }
   if (engine::Sprite* sign = vtFrameSprite(money ? kMoneySign : kGoldSign, engine::Size(), kOwner)) {
