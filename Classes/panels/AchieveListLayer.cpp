@@ -69,30 +69,15 @@ const char* text(const std::string& key) {
 
 }  // namespace
 
-AchieveListLayer* AchieveListLayer::create() {
-  auto* panel = new (std::nothrow) AchieveListLayer();
-  if (panel && panel->init()) {
-    panel->autorelease();
-    return panel;
-  }
-  delete panel;
-  return nullptr;
-}
+AchieveListLayer::AchieveListLayer() = default;
 
 AchieveListLayer* AchieveListLayer::openInRunningScene(engine::RefCounted* target, engine::SelVoid onClose) {
-  engine::Scene* running = engine::Director::instance()->getRunningScene();
-  if (!running) {
-    engine::log("AchieveListLayer: no running scene to open the list in");
+  // Nothing is built without a scene to show it in.
+  if (!engine::Director::instance()->getRunningScene()) {
+    engine::log("%s: no running scene to open it in", kOwner);
     return nullptr;
   }
-  AchieveListLayer* panel = create();
-  if (!panel) {
-    engine::log("AchieveListLayer: the list could not be built");
-    return nullptr;
-  }
-  panel->setExitCallback(target, onClose);
-  running->addChild(panel, kPanelZ, kPanelTag);
-  return panel;
+  return static_cast<AchieveListLayer*>(VTExitableLayer::openInRunningScene(create(), target, onClose, kOwner));
 }
 
 AchieveListLayer::~AchieveListLayer() {

@@ -28,7 +28,7 @@ class Sprite;
 
 class AchieveListLayer : public VTExitableLayer {
  public:
-  static AchieveListLayer* create();
+  ENGINE_CREATE_FUNC(AchieveListLayer)
   bool init() override;
   ~AchieveListLayer() override;
 
@@ -45,7 +45,6 @@ class AchieveListLayer : public VTExitableLayer {
   VTListView* getList() const { return list.get(); }
   engine::Sprite* getBackground() const { return background; }
 
-  static constexpr int kPanelZ = 1;
   static constexpr int kLabelZ = 1;
   static constexpr int kTitleLabelTag = 1;
   static constexpr int kInfoLabelTag = 2;
@@ -55,7 +54,8 @@ class AchieveListLayer : public VTExitableLayer {
   static constexpr int kBlackTextAchievement = 1;
 
  protected:
-  AchieveListLayer() = default;
+  // Out of line: the members point to classes only declared here.
+  AchieveListLayer();
   engine::Node* buildRow(int i, bool unlocked);
 
   engine::RefPtr<VTListView> list;

@@ -72,30 +72,15 @@ engine::MenuItemSprite* pictureButton(const char* normal, const char* pressed, c
 
 }  // namespace
 
-StoreLayer* StoreLayer::create() {
-  auto* store = new (std::nothrow) StoreLayer();
-  if (store && store->init()) {
-    store->autorelease();
-    return store;
-  }
-  delete store;
-  return nullptr;
-}
+StoreLayer::StoreLayer() = default;
 
 StoreLayer* StoreLayer::openInRunningScene(engine::RefCounted* target, engine::SelVoid onClose) {
-  engine::Scene* running = engine::Director::instance()->getRunningScene();
-  if (!running) {
-    engine::log("StoreLayer: no running scene to open the store in");
+  // Nothing is built without a scene to show it in.
+  if (!engine::Director::instance()->getRunningScene()) {
+    engine::log("%s: no running scene to open it in", kOwner);
     return nullptr;
   }
-  StoreLayer* store = create();
-  if (!store) {
-    engine::log("StoreLayer: the store could not be built");
-    return nullptr;
-  }
-  store->setExitCallback(target, onClose);
-  running->addChild(store, kPanelZ, kPanelTag);
-  return store;
+  return static_cast<StoreLayer*>(VTExitableLayer::openInRunningScene(create(), target, onClose, kOwner));
 }
 
 StoreLayer::~StoreLayer() {

@@ -34,7 +34,7 @@ class ItemPanel;
 
 class StoreLayer : public VTExitableLayer {
  public:
-  static StoreLayer* create();
+  ENGINE_CREATE_FUNC(StoreLayer)
   bool init() override;
   ~StoreLayer() override;
 
@@ -68,7 +68,6 @@ class StoreLayer : public VTExitableLayer {
   // The item panel on top that is not closing, or null.
   ItemPanel* getItemPanel() const;
 
-  static constexpr int kPanelZ = 1;
   static constexpr int kTabTagBase = 10456;  // + view
   static constexpr int kTabWordZ = 10;
   static constexpr int kItemPanelZ = 100;
@@ -79,7 +78,8 @@ class StoreLayer : public VTExitableLayer {
   static constexpr float kPriceReferenceW = 214.f;  // cell labels are scaled by iw / 214
 
  protected:
-  StoreLayer() = default;
+  // Out of line: the members point to classes only declared here.
+  StoreLayer();
   void buildCells(StoreItemPanel* strip, ITEM_TYPE type, int count, bool realMoney);
   ToggleItem* buildCell(ITEM_TYPE type, int index, bool realMoney);
   void buildButtons();

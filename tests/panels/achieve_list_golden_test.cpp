@@ -4,7 +4,6 @@
 // VT_UPDATE_GOLDENS=1 after a deliberate change of the list or its pictures).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/audio/RecordingAudioBackend.h"
@@ -17,6 +16,7 @@
 #include "services/VTTextManager.h"
 #include "tests/render/GlTestSupport.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/PackageFiles.h"
 #include "ui/VTListView.h"
 
 #ifndef VT_PACKAGE_DIR
@@ -30,13 +30,8 @@ class AchieveListGoldenTest : public rendertest::GlTest {
   void SetUp() override {
     folder = vttest::enterGameWorld("achieve-golden", &audio);
     ASSERT_FALSE(folder.empty());
-    const std::string package = VT_PACKAGE_DIR;
-    if (package.empty() || !std::filesystem::is_directory(package + "/android")) {
-      GTEST_SKIP() << "no generated package in '" << package << "'";
-    }
     GlTest::SetUp();
-    engine::FileUtils::instance()->setResourceRoot(package);
-    engine::FileUtils::instance()->setSearchPaths({"android"});
+    if (!vttest::usePackage(VT_PACKAGE_DIR)) GTEST_SKIP() << "no generated package in '" << VT_PACKAGE_DIR << "'";
   }
   void TearDown() override {
     vttest::purgeGameSingletons();

@@ -2,7 +2,6 @@
 // text colours, the list hidden while the panel pops in and out, and closing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "panels/AchieveListLayer.h"
 #include "record/GameData.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/PackageFiles.h"
 #include "ui/VTListView.h"
 
 #ifndef VT_PACKAGE_DIR
@@ -37,12 +37,7 @@ class AchieveListTest : public ::testing::Test {
     logs.setEcho(false);
     folder = vttest::enterGameWorld("achieve", &audio);
     ASSERT_FALSE(folder.empty());
-    const std::string package = VT_PACKAGE_DIR;
-    if (package.empty() || !std::filesystem::is_directory(package + "/android")) {
-      GTEST_SKIP() << "no generated package in '" << package << "'";
-    }
-    engine::FileUtils::instance()->setResourceRoot(package);
-    engine::FileUtils::instance()->setSearchPaths({"android"});
+    if (!vttest::usePackage(VT_PACKAGE_DIR)) GTEST_SKIP() << "no generated package in '" << VT_PACKAGE_DIR << "'";
     harness = std::make_unique<engine::testing::Harness>();
     scene = engine::Scene::create();
     harness->runScene(scene);

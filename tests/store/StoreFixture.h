@@ -5,7 +5,6 @@
 // every buyItem it is asked.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "store/StoreLayer.h"
 #include "store/ToggleItem.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/PackageFiles.h"
 
 #ifndef VT_PACKAGE_DIR
 #define VT_PACKAGE_DIR ""
@@ -65,12 +65,7 @@ class StoreTest : public ::testing::Test {
     logs.setEcho(false);
     folder = vttest::enterGameWorld("store", &audio, &host);
     ASSERT_FALSE(folder.empty());
-    const std::string package = VT_PACKAGE_DIR;
-    if (package.empty() || !std::filesystem::is_directory(package + "/android")) {
-      GTEST_SKIP() << "no generated package in '" << package << "'";
-    }
-    engine::FileUtils::instance()->setResourceRoot(package);
-    engine::FileUtils::instance()->setSearchPaths({"android"});
+    if (!vttest::usePackage(VT_PACKAGE_DIR)) GTEST_SKIP() << "no generated package in '" << VT_PACKAGE_DIR << "'";
     harness = std::make_unique<engine::testing::Harness>();
     engine::SpriteFrameCache::instance()->addSheet("prompt_scene.plist");
     scene = engine::Scene::create();

@@ -4,7 +4,6 @@
 // deliberate change of the store or its pictures).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "StoreFixture.h"
@@ -20,13 +19,8 @@ class StoreGoldenTest : public rendertest::GlTest {
   void SetUp() override {
     folder = vttest::enterGameWorld("store-golden", &audio, &host);
     ASSERT_FALSE(folder.empty());
-    const std::string package = VT_PACKAGE_DIR;
-    if (package.empty() || !std::filesystem::is_directory(package + "/android")) {
-      GTEST_SKIP() << "no generated package in '" << package << "'";
-    }
     GlTest::SetUp();
-    engine::FileUtils::instance()->setResourceRoot(package);
-    engine::FileUtils::instance()->setSearchPaths({"android"});
+    if (!vttest::usePackage(VT_PACKAGE_DIR)) GTEST_SKIP() << "no generated package in '" << VT_PACKAGE_DIR << "'";
     host.exchange = true;
   }
   void TearDown() override {
