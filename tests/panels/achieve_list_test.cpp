@@ -7,6 +7,7 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
@@ -15,6 +16,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "panels/AchieveListLayer.h"
 #include "record/GameData.h"
+#include "services/VTTextManager.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/PackageFiles.h"
 #include "ui/VTListView.h"
@@ -155,6 +157,25 @@ TEST_F(AchieveListTest, TheListIsHiddenWhileThePanelPopsInAndOut) {
   run(0.6f);
   EXPECT_EQ(scene->getChildByTag(VTExitableLayer::kPanelTag), nullptr);
   EXPECT_EQ(engine::SpriteFrameCache::instance()->findSpriteFrame("achieve_bg.png"), nullptr);
+}
+
+TEST_F(AchieveListTest, EveryRowFindsItsPicturesAndGlyphsInBothLanguages) {
+  GameData* record = GameData::shareData();
+  for (int i = 0; i < kAchievementCount; i += 2) record->achievementDone[i] = 1;
+  for (bool chinese : {true, false}) {
+    SCOPED_TRACE(chinese ? "zh" : "en");
+    engine::Device::setLanguage(chinese ? engine::Language::Chinese : engine::Language::English);
+    VTTextManager::purgeManager();
+    logs.clear();
+    AchieveListLayer* panel = AchieveListLayer::openInRunningScene(nullptr, nullptr);
+    ASSERT_NE(panel, nullptr);
+    run(0.6f);
+    EXPECT_EQ(logs.count("no glyph"), 0);
+    EXPECT_EQ(logs.count("stand-in"), 0);
+    EXPECT_EQ(logs.count("not found"), 0);
+    panel->onCloseCallback(nullptr);
+    run(0.6f);
+  }
 }
 
 }  // namespace

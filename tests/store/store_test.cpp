@@ -5,9 +5,11 @@
 #include <string>
 
 #include "StoreFixture.h"
+#include "engine/platform/Device.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "services/VTTextManager.h"
 #include "ui/PromptLayer.h"
 
 namespace storetest {
@@ -359,6 +361,32 @@ TEST_F(StoreTest, EveryTabStartsOnItsFirstArticleWithItsCells) {
   texts.clear();
   collectTexts(cell(store, 1, 3), &texts);
   EXPECT_NE(texts.find("350"), std::string::npos) << texts;
+}
+
+TEST_F(StoreTest, EveryArticleFindsItsPicturesAndGlyphsInBothLanguages) {
+  host.exchange = true;
+  for (bool chinese : {true, false}) {
+    SCOPED_TRACE(chinese ? "zh" : "en");
+    engine::Device::setLanguage(chinese ? engine::Language::Chinese : engine::Language::English);
+    VTTextManager::purgeManager();
+    logs.clear();
+    StoreLayer* store = openStore();
+    ASSERT_NE(store, nullptr);
+    const int counts[] = {kStoreWeaponCount, kStorePropCount, kStoreGoldPackCount};
+    for (int v = 0; v < 3; ++v) {
+      for (int i = 0; i < counts[v]; ++i) {
+        ItemPanel* panel = openItem(store, v, i);
+        ASSERT_NE(panel, nullptr);
+        panel->onCloseCallback(nullptr);
+      }
+    }
+    run(0.6f);
+    EXPECT_EQ(logs.count("no glyph"), 0);
+    EXPECT_EQ(logs.count("stand-in"), 0);
+    EXPECT_EQ(logs.count("not found"), 0);
+    store->onClose(nullptr);
+    run(0.6f);
+  }
 }
 
 }  // namespace
