@@ -12,7 +12,8 @@
 //
 // Drawing: the list and its rows are clipped by scissor to the view rectangle (its origin taken
 // to window coordinates, its size unscaled), so the list must not be drawn while an ancestor is
-// scaled. Only rows that overlap the view rectangle are visited, so long lists stay cheap.
+// scaled. Only rows that overlap the view rectangle are visited, found from their index, so long
+// lists cost no more per frame than short ones; rows stay where addItem put them.
 //
 // Touch: targeted, priority -129, not swallowing, while the list is in the running scene and
 // visible; only touches that begin inside the view rectangle are taken.
@@ -95,6 +96,8 @@ class VTListView : public engine::Node, public engine::TargetedTouchDelegate {
   float totalHeight() const;
   // A release at p: the glide speed from the last move, or settling when there is none.
   void releaseAt(const engine::Vec2& p);
+  // Visits the rows that overlap the view rectangle; returns how many.
+  int visitRowsInView();
 
   engine::Rect viewRect;
   float itemHeight = 0.f;
@@ -111,4 +114,5 @@ class VTListView : public engine::Node, public engine::TargetedTouchDelegate {
   engine::RefPtr<engine::ColorLayer> waitLayer;
   bool touchRegistered = false;
   int lastVisitedRows = 0;
+  float tallestRow = 0.f;  // of the rows added, in content coordinates
 };
