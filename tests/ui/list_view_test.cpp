@@ -204,6 +204,22 @@ TEST_F(ListViewTest, DrawsClippedToItsViewAndVisitsOnlyTheRowsInIt) {
   EXPECT_TRUE(renderer.scissors.empty());
 }
 
+TEST_F(ListViewTest, TheRowsVisitedAreExactlyThoseOverlappingTheViewAnywhereInALongList) {
+  VTListView* list = makeList(300);
+  for (float dy : {0.f, 20.f, 333.f, 7777.f, 14850.f, 15000.f, -150.f}) {
+    SCOPED_TRACE(dy);
+    list->getContentNode()->setPositionY(150.f + dy);
+    harness->step(1);
+    int expected = 0;
+    for (engine::Node* row : list->getItems()) {
+      const engine::Rect box = row->getBoundingBox();
+      const float y = list->getContentNode()->getPositionY();
+      if (y + box.getMaxY() > -150.f && y + box.getMinY() < 150.f) ++expected;
+    }
+    EXPECT_EQ(list->getLastVisitedRows(), expected);
+  }
+}
+
 TEST_F(ListViewTest, TheWaitOverlayShowsItsTextAndHides) {
   VTListView* list = makeList(3);
   list->showWaitLayer("Loading...");
