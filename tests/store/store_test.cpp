@@ -389,5 +389,20 @@ TEST_F(StoreTest, EveryArticleFindsItsPicturesAndGlyphsInBothLanguages) {
   }
 }
 
+TEST_F(StoreTest, ButtonsSoundInAndClosingSoundsOut) {
+  setGold(1000);
+  StoreLayer* store = openStore();
+  const int in0 = audio.countEffects("effect_button_in.mp3");
+  store->onBtnProp(nullptr);                 // in
+  store->onArrowRight(nullptr);              // in
+  ItemPanel* panel = openItem(store, 1, 0);  // in
+  panel->onBuyCallback(nullptr);             // in (the store's purchase)
+  EXPECT_EQ(audio.countEffects("effect_button_in.mp3"), in0 + 4);
+  const int out0 = audio.countEffects("effect_button_out.wav");
+  panel->onCloseCallback(nullptr);
+  store->onClose(nullptr);
+  EXPECT_EQ(audio.countEffects("effect_button_out.wav"), out0 + 2);
+}
+
 }  // namespace
 }  // namespace storetest
