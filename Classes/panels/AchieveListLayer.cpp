@@ -1,7 +1,6 @@
 #include "panels/AchieveListLayer.h"
 
 #include <cstdio>
-#include <new>
 #include <string>
 
 #include "engine/actions/CallbackActions.h"
@@ -10,7 +9,6 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -81,7 +79,6 @@ AchieveListLayer* AchieveListLayer::openInRunningScene(engine::RefCounted* targe
 }
 
 AchieveListLayer::~AchieveListLayer() {
-  list = nullptr;
   engine::TextureCache::instance()->removeTexture(kSheetTexture);
   engine::SpriteFrameCache::instance()->removeSheet(kSheet);
 }

@@ -1,11 +1,9 @@
 #include "store/StoreLayer.h"
 
-#include <new>
 #include <string>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -84,10 +82,6 @@ StoreLayer* StoreLayer::openInRunningScene(engine::RefCounted* target, engine::S
 }
 
 StoreLayer::~StoreLayer() {
-  weaponStrip = nullptr;
-  propStrip = nullptr;
-  moneyStrip = nullptr;
-  tabMenu = nullptr;
   engine::SpriteFrameCache::instance()->removeSheet(kSheet);
   engine::TextureCache::instance()->removeTexture(kSheetTexture);
 }

@@ -46,8 +46,6 @@ bool VTListView::initListView(const engine::Size& size, float height, float offs
   return true;
 }
 
-VTListView::~VTListView() { rows.clear(); }
-
 void VTListView::addItem(engine::Node* row) {
   if (!row || !content) return;
   const float n = static_cast<float>(rows.size());

@@ -35,7 +35,6 @@ class VTListView : public engine::Node, public engine::TargetedTouchDelegate {
  public:
   static VTListView* createListView(const engine::Size& size, float itemHeight, float topOffset);
   virtual bool initListView(const engine::Size& size, float itemHeight, float topOffset);
-  ~VTListView() override;
 
   // Appends a row: anchor (0.5, 1), its top edge one item height below the previous row's.
   void addItem(engine::Node* row);
