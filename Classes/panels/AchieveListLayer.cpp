@@ -12,21 +12,18 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
-#include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
-#include "ui/VTFrameSprite.h"
 #include "ui/VTListView.h"
+#include "ui/VTPanelParts.h"
 
 namespace {
 
 constexpr const char* kOwner = "AchieveListLayer";
-constexpr const char* kSheet = "achieve_scene.plist";
-constexpr const char* kSheetTexture = "achieve_scene.vantrel1";
 constexpr const char* kBackgroundFrame = "achieve_bg.png";
 constexpr const char* kTitleWord = "str_titleachieve.png";
 constexpr const char* kRowActive = "achieve_item_bg_act.png";
@@ -78,31 +75,27 @@ AchieveListLayer* AchieveListLayer::openInRunningScene(engine::RefCounted* targe
   return static_cast<AchieveListLayer*>(VTExitableLayer::openInRunningScene(create(), target, onClose, kOwner));
 }
 
-AchieveListLayer::~AchieveListLayer() {
-  engine::TextureCache::instance()->removeTexture(kSheetTexture);
-  engine::SpriteFrameCache::instance()->removeSheet(kSheet);
-}
+AchieveListLayer::~AchieveListLayer() = default;
 
 bool AchieveListLayer::init() {
   if (!VTExitableLayer::init()) return false;
-  engine::SpriteFrameCache::instance()->addSheet(kSheet);
   const engine::Size win = engine::Director::instance()->getWinSize();
 
-  background = vtFrameSprite(kBackgroundFrame, kFallbackBackground, kOwner);
+  background = vtFrameOrStandIn(kBackgroundFrame, kFallbackBackground, kOwner);
   if (!background) return false;
   background->setPosition(engine::Vec2(win.width / 2, win.height / 2));
   addChild(background);
   const engine::Size bg = background->getContentSize();
 
   const std::string title = vtGetLocalizedString(kTitleWord);
-  if (engine::Sprite* word = vtFrameSprite(title.c_str(), engine::Size(), kOwner)) {
+  if (engine::Sprite* word = vtFrameSprite(title.c_str(), kOwner)) {
     word->setPosition(engine::Vec2(bg.width * kTitleX, bg.height * kTitleY));
     background->addChild(word);
   }
   for (const auto& star : kStars) {
     char name[16];
     std::snprintf(name, sizeof name, "star%i.png", star.frame);
-    if (engine::Sprite* sprite = vtFrameSprite(name, engine::Size(), kOwner)) {
+    if (engine::Sprite* sprite = vtFrameSprite(name, kOwner)) {
       sprite->setPosition(engine::Vec2(bg.width * star.x, bg.height * star.y));
       background->addChild(sprite);
     }
@@ -122,9 +115,8 @@ bool AchieveListLayer::init() {
     if (engine::Node* row = buildRow(i, record->achievementDone[i] != 0)) list->addItem(row);
   }
 
-  auto* close = engine::MenuItemSprite::create(vtFrameSprite("btn_close_nor.png", kFallbackButton, kOwner),
-                                               vtFrameSprite("btn_close_dow.png", kFallbackButton, kOwner), this,
-                                               ENGINE_SEL_SENDER(AchieveListLayer::onCloseCallback));
+  engine::MenuItemSprite* close = vtPictureItem("btn_close_nor.png", "btn_close_dow.png", kFallbackButton, this,
+                                                ENGINE_SEL_SENDER(AchieveListLayer::onCloseCallback), kOwner);
   if (engine::Menu* menu = engine::Menu::create()) {
     if (close) {
       close->setPosition(engine::Vec2(bg.width * kCloseX, bg.height * kCloseY));
@@ -146,7 +138,7 @@ bool AchieveListLayer::init() {
 }
 
 engine::Node* AchieveListLayer::buildRow(int i, bool unlocked) {
-  engine::Sprite* row = vtFrameSprite(unlocked ? kRowActive : kRowLocked, kFallbackRow, kOwner);
+  engine::Sprite* row = vtFrameOrStandIn(unlocked ? kRowActive : kRowLocked, kFallbackRow, kOwner);
   if (!row) return nullptr;
   const engine::Size s = row->getContentSize();
   const float w = s.width, h = s.height;

@@ -19,6 +19,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "ui/VTExitableLayer.h"
+#include "ui/VTPanelParts.h"
 
 class VTListView;
 
@@ -58,6 +59,8 @@ class AchieveListLayer : public VTExitableLayer {
   AchieveListLayer();
   engine::Node* buildRow(int i, bool unlocked);
 
+  // The panel's frames and texture, for its life (first, so it goes last).
+  VTSheetUse sheetUse{"achieve_scene.plist", {"achieve_scene.vantrel1"}};
   engine::RefPtr<VTListView> list;
   engine::Sprite* background = nullptr;  // a child
 };

@@ -12,7 +12,7 @@
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
-#include "ui/VTFrameSprite.h"
+#include "ui/VTPanelParts.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ engine::LabelBMFont* label(const char* text, const char* font) {
 
 // A button picture with a word picture centred on it.
 engine::Sprite* wordedPicture(const char* picture, const char* word) {
-  engine::Sprite* sprite = vtFrameSprite(picture, kFallbackButton, kOwner);
+  engine::Sprite* sprite = vtFrameOrStandIn(picture, kFallbackButton, kOwner);
   if (!sprite || !word) return sprite;
   const std::string name = vtGetLocalizedString(word);
-  if (engine::Sprite* w = vtFrameSprite(name.c_str(), engine::Size(), kOwner)) {
+  if (engine::Sprite* w = vtFrameSprite(name.c_str(), kOwner)) {
     const engine::Size s = sprite->getContentSize();
     w->setPosition(engine::Vec2(s.width / 2, s.height / 2));
     sprite->addChild(w);
@@ -86,14 +86,14 @@ bool ItemPanel::initWithContent(ITEM_TYPE kind, int i, const char* icon, const c
   buyTarget = selector ? target : nullptr;
   buySelector = target ? selector : nullptr;
 
-  background = vtFrameSprite(kBackgroundFrame, kFallbackBackground, kOwner);
+  background = vtFrameOrStandIn(kBackgroundFrame, kFallbackBackground, kOwner);
   if (!background) return false;
   addChild(background, 0, kBackgroundTag);
   const engine::Size bg = background->getContentSize();
   const float W = bg.width, H = bg.height;
   const float textScale = W / kReferenceWidth;
 
-  if (engine::Sprite* banner = vtFrameSprite(kBannerFrame, engine::Size(), kOwner)) {
+  if (engine::Sprite* banner = vtFrameSprite(kBannerFrame, kOwner)) {
     banner->setPosition(engine::Vec2(W * kBannerX, H * kBannerY));
     background->addChild(banner);
   }
@@ -114,12 +114,12 @@ bool ItemPanel::initWithContent(ITEM_TYPE kind, int i, const char* icon, const c
     l->setScale(textScale);
     background->addChild(l);
   }
-  if (engine::Sprite* sign = vtFrameSprite(money ? kMoneySign : kGoldSign, engine::Size(), kOwner)) {
+  if (engine::Sprite* sign = vtFrameSprite(money ? kMoneySign : kGoldSign, kOwner)) {
     sign->setAnchorPoint(engine::Vec2(0, 1));
     sign->setPosition(engine::Vec2(W * kSignX, H * kSignY));
     background->addChild(sign);
   }
-  engine::Sprite* iconSprite = vtFrameSprite(icon, kFallbackSmall, kOwner);
+  engine::Sprite* iconSprite = vtFrameOrStandIn(icon, kFallbackSmall, kOwner);
   if (iconSprite) {
     iconSprite->setPosition(engine::Vec2(W * kIconX, H * kIconY));
     background->addChild(iconSprite);
@@ -139,9 +139,8 @@ bool ItemPanel::initWithContent(ITEM_TYPE kind, int i, const char* icon, const c
     }
   }
 
-  auto* close = engine::MenuItemSprite::create(vtFrameSprite(kCloseNormal, kFallbackSmall, kOwner),
-                                               vtFrameSprite(kClosePressed, kFallbackSmall, kOwner), this,
-                                               ENGINE_SEL_SENDER(ItemPanel::onCloseCallback));
+  engine::MenuItemSprite* close = vtPictureItem(kCloseNormal, kClosePressed, kFallbackSmall, this,
+                                                ENGINE_SEL_SENDER(ItemPanel::onCloseCallback), kOwner);
   buyItem = engine::MenuItemSprite::create(wordedPicture(kBuyNormal, kBuyWord), wordedPicture(kBuyPressed, kBuyWord),
                                            wordedPicture(kBuyDone, kDoneWord), this,
                                            ENGINE_SEL_SENDER(ItemPanel::onBuyCallback));

@@ -7,7 +7,6 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
-#include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -19,13 +18,11 @@
 #include "store/ItemPanel.h"
 #include "store/StoreItemPanel.h"
 #include "store/ToggleItem.h"
-#include "ui/VTFrameSprite.h"
+#include "ui/VTPanelParts.h"
 
 namespace {
 
 constexpr const char* kOwner = "StoreLayer";
-constexpr const char* kSheet = "store.plist";
-constexpr const char* kSheetTexture = "store.png";
 constexpr const char* kBackgroundFrame = "store_bg.png";
 constexpr const char* kTitleWord = "label_store.png";
 constexpr const char* kCellNormal = "item_bg.png";
@@ -62,12 +59,6 @@ const char* text(const char* key) {
 
 void buttonSound(SoundEffect effect) { SoundEngine::sharedEngine()->playEffectSound(effect); }
 
-engine::MenuItemSprite* pictureButton(const char* normal, const char* pressed, const engine::Size& fallback,
-                                      engine::RefCounted* target, engine::SelSender handler) {
-  return engine::MenuItemSprite::create(vtFrameSprite(normal, fallback, kOwner),
-                                        vtFrameSprite(pressed, fallback, kOwner), target, handler);
-}
-
 }  // namespace
 
 StoreLayer::StoreLayer() = default;
@@ -81,24 +72,20 @@ StoreLayer* StoreLayer::openInRunningScene(engine::RefCounted* target, engine::S
   return static_cast<StoreLayer*>(VTExitableLayer::openInRunningScene(create(), target, onClose, kOwner));
 }
 
-StoreLayer::~StoreLayer() {
-  engine::SpriteFrameCache::instance()->removeSheet(kSheet);
-  engine::TextureCache::instance()->removeTexture(kSheetTexture);
-}
+StoreLayer::~StoreLayer() = default;
 
 bool StoreLayer::init() {
   if (!VTExitableLayer::init()) return false;
-  engine::SpriteFrameCache::instance()->addSheet(kSheet);
   const engine::Size win = engine::Director::instance()->getWinSize();
 
-  background = vtFrameSprite(kBackgroundFrame, kFallbackBackground, kOwner);
+  background = vtFrameOrStandIn(kBackgroundFrame, kFallbackBackground, kOwner);
   if (!background) return false;
   background->setPosition(engine::Vec2(win.width / 2, win.height / 2));
   addChild(background, 0, kBackgroundTag);
   const engine::Size bg = background->getContentSize();
 
   const std::string title = vtGetLocalizedString(kTitleWord);
-  if (engine::Sprite* word = vtFrameSprite(title.c_str(), engine::Size(), kOwner)) {
+  if (engine::Sprite* word = vtFrameSprite(title.c_str(), kOwner)) {
     word->setPosition(engine::Vec2(bg.width * kTitleX, bg.height * kTitleY));
     background->addChild(word);
   }
@@ -134,9 +121,9 @@ void StoreLayer::buildCells(StoreItemPanel* strip, ITEM_TYPE type, int count, bo
 }
 
 ToggleItem* StoreLayer::buildCell(ITEM_TYPE type, int i, bool realMoney) {
-  engine::Sprite* normal = vtFrameSprite(kCellNormal, kFallbackCell, kOwner);
+  engine::Sprite* normal = vtFrameOrStandIn(kCellNormal, kFallbackCell, kOwner);
   if (!normal) return nullptr;
-  engine::Sprite* pressed = vtFrameSprite(kCellPressed, kFallbackCell, kOwner);
+  engine::Sprite* pressed = vtFrameOrStandIn(kCellPressed, kFallbackCell, kOwner);
   ToggleItem* cell = ToggleItem::create(i, normal, pressed, type);
   if (!cell) return nullptr;
   cell->setTouchedCallback(this, ENGINE_SEL_SENDER(StoreLayer::onItem));
@@ -166,7 +153,7 @@ ToggleItem* StoreLayer::buildCell(ITEM_TYPE type, int i, bool realMoney) {
       money = true;
       break;
   }
-  if (engine::Sprite* iconSprite = vtFrameSprite(icon, engine::Size(), kOwner)) {
+  if (engine::Sprite* iconSprite = vtFrameSprite(icon, kOwner)) {
     iconSprite->setPosition(engine::Vec2(0, ih * kIconY));
     cell->addChild(iconSprite);
   }
@@ -179,7 +166,7 @@ ToggleItem* StoreLayer::buildCell(ITEM_TYPE type, int i, bool realMoney) {
     name->setScale(fit < textScale ? fit : textScale);
     cell->addChild(name);
   }
-  if (engine::Sprite* sign = vtFrameSprite(money ? kMoneySign : kGoldSign, engine::Size(), kOwner)) {
+  if (engine::Sprite* sign = vtFrameSprite(money ? kMoneySign : kGoldSign, kOwner)) {
     sign->setPosition(engine::Vec2(iw * kSignX, ih * kPriceRowY));
     cell->addChild(sign);
   }
@@ -212,7 +199,7 @@ void StoreLayer::buildButtons() {
        true},
   };
   for (const auto& b : buttons) {
-    engine::MenuItemSprite* item = pictureButton(b.normal, b.pressed, kFallbackButton, this, b.handler);
+    engine::MenuItemSprite* item = vtPictureItem(b.normal, b.pressed, kFallbackButton, this, b.handler, kOwner);
     if (!item) continue;
     item->setPosition(engine::Vec2(bg.width * b.x, bg.height * b.y));
     item->setVisible(b.visible);
@@ -232,14 +219,14 @@ void StoreLayer::buildTabs(bool realMoney) {
                                         ENGINE_SEL_SENDER(StoreLayer::onBtnExchange)};
   const int tabs = realMoney ? 3 : 2;
   for (int k = 0; k < tabs; ++k) {
-    engine::MenuItemSprite* off = pictureButton(kTabNormal, kTabNormal, kFallbackTab, nullptr, nullptr);
-    engine::MenuItemSprite* on = pictureButton(kTabSelected, kTabSelected, kFallbackTab, nullptr, nullptr);
+    engine::MenuItemSprite* off = vtPictureItem(kTabNormal, kTabNormal, kFallbackTab, nullptr, nullptr, kOwner);
+    engine::MenuItemSprite* on = vtPictureItem(kTabSelected, kTabSelected, kFallbackTab, nullptr, nullptr, kOwner);
     if (!off || !on) continue;
     engine::MenuItemToggle* tab = engine::MenuItemToggle::create(this, handlers[k], {off, on});
     if (!tab) continue;
     tab->setSelectedIndex(k == 0 ? 0 : 1);
     const std::string wordName = vtGetLocalizedString(kTabWords[k]);
-    if (engine::Sprite* word = vtFrameSprite(wordName.c_str(), engine::Size(), kOwner)) {
+    if (engine::Sprite* word = vtFrameSprite(wordName.c_str(), kOwner)) {
       const engine::Size s = tab->getContentSize();
       word->setPosition(engine::Vec2(s.width / 2, s.height / 2));
       tab->addChild(word, kTabWordZ);

@@ -21,6 +21,7 @@
 #include "engine/base/RefPtr.h"
 #include "store/StoreCatalogue.h"
 #include "ui/VTExitableLayer.h"
+#include "ui/VTPanelParts.h"
 
 namespace engine {
 class Menu;
@@ -85,6 +86,8 @@ class StoreLayer : public VTExitableLayer {
   void buildButtons();
   void buildTabs(bool realMoney);
 
+  // The store's frames and texture, for the store's life (first, so it goes last).
+  VTSheetUse sheetUse{"store.plist", {"store.png"}};
   engine::RefPtr<StoreItemPanel> weaponStrip;
   engine::RefPtr<StoreItemPanel> propStrip;
   engine::RefPtr<StoreItemPanel> moneyStrip;
