@@ -73,7 +73,7 @@ void AppDelegate::runFirstScene() {
     engine::Scene* scene = engine::Scene::create();
     engine::Director::instance()->runWithScene(scene);
     if (LeaderBoardLayer* panel = LeaderBoardLayer::create()) {
-      scene->addChild(panel, LeaderBoardLayer::kZOrder, VTExitableLayer::kPanelTag);
+      scene->addChild(panel, VTExitableLayer::kPanelZ, VTExitableLayer::kPanelTag);
     }
   } else {
     engine::log("AppDelegate: unknown start scene \"%s\", starting at the splash", startScene.c_str());

@@ -12,7 +12,6 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -102,17 +101,9 @@ void fitWidth(engine::Node* label, float room) {
 
 }  // namespace
 
-LeaderBoardLayer* LeaderBoardLayer::open(engine::RefCounted* exitTarget, engine::SelVoid exitSelector) {
-  engine::Scene* scene = engine::Director::instance()->getRunningScene();
-  if (!scene) {
-    engine::log("LeaderBoardLayer: no running scene to open in");
-    return nullptr;
-  }
-  LeaderBoardLayer* panel = create();
-  if (!panel) return nullptr;
-  panel->setExitCallback(exitTarget, exitSelector);
-  scene->addChild(panel, kZOrder, kPanelTag);
-  return panel;
+LeaderBoardLayer* LeaderBoardLayer::openInRunningScene(engine::RefCounted* target, engine::SelVoid onClose) {
+  return static_cast<LeaderBoardLayer*>(
+      VTExitableLayer::openInRunningScene(create(), target, onClose, "LeaderBoardLayer"));
 }
 
 bool LeaderBoardLayer::init() {

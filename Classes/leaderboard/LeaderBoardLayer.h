@@ -5,11 +5,12 @@
 //
 // Opening it (the menu's leaderboard button):
 //
-//   LeaderBoardLayer::open(this, ENGINE_SEL_VOID(MenuLayer::panelExitCallback));
+//   LeaderBoardLayer::openInRunningScene(this, ENGINE_SEL_VOID(MenuLayer::showBanner));
 //
-// open() creates the panel, sets the exit callback (called when closing starts, by the close
-// button or by onQuit() from the Back key) and adds it to the running scene at z 5 with the tag
-// VTExitableLayer::kPanelTag. Nothing else is needed; the panel removes itself when closed.
+// which creates the panel, sets the exit callback (called when closing starts, by the close
+// button or by onQuit() from the Back key) and adds it to the running scene at
+// VTExitableLayer::kPanelZ with the tag kPanelTag; or LeaderBoardLayer::create() handed to an
+// opener of one's own. Nothing else is needed; the panel removes itself when closed.
 //
 // Threads: one detached worker per opening makes the two blocking requests and reads the reply;
 // it creates no node. The values it sends and the server addresses are read on the GL thread
@@ -46,9 +47,9 @@ class LeaderBoardLayer : public VTExitableLayer {
   bool init() override;
   ~LeaderBoardLayer() override;
 
-  // Creates the panel and adds it to the running scene (see above); null when there is no
-  // running scene or the panel cannot be built.
-  static LeaderBoardLayer* open(engine::RefCounted* exitTarget, engine::SelVoid exitSelector);
+  // Creates the panel and adds it to the running scene (see above); null with a log line when
+  // there is no running scene or the panel cannot be built.
+  static LeaderBoardLayer* openInRunningScene(engine::RefCounted* target, engine::SelVoid onClose);
 
   // End of the pop-in: shows the list and starts the worker.
   void showCallback();
@@ -78,7 +79,6 @@ class LeaderBoardLayer : public VTExitableLayer {
 
   static constexpr const char* kGameId = "corvatine";
   static constexpr int kRankCount = 30;
-  static constexpr int kZOrder = 5;
   static constexpr float kPollInterval = 0.05f;
   static constexpr float kPopTime = 0.5f;
   static constexpr float kNameFontSize = 24.f;

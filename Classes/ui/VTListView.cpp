@@ -1,5 +1,7 @@
 #include "ui/VTListView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/input/Touch.h"
@@ -44,8 +46,6 @@ bool VTListView::initListView(const engine::Size& size, float height, float offs
   return true;
 }
 
-VTListView::~VTListView() { rows.clear(); }
-
 void VTListView::addItem(engine::Node* row) {
   if (!row || !content) return;
   const float n = static_cast<float>(rows.size());
@@ -53,6 +53,8 @@ void VTListView::addItem(engine::Node* row) {
   row->setPosition(engine::Vec2(0, topOffset - n * itemHeight));
   content->addChild(row);
   rows.pushBack(row);
+  const float h = row->getBoundingBox().size.height;
+  if (h > tallestRow) tallestRow = h;
 }
 
 void VTListView::showWaitLayer(const char* text) {
@@ -174,23 +176,35 @@ void VTListView::visit() {
   for (engine::Node* child : children) {
     if (child != content.get()) {
       child->visit();
-      continue;
+    } else if (content->isVisible()) {
+      lastVisitedRows = visitRowsInView();
     }
-    if (!content->isVisible()) continue;
-    // Rows wholly above or below the view are not visited at all.
-    const float y = content->getPositionY();
-    const float viewLow = viewRect.getMinY();
-    const float viewHigh = viewRect.getMaxY();
-    int visited = 0;
-    engine::RefVector<engine::Node> rowNodes = content->getChildren();
-    for (engine::Node* row : rowNodes) {
-      const engine::Rect box = row->getBoundingBox();
-      if (y + box.getMaxY() <= viewLow || y + box.getMinY() >= viewHigh) continue;
-      row->visit();
-      ++visited;
-    }
-    lastVisitedRows = visited;
   }
+}
+
+int VTListView::visitRowsInView() {
+  // Row i hangs from y + top offset - i * item height (list coordinates) and reaches at most the
+  // tallest row's height below that, so only a few indices can overlap the view.
+  const std::size_t n = rows.size();
+  if (n == 0 || itemHeight <= 0.f) return 0;
+  const float top = content->getPositionY() + topOffset;
+  const float viewLow = viewRect.getMinY();
+  const float viewHigh = viewRect.getMaxY();
+  const float firstF = std::floor((top - viewHigh) / itemHeight);
+  const float lastF = std::ceil((top - viewLow + tallestRow) / itemHeight);
+  if (lastF < 0.f || firstF >= static_cast<float>(n)) return 0;
+  const std::size_t first = firstF < 0.f ? 0 : static_cast<std::size_t>(firstF);
+  const std::size_t last = std::min(n - 1, static_cast<std::size_t>(lastF));
+  int visited = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    engine::RefPtr<engine::Node> row(rows[i]);
+    const engine::Rect box = row->getBoundingBox();
+    const float y = content->getPositionY();
+    if (y + box.getMaxY() <= viewLow || y + box.getMinY() >= viewHigh) continue;
+    row->visit();
+    ++visited;
+  }
+  return visited;
 }
 
 bool VTListView::touchBegan(engine::Touch* touch) {

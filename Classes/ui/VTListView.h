@@ -12,7 +12,8 @@
 //
 // Drawing: the list and its rows are clipped by scissor to the view rectangle (its origin taken
 // to window coordinates, its size unscaled), so the list must not be drawn while an ancestor is
-// scaled. Only rows that overlap the view rectangle are visited, so long lists stay cheap.
+// scaled. Only rows that overlap the view rectangle are visited, found from their index, so long
+// lists cost no more per frame than short ones; rows stay where addItem put them.
 //
 // Touch: targeted, priority -129, not swallowing, while the list is in the running scene and
 // visible; only touches that begin inside the view rectangle are taken.
@@ -34,7 +35,6 @@ class VTListView : public engine::Node, public engine::TargetedTouchDelegate {
  public:
   static VTListView* createListView(const engine::Size& size, float itemHeight, float topOffset);
   virtual bool initListView(const engine::Size& size, float itemHeight, float topOffset);
-  ~VTListView() override;
 
   // Appends a row: anchor (0.5, 1), its top edge one item height below the previous row's.
   void addItem(engine::Node* row);
@@ -95,6 +95,8 @@ class VTListView : public engine::Node, public engine::TargetedTouchDelegate {
   float totalHeight() const;
   // A release at p: the glide speed from the last move, or settling when there is none.
   void releaseAt(const engine::Vec2& p);
+  // Visits the rows that overlap the view rectangle; returns how many.
+  int visitRowsInView();
 
   engine::Rect viewRect;
   float itemHeight = 0.f;
@@ -111,4 +113,5 @@ class VTListView : public engine::Node, public engine::TargetedTouchDelegate {
   engine::RefPtr<engine::ColorLayer> waitLayer;
   bool touchRegistered = false;
   int lastVisitedRows = 0;
+  float tallestRow = 0.f;  // of the rows added, in content coordinates
 };

@@ -45,7 +45,9 @@ class LeaderboardPanelTest : public LeaderboardFixture {
     LeaderBoardLayer::waitForWorkers(kWorkerBoundSeconds);
     LeaderboardFixture::TearDown();
   }
-  LeaderBoardLayer* openPanel() { return LeaderBoardLayer::open(exits.get(), ENGINE_SEL_VOID(ExitCounter::onExit)); }
+  LeaderBoardLayer* openPanel() {
+    return LeaderBoardLayer::openInRunningScene(exits.get(), ENGINE_SEL_VOID(ExitCounter::onExit));
+  }
   // Pop-in (the worker starts at its end), the worker's requests, then the next polls.
   void runUntilShown() {
     harness->runFor(LeaderBoardLayer::kPopTime + 0.05f);
