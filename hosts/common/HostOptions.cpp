@@ -95,7 +95,7 @@ std::string hostUsage(const char* program) {
        "  --frames N       run N frames, then quit (headless default 600; window: until closed)\n"
        "  --out DIR        write screenshots to DIR/frame-NNNNN.png (always the last frame)\n"
        "  --shot-every K   also write every K-th frame\n"
-       "  --scene NAME     start scene: splash (default), menu, game, tutorial\n"
+       "  --scene NAME     start scene: splash (default), menu, game, tutorial, leaderboard\n"
        "  --touches FILE   scripted input, one event per line: FRAME down|move|up X Y (design points),\n"
        "                   FRAME back|background|foreground, FRAME scene menu|game|tutorial, FRAME dt S;\n"
        "                   a file written by --record replays that session frame for frame\n"
