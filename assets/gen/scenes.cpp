@@ -14,7 +14,9 @@ int birdFrameHeight(int kind);
 
 namespace {
 
-unsigned g_seed = 1;
+// One generator state per thread: the pictures are drawn by parallel jobs, each of which seeds it first,
+// so that every picture comes out the same whichever jobs run beside it.
+thread_local unsigned g_seed = 1;
 double rnd() {
   g_seed = g_seed * 1103515245u + 12345u;
   return ((g_seed >> 16) & 0x7FFF) / 32767.0;
