@@ -45,7 +45,6 @@ constexpr float kCloseX = 0.91f, kCloseY = 0.88f;
 constexpr float kRefW = 512.f, kRefH = 102.f;
 constexpr float kRowTitleX = 80.f, kRowTitleY = 60.f, kRowTitleScale = 1.2f;
 constexpr float kRowInfoRight = 40.f, kRowInfoY = 25.f, kRowInfoScale = 0.8f;
-constexpr float kPopTime = 0.5f;
 
 const engine::Size kFallbackBackground(640, 440);
 const engine::Size kFallbackRow(512, 102);
