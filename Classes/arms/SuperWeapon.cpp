@@ -102,9 +102,9 @@ void SuperWeapon::fireCallback() {
   weaponSprite->removeChildByTag(kChargeTag, true);
   float h = weaponSprite->getContentSize().height;
   engine::Vec2 start(getPositionX(), getPositionY() + (kBeamOriginY - 0.5f) * h);
-  field()->addLight(start, weaponSprite->getRotation());
+  world->addLight(start, weaponSprite->getRotation());
   if (changeable) {
-    field()->setWeaponBackAfterPowerRelease();
+    world->setWeaponBackAfterPowerRelease();
     changeable = false;
     level = 0;
     enabled = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FieldFixture.h"
+#include "field/FieldWorld.h"
 #include "field/FlyCoin.h"
 
 namespace {
@@ -345,8 +346,8 @@ TEST_F(BirdTest, TreasureBirdShedsCoinsOnEveryHit) {
   GameData::shareData()->money = 600000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.power);
-    GameMainLayer* rewards = sceneField();
-    rewards->removeAllChildren();
+    GameMainLayer* rewards = field;
+    removeChildrenOfKind<FlyCoin>(rewards);
     AnimalItem* bird = addStillBird(15, 300, 200);
     bird->catchByNet(c.power);
     int coins = 0;
@@ -377,7 +378,7 @@ TEST_F(BirdTest, CatchPlaysTwiceThenPaysAndCounts) {
   EXPECT_TRUE(bird->isCanRemove());
   EXPECT_EQ(record->totalCatch, 1);
   EXPECT_EQ(record->catchCount[11], 1);
-  GameMainLayer* rewards = sceneField();
+  GameMainLayer* rewards = field;
   EXPECT_EQ(countChildren<FlyCoin>(rewards), 1);
   EXPECT_GE(audio.countEffects("effect_catch.mp3"), 2);  // the coins and the egg
 }
@@ -390,6 +391,50 @@ TEST_F(BirdTest, CatchWithoutRewardOnlyEnds) {
   EXPECT_TRUE(bird->isCanRemove());
   EXPECT_EQ(record->totalCatch, 0);
   EXPECT_EQ(record->catchCount[0], 0);
+  EXPECT_FALSE(GameScene::hasSharedScene());
+}
+
+// A world that records what the bird asks of it and credits nothing (as a practice field does).
+class PracticeWorld : public FieldWorld {
+ public:
+  void addBullet(int, int, float, float, float, float) override {}
+  void addNet(int, int, float, float, float) override {}
+  void addLight(const engine::Vec2&, float) override {}
+  void addFlycoin(int value, const engine::Vec2& point) override { coins.push_back({value, point}); }
+  void addFlyEgg(const engine::Vec2&) override { ++eggs; }
+  void addAEffect(int, const engine::Vec2&) override {}
+  void addFloatNum(int, const engine::Vec2&) override {}
+  void creditCatch(int kind) override { credited.push_back(kind); }
+  void countEgg() override {}
+  void hideBars() override {}
+  void showBars() override {}
+
+  struct Coin {
+    int value;
+    engine::Vec2 point;
+  };
+  std::vector<Coin> coins;
+  int eggs = 0;
+  std::vector<int> credited;
+};
+
+TEST_F(BirdTest, ACatchAsksItsOwnWorldForTheRewardAndTheCredit) {
+  GameData* record = GameData::shareData();
+  PracticeWorld practice;
+  AnimalItem* bird = addStillBird(11, 300, 200);  // kind 11 also drops an egg
+  bird->setWorld(&practice);
+  bird->catchAction(false);
+  steps(25);
+  ASSERT_TRUE(bird->isCanRemove());
+  ASSERT_EQ(practice.coins.size(), 1u);
+  EXPECT_EQ(practice.coins[0].value, AnimalItem::coinValueOf(11));
+  EXPECT_EQ(practice.coins[0].point, engine::Vec2(300, 200));
+  EXPECT_EQ(practice.eggs, 1);
+  EXPECT_EQ(practice.credited, std::vector<int>{11});
+  // Nothing reached the record or the field the bird stands on.
+  EXPECT_EQ(record->totalCatch, 0);
+  EXPECT_EQ(record->catchCount[11], 0);
+  EXPECT_EQ(countChildren<FlyCoin>(field), 0);
   EXPECT_FALSE(GameScene::hasSharedScene());
 }
 
