@@ -27,6 +27,7 @@
 #include "field/Bullet.h"
 #include "field/FloatNum.h"
 #include "field/FlyCoin.h"
+#include "field/FlyEgg.h"
 #include "field/Light.h"
 #include "field/Net.h"
 #include "field/SkillEffect.h"
@@ -109,6 +110,9 @@ constexpr uint8_t kDarkOpacity = 200;
 
 // Hand and circle.
 constexpr float kHandLabelSize = 20.0f;
+constexpr int kHandPlateTag = 65332;
+const engine::Color4B kHandPlateColour(20, 44, 132, 200);
+constexpr float kHandPlatePadding = 6.0f;
 constexpr float kCircleSmall = 0.5f;
 constexpr float kCircleGrowTime = 0.5f;
 constexpr float kCircleShrinkTime = 0.1f;
@@ -262,6 +266,11 @@ void TutorialsLayer::buildHand() {
   engine::Sprite* hand = frameSprite("hand.png");
   hand->setAnchorPoint(engine::Vec2(0.2f, 0.78f));
   handHint->addChild(hand, 0, kHandTag);
+  // The hand's text is often over the white bubble: a dark plate behind it keeps it readable.
+  if (engine::ColorLayer* plate = engine::ColorLayer::create(kHandPlateColour, 0, 0)) {
+    plate->setVisible(false);
+    handHint->addChild(plate, 0, kHandPlateTag);
+  }
   engine::LabelTTF* label = engine::LabelTTF::create("", "", kHandLabelSize);
   if (label) {
     label->setHorizontalAlignment(engine::TextAlignment::Left);
@@ -480,6 +489,7 @@ void TutorialsLayer::nextStep() {
   const engine::Vec2 centre(win.width / 2, win.height / 2);
   if (stepIndex >= kClosingStep) {
     stepIndex = kClosingStep;
+    engine::log("TutorialsLayer: closing state");
     tipsLayer->setVisible(false);
     handTouchTips(centre, textOf("help_tips_end"));
     return;
@@ -606,8 +616,18 @@ void TutorialsLayer::hindWeaponEndCallback() {
 // Hints
 
 void TutorialsLayer::handTouchTips(const engine::Vec2& point, const char* text) {
-  if (auto* label = dynamic_cast<engine::LabelTTF*>(handHint->getChildByTag(kHandLabelTag)))
-    label->setString(text ? text : "");
+  auto* label = dynamic_cast<engine::LabelTTF*>(handHint->getChildByTag(kHandLabelTag));
+  if (label) label->setString(text ? text : "");
+  if (engine::Node* plate = handHint->getChildByTag(kHandPlateTag)) {
+    const bool shown = label && text && *text;
+    plate->setVisible(shown);
+    if (shown) {
+      const engine::Size size = label->getContentSize();
+      plate->setContentSize(engine::Size(size.width + 2 * kHandPlatePadding, size.height + 2 * kHandPlatePadding));
+      plate->setPosition(label->getPosition() -
+                         engine::Vec2(size.width / 2 + kHandPlatePadding, size.height / 2 + kHandPlatePadding));
+    }
+  }
   handHint->setPosition(point);
   handHint->setVisible(true);
   if (engine::Node* circle = handHint->getChildByTag(kCircleTag)) {
@@ -855,6 +875,7 @@ void TutorialsLayer::createAnimalQuene() {
     bird->initMoveArgs(MOVE_WAY_AXIS, win.width, kWaveRowStep * win.height * static_cast<float>(i + kWaveFirstRow),
                        kWaveSpeed);
     bird->setAngle(kWaveHeading);
+    bird->setWorld(this);
     animalList.pushBack(bird);
     addChild(bird, kZBird);
   }
@@ -877,11 +898,17 @@ bool TutorialsLayer::checkCollision(const engine::Vec2& pointA, const engine::Si
 void TutorialsLayer::addCoin(int value, const engine::Vec2& point) {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_CATCH);
   addChild(FlyCoin::create(point, value, true), kZCoin);
-  if (FloatNum* number = FloatNum::create(value, kFloatNumSeconds)) {
-    number->setPosition(point + kFloatNumOffset);
-    addChild(number, kZCoin);
+  addFloatNum(value, point + kFloatNumOffset);
+}
+
+void TutorialsLayer::addFloatNum(int number, const engine::Vec2& point) {
+  if (FloatNum* floating = FloatNum::create(number, kFloatNumSeconds)) {
+    floating->setPosition(point);
+    addChild(floating, kZCoin);
   }
 }
+
+void TutorialsLayer::addFlyEgg(const engine::Vec2& point) { addChild(FlyEgg::create(point, this), kZCoin); }
 
 void TutorialsLayer::addFlycoin(int value, const engine::Vec2& point) {
   addCoin(value, point);

@@ -14,9 +14,10 @@
 // button and the Back key call the leave handler once.
 //
 // The practice field runs its own 0.05 s loop on its own lists, with the game's birds, bullets,
-// nets, beams and skill effects; its coins fly to the mock-up's gold counter and credit nothing:
-// nothing here touches the player record. Shots cost nothing and are limited to one per 300 ms
-// (2000 ms for the super weapon).
+// nets, beams and skill effects. The layer is the FieldWorld of its birds, so whatever they ask
+// for stays here: coins fly to the mock-up's gold counter and credit nothing, catches are counted
+// nowhere; nothing here touches the player record or the game scene. Shots cost nothing and are limited to one per 300
+// ms (2000 ms for the super weapon).
 //
 // Ownership: the four object lists hold one reference to each object (the objects are also
 // children of the layer); the other named children are held by RefPtr besides the child list.
@@ -34,11 +35,12 @@
 #include "engine/sprites/Sprite.h"
 #include "field/AnimalItem.h"
 #include "field/Bullet.h"
+#include "field/FieldWorld.h"
 #include "field/Light.h"
 #include "field/Net.h"
 #include "tutorial/TipsLayer.h"
 
-class TutorialsLayer : public engine::Layer {
+class TutorialsLayer : public engine::Layer, public FieldWorld {
  public:
   ENGINE_CREATE_FUNC(TutorialsLayer)
   bool init() override;
@@ -78,18 +80,26 @@ class TutorialsLayer : public engine::Layer {
   void showWeaponBtn();
   void hindWeaponBtn();
 
-  // --- practice field ---
-  void addBullet(int kind, int level, float x, float y, float rotation, float delay);
-  void addNet(int kind, int level, float x, float y, float delay);
-  void addLight(const engine::Vec2& point, float rotation);
-  void addAEffect(int kind, const engine::Vec2& point);
+  // --- practice field: the world of its birds (FieldWorld), on this layer's own lists ---
+  void addBullet(int kind, int level, float x, float y, float rotation, float delay) override;
+  void addNet(int kind, int level, float x, float y, float delay) override;
+  void addLight(const engine::Vec2& point, float rotation) override;
+  void addAEffect(int kind, const engine::Vec2& point) override;
+  void addFloatNum(int number, const engine::Vec2& point) override;
+  // The practice birds drop no eggs; an egg asked for all the same flies and counts nowhere.
+  void addFlyEgg(const engine::Vec2& point) override;
+  // Nothing reaches the player record or the game's bars from here.
+  void creditCatch(int /*kind*/) override {}
+  void countEgg() override {}
+  void hideBars() override {}
+  void showBars() override {}
   void addNetByCount(int count, int kind, int level);
   void createAnimalQuene();
   // Box test with one factor for both boxes (integers; touching boxes do not hit).
   static bool checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA, const engine::Vec2& pointB,
                              const engine::Size& sizeB, float k);
   void addCoin(int value, const engine::Vec2& point);
-  void addFlycoin(int value, const engine::Vec2& point);
+  void addFlycoin(int value, const engine::Vec2& point) override;
   void gameLoop(float dt);
 
   // --- touches and Back ---
