@@ -13,6 +13,7 @@
 #include "GlTestSupport.h"
 #include "TutorialFixture.h"
 #include "app/LoadingScene.h"
+#include "engine/base/Random.h"
 #include "engine/platform/Device.h"
 
 #ifndef VT_PACKAGE_DIR
@@ -21,6 +22,8 @@
 
 namespace tutorialtest {
 namespace {
+
+constexpr uint64_t kParticleSeed = 0x5EED5EEDull;
 
 struct GoldenCase {
   engine::Language language;
@@ -39,6 +42,8 @@ class TutorialGoldenTest : public rendertest::GlTest, public ::testing::WithPara
     engine::FileUtils::instance()->setResourceRoot(VT_PACKAGE_DIR);
     engine::FileUtils::instance()->setSearchPaths({"android"});
     engine::Device::setLanguage(GetParam().language);
+    // Particles draw from the engine's generator: the same sequence whatever ran before.
+    engine::Random::instance()->seed(kParticleSeed);
     LoadingLayer::loadSheetsFor(SCENE_TUTORIAL);
     harness().runScene(TutorialsScene::create());
     ASSERT_NE(walker.layer(), nullptr);
