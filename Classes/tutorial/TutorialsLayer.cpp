@@ -28,6 +28,7 @@
 #include "field/FloatNum.h"
 #include "field/FlyCoin.h"
 #include "field/FlyEgg.h"
+#include "field/GameMainLayer.h"
 #include "field/Light.h"
 #include "field/Net.h"
 #include "field/SkillEffect.h"
@@ -412,13 +413,6 @@ void TutorialsLayer::buildExitMenu() {
   menu->setPosition(engine::Vec2(0, 0));
   menu->addChild(item);
   addChild(menu, kZLifted);
-}
-
-TutorialsLayer::~TutorialsLayer() {
-  animalList.clear();
-  bulletList.clear();
-  netList.clear();
-  lightList.clear();
 }
 
 void TutorialsLayer::onEnter() {
@@ -850,9 +844,9 @@ void TutorialsLayer::addLight(const engine::Vec2& point, float rotation) {
 }
 
 void TutorialsLayer::addAEffect(int kind, const engine::Vec2& point) {
-  auto* effect = new SkillEffect(kind, static_cast<int>(point.x), static_cast<int>(point.y), kEffectStartDelay,
-                                 kEffectFrameDelayFactor);
-  effect->autorelease();
+  SkillEffect* effect = SkillEffect::create(kind, static_cast<int>(point.x), static_cast<int>(point.y),
+                                            kEffectStartDelay, kEffectFrameDelayFactor);
+  if (!effect) return;
   addChild(effect, kZEffect);
   effect->attackMonster(animalList);
 }
@@ -883,16 +877,7 @@ void TutorialsLayer::createAnimalQuene() {
 
 bool TutorialsLayer::checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA, const engine::Vec2& pointB,
                                     const engine::Size& sizeB, float k) {
-  const int wA = static_cast<int>(k * sizeA.width);
-  const int xA = static_cast<int>(pointA.x - static_cast<float>(wA / 2));
-  const int wB = static_cast<int>(k * sizeB.width);
-  const int xB = static_cast<int>(pointB.x - static_cast<float>(wB / 2));
-  if (xA >= xB + wB || xB >= xA + wA) return false;
-  const int hA = static_cast<int>(k * sizeA.height);
-  const int yA = static_cast<int>(pointA.y - static_cast<float>(hA / 2));
-  const int hB = static_cast<int>(k * sizeB.height);
-  const int yB = static_cast<int>(pointB.y - static_cast<float>(hB / 2));
-  return yA < yB + hB && yB < yA + hA;
+  return GameMainLayer::checkCollision(pointA, sizeA, pointB, sizeB, k, k);
 }
 
 void TutorialsLayer::addCoin(int value, const engine::Vec2& point) {

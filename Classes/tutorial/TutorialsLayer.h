@@ -44,7 +44,6 @@ class TutorialsLayer : public engine::Layer, public FieldWorld {
  public:
   ENGINE_CREATE_FUNC(TutorialsLayer)
   bool init() override;
-  ~TutorialsLayer() override;
   void onEnter() override;
   void onExit() override;
 
