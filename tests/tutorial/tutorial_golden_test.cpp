@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "GlTestSupport.h"
@@ -29,6 +30,8 @@ struct GoldenCase {
   engine::Language language;
   const char* suffix;
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.suffix; }
 
 class TutorialGoldenTest : public rendertest::GlTest, public ::testing::WithParamInterface<GoldenCase> {
  protected:
