@@ -15,7 +15,6 @@
 #include "engine/scene/Director.h"
 #include "engine/sprites/Animate.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
@@ -186,9 +185,9 @@ engine::Sprite* fileSprite(const char* file) {
 // A number label on a picture of ten equal digit glyphs, the first one "0".
 engine::Node* digitLabel(const char* text, const char* picture) {
   int glyphW = 0, glyphH = 0;
-  if (engine::Texture* digits = engine::TextureCache::instance()->addImage(picture)) {
-    glyphW = digits->getPixelsWide() / kDigitGlyphs;
-    glyphH = digits->getPixelsHigh();
+  if (engine::Sprite* digits = engine::Sprite::create(picture)) {
+    glyphW = static_cast<int>(digits->getContentSize().width) / kDigitGlyphs;
+    glyphH = static_cast<int>(digits->getContentSize().height);
   } else {
     engine::log("TutorialsLayer: missing picture %s", picture);
   }
