@@ -1,7 +1,7 @@
 // Leaving the tutorial: the exit button and the Back key at several steps (also while busy), the
-// closing state's tap, once only; the way in through the loading scene and back to the menu, for
-// the first Start and for the help button; the player record byte for byte unchanged after a
-// whole walk-through.
+// closing state's tap, once only; the way in from the menu's first Start and from its help
+// button, through the loading scene, and back to the menu; the player record byte for byte
+// unchanged after a whole walk-through.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,9 +10,8 @@
 #include "TutorialFixture.h"
 #include "app/MenuScene.h"
 #include "engine/platform/Settings.h"
-#include "engine/scene/Scene.h"
+#include "menu/MenuLayer.h"
 #include "record/GameData.h"
-#include "services/SoundEngine.h"
 
 namespace tutorialtest {
 namespace {
@@ -73,15 +72,21 @@ TEST_F(TutorialFlowTest, TheExitButtonLeavesAndIsNotTakenForAStepTouch) {
   }
 }
 
-TEST_F(TutorialFlowTest, AWholeWalkThroughEndsInTheMenuAndLeavesTheRecordByteForByte) {
-  // The sound engine keeps its volumes in the same store; the menu has made it before any tutorial.
-  SoundEngine::sharedEngine();
-  GameData* record = GameData::shareData();
-  record->saveNecessaryData();
+TEST_F(TutorialFlowTest, TheFirstStartWalksTheWholeTutorialBackToTheMenuAndTheRecordStaysByteForByte) {
+  GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true);
+  harness->step(1, 0);
+  ASSERT_NE(running<MenuScene>(), nullptr);
+  ASSERT_TRUE(GameData::shareData()->needTutorial);
+  running<MenuScene>()->getMenuLayer()->startGameCallback(nullptr);
+  EXPECT_FALSE(GameData::shareData()->needTutorial);  // the menu's part of the first Start
+
+  // What the record holds when the tutorial begins.
+  GameData::shareData()->saveNecessaryData();
   const std::string before = storeBytes();
   ASSERT_FALSE(before.empty());
 
-  startThroughGameLogic();
+  for (int i = 0; i < 20 && !running<TutorialsScene>(); ++i) loops(1);
+  ASSERT_NE(running<TutorialsScene>(), nullptr);
   walkTo(TutorialsLayer::kClosingStep);
   ASSERT_EQ(step(), TutorialsLayer::kClosingStep);
   tap(engine::Vec2(400, 240));
@@ -95,22 +100,30 @@ TEST_F(TutorialFlowTest, AWholeWalkThroughEndsInTheMenuAndLeavesTheRecordByteFor
 }
 
 TEST_F(TutorialFlowTest, FromTheHelpButtonTheTutorialGoesBackToTheMenuAgain) {
+  GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true);
+  harness->step(1, 0);
+  // The exit button at a tap-anywhere step, the Back key at a practice step, the closing tap.
   struct Case {
     int step;
-    bool back;  // the Back key, else the exit button
+    bool back;
   };
   for (const Case& c : {Case{3, false}, Case{9, true}, Case{TutorialsLayer::kClosingStep, false}}) {
     SCOPED_TRACE(c.step);
-    harness->runScene(engine::Scene::create());  // whatever the menu did next is left behind
-    GameLogic::sharedGameLogic()->setOriginScene(SCENE_MENU);
-    startThroughGameLogic();
+    ASSERT_NE(running<MenuScene>(), nullptr);
+    GameLogic::sharedGameLogic()->setOriginScene(SCENE_GAME);  // the help button sets it
+    running<MenuScene>()->getMenuLayer()->aidCallback(nullptr);
+    EXPECT_EQ(GameLogic::sharedGameLogic()->getOriginScene(), SCENE_MENU);
+    for (int i = 0; i < 20 && !running<TutorialsScene>(); ++i) loops(1);
+    ASSERT_NE(running<TutorialsScene>(), nullptr);
     walkTo(c.step);
-    if (c.back) {
+    if (c.step == TutorialsLayer::kClosingStep) {
+      tap(engine::Vec2(400, 240));
+    } else if (c.back) {
       harness->pressBack();
     } else {
       tap(layer()->getExitButtonPosition());
     }
-    EXPECT_TRUE(loopUntilMenu(5));
+    ASSERT_TRUE(loopUntilMenu(5));
   }
 }
 
