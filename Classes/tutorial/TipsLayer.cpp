@@ -1,5 +1,6 @@
 #include "tutorial/TipsLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -105,6 +106,29 @@ void TipsLayer::setTipString(int index, const engine::Vec2& point) {
   tipBody->setPosition(bodyAt);
   tipBubble->setAnchorPoint(engine::Vec2(static_cast<float>(place.ax), static_cast<float>(place.ay)));
   tipBubble->setPosition(bubbleAt);
+  tipBubble->setScale(fittingScale(place, bodyAt, bubbleAt));
+}
+
+float TipsLayer::fittingScale(const Placement& place, const engine::Vec2& bodyAt, const engine::Vec2& corner) const {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  if (corner.x < 0 || corner.x > win.width || corner.y < 0 || corner.y > win.height) return 1.f;
+  // How far the bubble and its body reach from the anchor corner, unscaled, in each direction.
+  const engine::Size bubble = tipBubble->getContentSize();
+  const float ox = -static_cast<float>(place.ax) * bubble.width;
+  const float oy = -static_cast<float>(place.ay) * bubble.height;
+  const float left = -std::min(ox, ox + bodyAt.x - tipSize.width / 2);
+  const float right = std::max(ox + bubble.width, ox + bodyAt.x + tipSize.width / 2);
+  const float below = -std::min(oy, oy + bodyAt.y - tipSize.height / 2);
+  const float above = std::max(oy + bubble.height, oy + bodyAt.y + tipSize.height / 2);
+  float scale = 1.f;
+  auto fit = [&scale](float reach, float room) {
+    if (reach > room && reach > 0) scale = std::min(scale, room / reach);
+  };
+  fit(left, corner.x);
+  fit(right, win.width - corner.x);
+  fit(below, corner.y);
+  fit(above, win.height - corner.y);
+  return std::max(scale, kSmallestScale);
 }
 
 void TipsLayer::setLayerColorVisible(bool visible) { dimLayer->setVisible(visible); }

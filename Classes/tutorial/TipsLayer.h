@@ -36,6 +36,10 @@ class TipsLayer : public engine::Layer {
 
   // Shows the tip of step `index` (text of "help_label_<index>") next to `point`, the element's
   // position in the owner's coordinates. An index outside 0..16 is logged and ignored.
+  // The bubble keeps its place, anchor and mirroring; when its corner is inside the window but
+  // the bubble would reach out of it (the cannon's tip runs past the right edge, the super
+  // weapon's past the top), it is scaled down about that corner until it fits, to no less than
+  // kSmallestScale, so its text stays on the screen.
   void setTipString(int index, const engine::Vec2& point);
   // Shows or hides the dim layer alone.
   void setLayerColorVisible(bool visible);
@@ -57,9 +61,12 @@ class TipsLayer : public engine::Layer {
   static constexpr float kBodyXPlain = -10.0f;
   static constexpr float kBodyYAbove = 150.0f;
   static constexpr float kBodyYBelow = 30.0f;
+  static constexpr float kSmallestScale = 0.5f;
 
  protected:
   TipsLayer() = default;
+  // The bubble's scale (at most 1) that keeps it and its body inside the window.
+  float fittingScale(const Placement& place, const engine::Vec2& bodyAt, const engine::Vec2& corner) const;
 
   engine::RefPtr<engine::LabelTTF> tipLabel;
   engine::RefPtr<engine::Sprite> tipBody;

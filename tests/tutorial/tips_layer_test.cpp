@@ -92,6 +92,45 @@ TEST_F(TipsLayerTest, EveryRowPlacesAndMirrorsTheBubbleAndShowsItsText) {
   }
 }
 
+TEST_F(TipsLayerTest, ABubbleNextToAnElementInTheWindowIsScaledAboutItsCornerUntilItFits) {
+  // The bubble is 315 x 180 here, the body 339 x 244: in an 800 x 480 window the cannon's tip
+  // (right and above) would run past the right edge and the super weapon's past the top.
+  struct Case {
+    int step;
+    engine::Vec2 element;
+    bool shrinks;
+  };
+  const Case cases[] = {{14, {400, 48}, true},
+                        {8, {745.3f, 203.75f}, true},
+                        {0, {54.7f, 443.75f}, false},
+                        {9, {745.3f, 143.75f}, false},
+                        {16, {609.4f, 18.75f}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    tips->setTipString(c.step, c.element);
+    engine::Sprite* bubble = tips->getTipBubble();
+    EXPECT_EQ(bubble->getScale() < 1.f, c.shrinks);
+    // The corner stays where the table puts it.
+    const TipsLayer::Placement place = TipsLayer::placementOf(c.step);
+    EXPECT_FLOAT_EQ(bubble->getPositionX(), c.element.x + (place.ax == 0 ? 30.f : -30.f));
+    EXPECT_FLOAT_EQ(bubble->getPositionY(), c.element.y + (place.ay == 0 ? 30.f : -30.f));
+    // Bubble and body inside the window.
+    const engine::Vec2 bodyLow =
+        bubble->convertToWorldSpace(tips->getTipBody()->getPosition() - engine::Vec2(339.f / 2, 244.f / 2));
+    const engine::Vec2 bodyHigh =
+        bubble->convertToWorldSpace(tips->getTipBody()->getPosition() + engine::Vec2(339.f / 2, 244.f / 2));
+    const engine::Rect box = bubble->getBoundingBox();
+    for (float x : {bodyLow.x, bodyHigh.x, box.origin.x, box.origin.x + box.size.width}) {
+      EXPECT_GE(x, -0.01f);
+      EXPECT_LE(x, 800.01f);
+    }
+    for (float y : {bodyLow.y, bodyHigh.y, box.origin.y, box.origin.y + box.size.height}) {
+      EXPECT_GE(y, -0.01f);
+      EXPECT_LE(y, 480.01f);
+    }
+  }
+}
+
 TEST_F(TipsLayerTest, AnIndexOutsideTheTableChangesNothing) {
   tips->setTipString(3, engine::Vec2(500, 400));
   const engine::Vec2 before = tips->getTipBubble()->getPosition();
