@@ -1,6 +1,7 @@
 #include "app/MenuScene.h"
 
 #include "app/GameLogic.h"
+#include "app/LoadingScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
@@ -26,6 +27,9 @@ class MenuStartLayer : public engine::Layer {
   bool init() override {
     if (!engine::Layer::init()) return false;
     SoundEngine::sharedEngine()->playBackgroundSound(BGM_MENU);
+    // This menu is on the screen for the one frame before the loading scene: it shows what the
+    // loading scene shows, so that frame is not an empty black one.
+    if (LoadingLayer* look = LoadingLayer::create()) addChild(look);
     // Scheduled rather than called here: the switch must not happen while the menu is being built.
     scheduleOnce(ENGINE_SEL_TIMER(MenuStartLayer::start), 0);
     return true;
