@@ -17,6 +17,7 @@
 #include "field/AnimalItem.h"
 #include "menu/Bubble.h"
 #include "panels/AboutUsLayer.h"
+#include "panels/AchieveListLayer.h"
 #include "panels/MoreGamesLayer.h"
 #include "panels/QuitLayer.h"
 #include "panels/RateLayer.h"
@@ -29,6 +30,7 @@
 #include "services/SoundEngine.h"
 #include "services/VTTextFormat.h"
 #include "services/VTTextManager.h"
+#include "store/StoreLayer.h"
 #include "ui/PromptLayer.h"
 #include "ui/VTExitableLayer.h"
 #include "ui/VTPanelParts.h"
@@ -377,9 +379,9 @@ void MenuLayer::openPanel(VTExitableLayer* panel, bool overBanner) {
   scene->addChild(panel, kPanelZOrder, VTExitableLayer::kPanelTag);
 }
 
-void MenuLayer::openStore() { engine::log("menu: store is not built yet"); }
+void MenuLayer::openStore() { openPanel(StoreLayer::create()); }
 
-void MenuLayer::openAchievements() { engine::log("menu: achievements list is not built yet"); }
+void MenuLayer::openAchievements() { openPanel(AchieveListLayer::create()); }
 
 void MenuLayer::openLeaderBoard() { engine::log("menu: leaderboard is not built yet"); }
 
