@@ -14,7 +14,8 @@ int birdFrameHeight(int kind);
 
 namespace {
 
-unsigned g_seed = 1;
+// Pictures are drawn on several threads at once; each drawing seeds its own sequence.
+thread_local unsigned g_seed = 1;
 double rnd() {
   g_seed = g_seed * 1103515245u + 12345u;
   return ((g_seed >> 16) & 0x7FFF) / 32767.0;

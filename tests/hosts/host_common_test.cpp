@@ -37,11 +37,12 @@ TEST(HostOptions, DefaultsWithoutArguments) {
 TEST(HostOptions, EveryOptionIsRead) {
   HostOptions o;
   std::string e;
-  ASSERT_TRUE(parse(
-      {"--frames",  "600",    "--out",  "shots",           "--shot-every",  "60",     "--scene", "game",   "--touches",
-       "t.txt",     "--lang", "zh",     "--clock",         "1700000000000", "--data", "/tmp/d",  "--size", "1280x720",
-       "--package", "/pkg",   "--host", "isShowWave=true", "--help"},
-      &o, &e))
+  const std::string package = ::testing::TempDir();
+  ASSERT_TRUE(parse({"--frames",  "600",           "--out",     "shots",           "--shot-every", "60",
+                     "--scene",   "game",          "--touches", "t.txt",           "--lang",       "zh",
+                     "--clock",   "1700000000000", "--data",    "/tmp/d",          "--size",       "1280x720",
+                     "--package", package.c_str(), "--host",    "isShowWave=true", "--help"},
+                    &o, &e))
       << e;
   EXPECT_EQ(o.frames, 600);
   EXPECT_EQ(o.outDir, "shots");
@@ -54,7 +55,7 @@ TEST(HostOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.width, 1280);
   EXPECT_EQ(o.height, 720);
-  EXPECT_EQ(o.packageDir, "/pkg");
+  EXPECT_EQ(o.packageDir, package);
   ASSERT_EQ(o.hostAnswers.size(), 1u);
   EXPECT_EQ(o.hostAnswers[0].first, "isShowWave");
   EXPECT_EQ(o.hostAnswers[0].second, "true");
@@ -68,13 +69,25 @@ struct BadCase {
 
 TEST(HostOptions, BadOptionsAreRefusedWithAMessage) {
   const BadCase cases[] = {
-      {{"--frames"}, "needs a value"},        {{"--frames", "ten"}, "--frames"},
-      {{"--frames", "-3"}, "--frames"},       {{"--shot-every", "x"}, "--shot-every"},
-      {{"--lang", "fr"}, "zh or en"},         {{"--clock", "-1"}, "--clock"},
-      {{"--clock", "12abc"}, "--clock"},      {{"--size", "800"}, "WxH"},
-      {{"--size", "0x480"}, "WxH"},           {{"--size", "800x99999"}, "WxH"},
-      {{"--host", "noequals"}, "NAME=VALUE"}, {{"--bogus", "1"}, "unknown option"},
+      {{"--frames"}, "needs a value"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--shot-every", "x"}, "--shot-every"},
+      {{"--lang", "fr"}, "zh or en"},
+      {{"--clock", "-1"}, "--clock"},
+      {{"--clock", "12abc"}, "--clock"},
+      {{"--size", "800"}, "WxH"},
+      {{"--size", "0x480"}, "WxH"},
+      {{"--size", "800x99999"}, "WxH"},
+      {{"--host", "noequals"}, "NAME=VALUE"},
+      {{"--bogus", "1"}, "unknown option"},
       {{"stray"}, "unexpected argument"},
+      // An unknown option is unknown also when nothing follows it.
+      {{"--bogus"}, "unknown option"},
+      {{"--frames", "5", "--bogus"}, "unknown option"},
+      // The package folder must exist and be a folder.
+      {{"--package", "/no/such/vantrel-package"}, "no such folder"},
+      {{"--package", "/dev/null"}, "no such folder"},
   };
   for (const BadCase& c : cases) {
     HostOptions o;
