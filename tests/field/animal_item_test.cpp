@@ -399,7 +399,7 @@ TEST_F(BirdTest, TreasureBirdShedsCoinsOnEveryHit) {
 TEST_F(BirdTest, TreasureCoinsLandWhereTheSeedPutsThem) {
   // Seed 99: the catch draw, then two draws per coin, each offset int(u x 1000) mod 160 - 80.
   GameData::shareData()->money = 600000;
-  GameMainLayer* rewards = sceneField();  // built first: building the field reseeds
+  GameMainLayer* rewards = field;  // built in SetUp: building the field reseeds
   rewards->removeAllChildren();
   AnimalItem* bird = addStillBird(15, 300, 200);
   srand48(99);
