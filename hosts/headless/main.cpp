@@ -1,5 +1,7 @@
 // vantrel-headless: runs the game with no display on EGL's surfaceless platform for a fixed
 // number of frames of 1/60 s on the simulated clock, and writes screenshots.
+#include <GLES2/gl2.h>
+
 #include <cstdio>
 #include <string>
 
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     for (int frame = 1; frame <= options.frames; ++frame) {
       host.injectScripted(frame);
       director->frame(kFrameTime);
+      // A window host's swap ends the frame; without one, Mesa keeps queueing the frames' work
+      // (and their memory) for ever. Finishing each frame holds the process at one frame's worth.
+      glFinish();
       const bool quitting = host.getPlatform().isExitRequested();
       if (!options.outDir.empty() && (hosts::isScreenshotFrame(frame, options.frames, options.shotEvery) || quitting)) {
         std::vector<std::uint8_t> rgba = egl.readPixels();
