@@ -113,12 +113,47 @@ TEST_P(BatchingTest, DrawCallsPerFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchingTest,
                          ::testing::Values(BatchCase{"one_texture", 50, 1, true, 1},
-                                           BatchCase{"alternating", 10, 2, true, 10},
+                                           BatchCase{"alternating_textures_share_a_batch", 10, 2, true, 1},
+                                           BatchCase{"eight_textures_share_a_batch", 64, 8, true, 1},
+                                           BatchCase{"alternating_unbatched", 10, 2, false, 10},
                                            BatchCase{"unbatched", 50, 1, false, 50},
                                            BatchCase{"full_batch_splits", 4097, 1, true, 2}),
                          [](const ::testing::TestParamInfo<BatchCase>& i) { return i.param.name; });
 
-TEST_F(GlRendererTest, BlendChangeAndColourQuadsBreakTheBatch) {
+TEST_F(GlRendererTest, ABatchBreaksWhenItsTextureUnitsAreUsedUp) {
+  const int units = gl().getTextureUnitCount();
+  ASSERT_GE(units, 8);  // GL ES 2.0 guarantees eight fragment units
+  std::vector<engine::Texture*> textures;
+  for (int i = 0; i < units + 1; ++i)
+    textures.push_back(solidTexture(Color4B(static_cast<uint8_t>(10 * i), 200, 90, 255)));
+  engine::Scene* scene = engine::Scene::create();
+  // One more texture than there are units, twice round: the first units share a batch, the
+  // next one starts a second batch that then holds the rest.
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i <= units; ++i)
+      scene->addChild(spriteAt(textures[static_cast<std::size_t>(i)], 20.f + 7 * i, 200));
+  harness().runScene(scene);
+  EXPECT_EQ(gl().getDrawCallCount(), 3);
+}
+
+TEST_F(GlRendererTest, EachQuadShowsItsOwnTextureInASharedBatch) {
+  engine::Scene* scene = engine::Scene::create();
+  const Color4B colours[] = {Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255), Color4B(0, 0, 255, 255)};
+  for (int i = 0; i < 6; ++i) scene->addChild(spriteAt(solidTexture(colours[i % 3]), 100.f + 120.f * i, 240, 8));
+  // A colour quad with the sprites' blend function joins their batch.
+  engine::ColorLayer* yellow = engine::ColorLayer::create(Color4B(255, 255, 0, 255), 40, 40);
+  yellow->setBlendFunc(engine::BlendFunc::alphaPremultiplied());
+  scene->addChild(yellow);
+  harness().runScene(scene);
+  EXPECT_EQ(gl().getDrawCallCount(), 1);
+  Picture p = capture();
+  for (int i = 0; i < 6; ++i)
+    EXPECT_TRUE(near(p.at((100 + 120 * i) / 2, kHeight / 2), colours[i % 3])) << "sprite " << i;
+  EXPECT_TRUE(near(p.at(5, kHeight - 5), Color4B(255, 255, 0, 255)));  // the colour quad
+}
+
+// The colour layer blends straight alpha, the sprites premultiplied: four blend runs.
+TEST_F(GlRendererTest, BlendChangesBreakTheBatch) {
   engine::Texture* t = solidTexture(Color4B(255, 255, 255, 255));
   engine::Scene* scene = engine::Scene::create();
   scene->addChild(spriteAt(t, 100, 100));
