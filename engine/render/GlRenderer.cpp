@@ -412,6 +412,9 @@ void GlRenderer::disableScissor() {
 unsigned GlRenderer::prepareTexture(const Texture* texture) {
   if (!texture || !initialised_) return 0;
   if (const unsigned existing = texture->getGlName()) return existing;
+  // The GL name and the pixels are the renderer's bookkeeping on an otherwise immutable picture.
+  auto* mutableTexture = const_cast<Texture*>(texture);
+  if (!texture->hasPixels() && !mutableTexture->reloadPixels()) return 0;
   const std::vector<std::uint8_t>& pixels = texture->getPixels();
   const int w = texture->getPixelsWide();
   const int h = texture->getPixelsHigh();
@@ -425,8 +428,9 @@ unsigned GlRenderer::prepareTexture(const Texture* texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   // Row 0 of the pixels is the top of the picture and lands at t = 0, as sprites expect.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // The GL name is the renderer's bookkeeping on an otherwise immutable picture.
-  const_cast<Texture*>(texture)->setGlName(name);
+  mutableTexture->setGlName(name);
+  // A picture from a file is held by the driver alone from now on (read again after a context loss).
+  mutableTexture->releasePixels();
   ++texturesUploaded_;
   return name;
 }

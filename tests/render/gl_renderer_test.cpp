@@ -7,6 +7,7 @@
 #include "GlTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/GlDraw.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
@@ -15,6 +16,7 @@
 #include "engine/sprites/Image.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/Texture.h"
+#include "engine/sprites/TextureCache.h"
 #include "engine/ui/ClippingNode.h"
 #include "engine/ui/RenderTexture.h"
 
@@ -198,6 +200,42 @@ TEST_F(GlRendererTest, ContextLossReloadUploadsEveryLiveTextureAgain) {
   harness().step(1);
   Picture after = capture();
   EXPECT_EQ(before.rgba, after.rgba);
+}
+
+TEST_F(GlRendererTest, PicturesFromFilesLeaveTheirPixelsToTheGlAndAreReadAgainAfterAContextLoss) {
+  auto px = makePixels(2, 2, [](int x, int y) {
+    if (y == 0) return x == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 128);
+    return x == 0 ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 255, 255);
+  });
+  engine::FileUtils::instance()->addOverlayFile("quadrants.png", rendertest::encodePng(px, 2, 2));
+  engine::Texture* fromFile = engine::TextureCache::instance()->addImage("quadrants.png");
+  ASSERT_NE(fromFile, nullptr);
+  engine::Texture* fromData = quadrantTexture();
+  EXPECT_TRUE(fromFile->hasPixels());  // nothing uploaded yet
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(spriteAt(fromFile, 200, 240, 200));
+  scene->addChild(spriteAt(fromData, 600, 240, 200));
+  harness().runScene(scene);
+  Picture before = capture();
+  EXPECT_FALSE(fromFile->hasPixels());  // the driver holds the only copy
+  EXPECT_TRUE(fromData->hasPixels());   // made from data: nothing to read it back from
+  GLuint names[2] = {fromFile->getGlName(), fromData->getGlName()};
+  glDeleteTextures(2, names);
+  gl().reloadAfterContextLoss();
+  EXPECT_NE(fromFile->getGlName(), 0u);
+  EXPECT_FALSE(fromFile->hasPixels());
+  harness().step(1);
+  EXPECT_EQ(capture().rgba, before.rgba);
+  // A file that went away leaves the texture blank, with a log line, and nothing crashes.
+  engine::FileUtils::instance()->clearOverlay();
+  names[0] = fromFile->getGlName();
+  glDeleteTextures(1, names);
+  engine::LogCapture log;
+  log.setEcho(false);
+  gl().reloadAfterContextLoss();
+  EXPECT_EQ(fromFile->getGlName(), 0u);
+  EXPECT_TRUE(log.contains("quadrants.png cannot be read again"));
+  harness().step(1);
 }
 
 TEST_F(GlRendererTest, RenderTextureCapturesUprightStraightAlpha) {
