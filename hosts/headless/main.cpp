@@ -14,6 +14,7 @@
 #include "hosts/common/EglOffscreen.h"
 #include "hosts/common/GameHost.h"
 #include "hosts/common/HostOptions.h"
+#include "hosts/common/MemoryTuning.h"
 #include "hosts/common/Screenshot.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosts::keepLargeBuffersOutOfTheHeap();
   hosts::HostOptions options;
   std::string error;
   if (!hosts::parseHostOptions(argc, argv, &options, &error)) {
