@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,6 +37,7 @@
 #include "hosts/common/EglOffscreen.h"
 #include "hosts/common/GameHost.h"
 #include "hosts/common/HostOptions.h"
+#include "hosts/common/TouchScript.h"
 
 #ifndef VT_HEADLESS_BIN
 #define VT_HEADLESS_BIN "vantrel-headless"
@@ -92,16 +92,6 @@ std::size_t quadsOf(const std::vector<Call>& calls) {
   std::size_t n = 0;
   for (const Call& c : calls) n += c.quads.size();
   return n;
-}
-
-std::string writeTaps(const std::string& file, int frames) {
-  std::ofstream out(file);
-  for (int f = 12, i = 0; f < frames; f += 12, ++i) {
-    const int x = 150 + (i * 97) % 500;
-    const int y = 200 + (i * 53) % 220;
-    out << f << " down " << x << ' ' << y << '\n' << f + 1 << " up " << x << ' ' << y << '\n';
-  }
-  return file;
 }
 
 // The busiest frame of a game with the player firing, and a copy of every texture's pixels
@@ -315,7 +305,8 @@ int main(int argc, char** argv) {
 
   // The headless host's memory first: the child is forked from this process while it is still
   // small, so its peak is its own.
-  const std::string taps = writeTaps(workDir + "/taps.txt", kMemoryFrames);
+  const std::string taps = workDir + "/taps.txt";
+  hosts::writeFiringScript(taps, 12, kMemoryFrames);
   std::vector<std::pair<std::string, long>> memory;
   for (const char* scene : {"splash", "menu", "game"}) memory.emplace_back(scene, peakMemoryKb(scene, workDir, taps));
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "hosts/common/ChildProcess.h"
+#include "hosts/common/TouchScript.h"
 
 #ifndef VT_HEADLESS_BIN
 #define VT_HEADLESS_BIN "vantrel-headless"
@@ -23,14 +23,9 @@ namespace {
 constexpr long kAllowedGrowthKb = 6 * 1024;
 
 // Taps across the field every 12 frames: shots, nets, caught birds and coins all the time.
-std::string writeTaps(int frames) {
+std::string firingScript(int frames) {
   const std::string file = std::string(VT_MEMORY_DIR) + "-taps.txt";
-  std::ofstream out(file);
-  for (int f = 12, i = 0; f < frames; f += 12, ++i) {
-    const int x = 150 + (i * 97) % 500;
-    const int y = 200 + (i * 53) % 220;
-    out << f << " down " << x << ' ' << y << '\n' << f + 1 << " up " << x << ' ' << y << '\n';
-  }
+  EXPECT_TRUE(hosts::writeFiringScript(file, 12, frames)) << file;
   return file;
 }
 
@@ -63,7 +58,7 @@ TEST(HeadlessMemory, TheGameStaysFlatOverThousandsOfFrames) {
     int reference;
   } cases[] = {{false, 300}, {true, 1000}};
   for (const Case& c : cases) {
-    const std::string taps = c.firing ? writeTaps(3000) : std::string();
+    const std::string taps = c.firing ? firingScript(3000) : std::string();
     const long early = peakAfter(c.reference, taps);
     const long late = peakAfter(3000, taps);
     ASSERT_GT(early, 0);
