@@ -34,6 +34,7 @@
 #include "record/GameData.h"
 #include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
+#include "store/StoreLayer.h"
 #include "ui/VTExitableLayer.h"
 
 namespace {
@@ -437,9 +438,16 @@ void GameBottomLayer::btnReduceCallback(engine::RefCounted*) {
 
 void GameBottomLayer::goldCallback(engine::RefCounted*) {
   if (weaponPanelOpen) return;
+  // One panel at a time: while another is open (or still closing) the press is ignored.
+  engine::Scene* running = engine::Director::instance()->getRunningScene();
+  if (!running || running->getChildByTag(kPanelTag)) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->hindBar();
-  // Opening the store (z 1, kPanelTag, exit call-back panelExitCallback) waits for the store panel.
+  auto* scene = dynamic_cast<GameScene*>(getParent());
+  if (scene) scene->hindBar();
+  // The store's end brings the bars back; a store that cannot be built must not strand them.
+  if (!StoreLayer::openInRunningScene(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback)) && scene) {
+    scene->showBar();
+  }
 }
 
 void GameBottomLayer::pauseCallback(engine::RefCounted*) {

@@ -15,8 +15,10 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "field/AnimalItem.h"
+#include "leaderboard/LeaderBoardLayer.h"
 #include "menu/Bubble.h"
 #include "panels/AboutUsLayer.h"
+#include "panels/AchieveListLayer.h"
 #include "panels/MoreGamesLayer.h"
 #include "panels/QuitLayer.h"
 #include "panels/RateLayer.h"
@@ -29,6 +31,7 @@
 #include "services/SoundEngine.h"
 #include "services/VTTextFormat.h"
 #include "services/VTTextManager.h"
+#include "store/StoreLayer.h"
 #include "ui/PromptLayer.h"
 #include "ui/VTExitableLayer.h"
 #include "ui/VTPanelParts.h"
@@ -377,11 +380,11 @@ void MenuLayer::openPanel(VTExitableLayer* panel, bool overBanner) {
   scene->addChild(panel, kPanelZOrder, VTExitableLayer::kPanelTag);
 }
 
-void MenuLayer::openStore() { engine::log("menu: store is not built yet"); }
+void MenuLayer::openStore() { openPanel(StoreLayer::create()); }
 
-void MenuLayer::openAchievements() { engine::log("menu: achievements list is not built yet"); }
+void MenuLayer::openAchievements() { openPanel(AchieveListLayer::create()); }
 
-void MenuLayer::openLeaderBoard() { engine::log("menu: leaderboard is not built yet"); }
+void MenuLayer::openLeaderBoard() { openPanel(LeaderBoardLayer::create()); }
 
 void MenuLayer::storeCallback(engine::RefCounted*) { openStore(); }
 

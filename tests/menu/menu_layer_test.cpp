@@ -14,9 +14,12 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "field/AnimalItem.h"
+#include "leaderboard/LeaderBoardLayer.h"
+#include "panels/AchieveListLayer.h"
 #include "panels/QuitLayer.h"
 #include "panels/SettingLayer.h"
 #include "services/PgeRippleSprite.h"
+#include "store/StoreLayer.h"
 #include "tests/support/FrontEndTest.h"
 #include "ui/PromptLayer.h"
 
@@ -214,16 +217,42 @@ TEST_F(MenuTest, TheAboutPanelOpensOverTheBanner) {
   EXPECT_FLOAT_EQ(menu->getButton(0)->getScale(), 1.f);
 }
 
-TEST_F(MenuTest, PanelsBuiltElsewhereLogThatTheyAreNotBuiltYet) {
+TEST_F(MenuTest, TheStoreAndAchievementButtonsOpenTheirPanels) {
   MenuLayer* menu = openMenu();
   ASSERT_NE(menu, nullptr);
+  run(1.f);
   menu->storeCallback(nullptr);
-  menu->achieveCallback(nullptr);
-  menu->leaderboardCallback(nullptr);
-  EXPECT_TRUE(logs.contains("menu: store is not built yet"));
-  EXPECT_TRUE(logs.contains("menu: achievements list is not built yet"));
-  EXPECT_TRUE(logs.contains("menu: leaderboard is not built yet"));
+  auto* store = dynamic_cast<StoreLayer*>(openPanel());
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->getZOrder(), MenuLayer::kPanelZOrder);
+  run(1.f);
+  EXPECT_FLOAT_EQ(menu->getButton(0)->getScale(), 0.f);  // the banner makes way
+  harness->pressBack();
+  run(1.f);
   EXPECT_EQ(openPanel(), nullptr);
+  EXPECT_FLOAT_EQ(menu->getButton(0)->getScale(), 1.f);
+
+  menu->achieveCallback(nullptr);
+  auto* achievements = dynamic_cast<AchieveListLayer*>(openPanel());
+  ASSERT_NE(achievements, nullptr);
+  run(1.f);
+  harness->pressBack();
+  run(1.f);
+  EXPECT_EQ(openPanel(), nullptr);
+}
+
+TEST_F(MenuTest, TheLeaderboardButtonOpensTheLeaderboard) {
+  MenuLayer* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  run(1.f);
+  menu->leaderboardCallback(nullptr);
+  auto* board = dynamic_cast<LeaderBoardLayer*>(openPanel());
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->getZOrder(), MenuLayer::kPanelZOrder);
+  harness->pressBack();
+  run(1.f);
+  EXPECT_EQ(openPanel(), nullptr);
+  EXPECT_FLOAT_EQ(menu->getButton(0)->getScale(), 1.f);
 }
 
 TEST_F(MenuTest, WithRipplesOffTheWaterIsStillAndNoTouchIsClaimed) {
