@@ -154,6 +154,30 @@ TEST(TouchScript, MissingFileIsReportedNotFatal) {
   EXPECT_TRUE(s.events().empty());
 }
 
+TEST(TouchScript, AFiringScriptTapsEveryKFramesAndReadsBack) {
+  const std::string file = ::testing::TempDir() + "firing_taps.txt";
+  ASSERT_TRUE(hosts::writeFiringScript(file, 12, 50));
+  hosts::TouchScript s;
+  ASSERT_TRUE(s.loadFile(file));
+  ASSERT_EQ(s.events().size(), 8u);  // taps at 12, 24, 36 and 48, each a down and an up
+  for (int frame : {12, 24, 36, 48}) {
+    const std::vector<hosts::TouchEvent> down = s.eventsForFrame(frame);
+    const std::vector<hosts::TouchEvent> up = s.eventsForFrame(frame + 1);
+    ASSERT_EQ(down.size(), 1u) << frame;
+    ASSERT_EQ(up.size(), 1u) << frame;
+    EXPECT_EQ(down[0].kind, hosts::TouchEvent::Kind::Down);
+    EXPECT_EQ(up[0].kind, hosts::TouchEvent::Kind::Up);
+    EXPECT_EQ(down[0].x, up[0].x);
+    EXPECT_GE(down[0].x, 0.f);
+    EXPECT_LE(down[0].x, 800.f);
+    EXPECT_GE(down[0].y, 0.f);
+    EXPECT_LE(down[0].y, 480.f);
+  }
+  EXPECT_NE(s.eventsForFrame(12)[0].x, s.eventsForFrame(24)[0].x);  // it walks across the field
+  EXPECT_FALSE(hosts::writeFiringScript("/nonexistent-dir/taps.txt", 12, 50));
+  std::remove(file.c_str());
+}
+
 TEST(DesktopPlatform, AnswersFromOptionsAndFallsBackOtherwise) {
   hosts::DesktopPlatformBackend platform;
   platform.setAnswer("isShowWave", "true");
