@@ -26,7 +26,6 @@ constexpr int kSheetWeaponKinds = 4;
 constexpr const char* kBirdSheets[] = {"birds_0", "birds_1", "birds_2"};
 constexpr const char* kInterfaceSheets[] = {"game_ui", "game_ui2"};
 constexpr const char* kBottomBarTexture = "game_bottom_bar.png";
-constexpr const char* kMapBackgrounds[GameScene::kMapCount] = {"game_bg.png", "game_bg.png", "game_bg.png"};
 
 void removeSheetAndTexture(const std::string& base) {
   engine::TextureCache::instance()->removeTexture(base + ".png");
@@ -67,10 +66,9 @@ void GameScene::releaseScene() {
 
 bool GameScene::hasSharedScene() { return s_sharedScene != nullptr; }
 
-const char* GameScene::mapBackgroundTexture(int mapIndex) {
-  if (mapIndex < 0 || mapIndex >= kMapCount) return nullptr;
-  return kMapBackgrounds[mapIndex];
-}
+static_assert(GameScene::kMapCount == GameMainLayer::kMapCount, "the scene names the field's map table");
+
+const char* GameScene::mapBackgroundTexture(int mapIndex) { return GameMainLayer::mapBackgroundTexture(mapIndex); }
 
 GameScene::GameScene() : barShown(true) {}
 
@@ -78,7 +76,9 @@ bool GameScene::init() {
   if (!engine::Scene::init()) return false;
   PlatformHandler::setAdBannerVisible(true);
   mainLayer = keepAndAdd(this, GameMainLayer::create());
+  if (mainLayer) mainLayer->setOwner(this);
   bottomLayer = keepAndAdd(this, GameBottomLayer::create());
+  if (bottomLayer) bottomLayer->setFieldWorld(mainLayer);
   taskLayer = keepAndAdd(this, TaskLayer::create());
   topLayer = keepAndAdd(this, GameTopLayer::create());
   if (PlatformHandler::isShowWallAd()) {
@@ -92,6 +92,8 @@ void GameScene::releaseLayers() {
     if (layer) layer->release();
     layer = nullptr;
   };
+  if (mainLayer) mainLayer->setOwner(nullptr);
+  if (bottomLayer) bottomLayer->setFieldWorld(nullptr);
   drop(mainLayer);
   drop(bottomLayer);
   drop(topLayer);
@@ -143,6 +145,10 @@ void GameScene::addFlyEgg(engine::Vec2 point) {
 
 void GameScene::addAnEgg() {
   if (taskLayer) taskLayer->addAnEgg();
+}
+
+void GameScene::countEgg() {
+  if (s_sharedScene == this) addAnEgg();
 }
 
 // Checked like the others: a call that arrives while the scene is being torn down must not crash.

@@ -16,13 +16,14 @@
 // FreeGoldLayer when the host allows wall adverts (not kept in a field).
 #include "engine/base/Types.h"
 #include "engine/scene/Scene.h"
+#include "field/FieldWorld.h"
 
 class GameMainLayer;
 class GameBottomLayer;
 class GameTopLayer;
 class TaskLayer;
 
-class GameScene : public engine::Scene {
+class GameScene : public engine::Scene, public FieldOwner {
  public:
   // The singleton; created (and retained) on first use or first use after a release. Between a
   // release and the switch that takes the released scene off the screen, that scene is returned
@@ -48,6 +49,12 @@ class GameScene : public engine::Scene {
   void addFlyEgg(engine::Vec2 point);
   // --- forwarding to the task layer ---
   void addAnEgg();
+  // --- FieldOwner: what the field asks of the scene ---
+  // An egg of the field arrived: counted by the task layer while this is the shared scene (an
+  // egg landing while the scene is on its way out counts nowhere).
+  void countEgg() override;
+  void hideBars() override { hindBar(); }
+  void showBars() override { showBar(); }
   // Callers are parts of the running game scene; a call without a task layer is dropped too.
   void setSmallHeadVisible(bool visible);
   // --- forwarding to the bottom bar ---
@@ -64,7 +71,7 @@ class GameScene : public engine::Scene {
   GameTopLayer* getTopLayer() const { return topLayer; }
   TaskLayer* getTaskLayer() const { return taskLayer; }
 
-  // Row count of the map background table; every entry is "game_bg.png".
+  // Row count of the map background table (the field's); every entry is "game_bg.png".
   static constexpr int kMapCount = 3;
   static const char* mapBackgroundTexture(int mapIndex);
 

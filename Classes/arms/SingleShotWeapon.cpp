@@ -15,7 +15,7 @@ bool SingleShotWeapon::fire(float x, float y) {
 
   float rotation = weaponSprite->getRotation();
   for (int i = 0; i < bulletCount; ++i) {
-    field()->addBullet(weaponType, level, muzzle.x, muzzle.y, rotation, i * kBulletGapSeconds);
+    world->addBullet(weaponType, level, muzzle.x, muzzle.y, rotation, i * kBulletGapSeconds);
   }
   return true;
 }

@@ -18,9 +18,9 @@ bool SpreadShotWeapon::fire(float x, float y) {
     float side = h / bulletCount * m;
     engine::Vec2 right = cannonPointToWorld(side, h / 2);
     engine::Vec2 left = cannonPointToWorld(-side, h / 2);
-    field()->addBullet(weaponType, level, right.x, right.y, rotation + m * spreadAngle, 0.0f);
-    field()->addBullet(weaponType, level, left.x, left.y, rotation - m * spreadAngle, 0.0f);
+    world->addBullet(weaponType, level, right.x, right.y, rotation + m * spreadAngle, 0.0f);
+    world->addBullet(weaponType, level, left.x, left.y, rotation - m * spreadAngle, 0.0f);
   }
-  field()->addBullet(weaponType, level, muzzle.x, muzzle.y, rotation, 0.0f);
+  world->addBullet(weaponType, level, muzzle.x, muzzle.y, rotation, 0.0f);
   return true;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/GameScene.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
@@ -41,27 +40,19 @@ std::string restingFrameName(int kind, int level) {
   return name;
 }
 
-// The game scene as a weapon sees it. It never builds a scene: a weapon only lives inside one.
-class SceneWeaponField : public WeaponField {
+// The world of a weapon nobody handed one: its shots go nowhere.
+class NoWeaponField : public WeaponField {
  public:
-  void addBullet(int kind, int level, float x, float y, float rotation, float delay) override {
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addBullet(kind, level, x, y, rotation, delay);
-  }
-  void addLight(const engine::Vec2& start, float rotation) override {
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addLight(start, rotation);
-  }
-  void setWeaponBackAfterPowerRelease() override {
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->setWeaponBackAfterPowerRelease();
-  }
+  void addBullet(int, int, float, float, float, float) override {}
+  void addLight(const engine::Vec2&, float) override {}
+  void setWeaponBackAfterPowerRelease() override {}
 };
 
-SceneWeaponField gSceneField;
-WeaponField* gField = &gSceneField;
+NoWeaponField gNoWorld;
 
 }  // namespace
 
-void Weapon::setField(WeaponField* f) { gField = f ? f : &gSceneField; }
-WeaponField* Weapon::field() { return gField; }
+void Weapon::setWorld(WeaponField* weaponWorld) { world = weaponWorld ? weaponWorld : &gNoWorld; }
 
 int Weapon::costOf(int kind, int lvl) {
   if (kind < 0 || kind >= kKindCount || lvl < 0 || lvl >= kLevelCount) return 0;
@@ -79,7 +70,7 @@ float Weapon::aimRotation(float px, float py, float x, float y) {
   return 90.0f - a;
 }
 
-Weapon::Weapon(int kind) : weaponType(kind), weaponSprite(nullptr), level(0), lastFireMs(0) {
+Weapon::Weapon(int kind) : weaponType(kind), world(&gNoWorld), weaponSprite(nullptr), level(0), lastFireMs(0) {
   if (kind == kSuperKind) engine::SpriteFrameCache::instance()->addSheet(kSuperSheet);
   std::string frame = restingFrameName(weaponType, level);
   weaponSprite = engine::Sprite::createWithSpriteFrameName(frame);

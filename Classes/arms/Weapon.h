@@ -2,12 +2,15 @@
 // The cannon at the bottom centre of the hunting field, base of the five weapon kinds.
 //
 // A weapon turns towards a touched point, charges the shot's cost in gold (crediting the same
-// amount as experience) and hands bullets or a light beam to the field. The bottom bar owns the
-// current weapon: it builds it with `new`, places it and forwards touches on the field to fire().
+// amount as experience) and hands bullets or a light beam to its WeaponField. The bottom bar owns
+// the current weapon: it builds it with `new`, hands it itself as the weapon's world, places it
+// and forwards touches on the field to fire(). A weapon without a world pays for its shots but
+// puts nothing anywhere.
 // The weapon keeps one extra reference to its cannon sprite (also its child), dropped by the
 // destructor.
 //
 //   Weapon* cannon = new SingleShotWeapon(0, 1);
+//   cannon->setWorld(bottomBar);
 //   cannon->setLevel(2);          // costs 3 gold a shot from now on
 //   cannon->fire(touch.x, touch.y);
 #include <cstdint>
@@ -19,8 +22,9 @@ namespace engine {
 class Sprite;
 }
 
-// Where a weapon's shots land. By default the game scene singleton, which forwards to the
-// hunting field; tests install their own recorder with Weapon::setField().
+// Where a weapon's shots land, handed to it by whoever makes it: the bottom bar, which passes
+// them on to the hunting field; tests hand their own recorder. Not retained by the weapon (the
+// one who hands it holds the weapon).
 class WeaponField {
  public:
   virtual ~WeaponField() = default;
@@ -63,9 +67,8 @@ class Weapon : public engine::Node {
   // Cannon rotation (clockwise degrees from straight up) that points from (px, py) to (x, y).
   static float aimRotation(float px, float py, float x, float y);
 
-  // Null puts the game scene back.
-  static void setField(WeaponField* field);
-  static WeaponField* field();
+  // Null: the shots go nowhere.
+  void setWorld(WeaponField* weaponWorld);
 
  protected:
   // A bullet cannon refuses a shot when its last accepted one is at most this many ms old.
@@ -79,6 +82,7 @@ class Weapon : public engine::Node {
   bool aimPayAndCheck(float x, float y, engine::Vec2* muzzle);
 
   int weaponType;
+  WeaponField* world;  // never null: a world that drops everything stands in for none
   engine::Sprite* weaponSprite;
   int level;
   int64_t lastFireMs;

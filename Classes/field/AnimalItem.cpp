@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -14,6 +13,7 @@
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
+#include "field/FieldWorld.h"
 #include "record/GameData.h"
 #include "record/VTCodec.h"
 #include "services/ParticleEffects.h"
@@ -376,8 +376,7 @@ void AnimalItem::catchByNet(float netPower) {
     for (int i = 0; i < count; ++i) {
       int ox = static_cast<int>(uniformDraw() * 1000) % kTreasureScatter - kTreasureScatter / 2;
       int oy = static_cast<int>(uniformDraw() * 1000) % kTreasureScatter - kTreasureScatter / 2;
-      GameScene::shareScene()->addFlyCoin(value,
-                                          getPosition() + engine::Vec2(static_cast<float>(ox), static_cast<float>(oy)));
+      if (world) world->addFlycoin(value, getPosition() + engine::Vec2(static_cast<float>(ox), static_cast<float>(oy)));
     }
   }
 }
@@ -399,13 +398,10 @@ void AnimalItem::catchAction(bool noReward_) {
 void AnimalItem::catchEndCallback() {
   canRemove = true;
   if (noReward) return;
-  GameScene* scene = GameScene::shareScene();
-  scene->addFlyCoin(coinValueOf(kind), getPosition());
-  if (kind == kEggKind) scene->addFlyEgg(getPosition());
-  GameData* record = GameData::shareData();
-  record->totalCatch += 1;
-  record->catchCount[kind] += 1;
-  record->dataChange();
+  if (!world) return;
+  world->addFlycoin(coinValueOf(kind), getPosition());
+  if (kind == kEggKind) world->addFlyEgg(getPosition());
+  world->creditCatch(kind);
 }
 
 void AnimalItem::addEffectParticle(engine::Node* particle, int tag) { addChild(particle, 0, tag); }

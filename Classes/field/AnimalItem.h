@@ -27,6 +27,7 @@
 namespace engine {
 class Sprite;
 }
+class FieldWorld;
 
 // Movement mode of a bird; stored as a 32-bit integer.
 enum MOVE_WAY : int32_t {
@@ -126,6 +127,11 @@ class AnimalItem : public engine::Node {
   float getSpeed() const { return speed; }
   int getKind() const { return kind; }
 
+  // The world the bird's rewards go to (the field that holds it); without one a catch pays
+  // nothing and is credited nowhere.
+  void setWorld(FieldWorld* fieldWorld) { world = fieldWorld; }
+  FieldWorld* getWorld() const { return world; }
+
   // One net hit with the net's power; may start the catch.
   void catchByNet(float netPower);
   // Starts the catch animation; the bird is dead from this call on.
@@ -182,6 +188,7 @@ class AnimalItem : public engine::Node {
   int speedRangeIndex = 0;
 
  private:
+  FieldWorld* world = nullptr;  // not retained: the world holds the bird
   // Keeps the shadow at shadowDistance towards -30 degrees on screen, whatever the heading.
   void placeShadow();
   // Adds an effect particle (ice or fire) at the bird's centre under `tag`.

@@ -200,6 +200,7 @@ void GameMainLayer::releaseGroup(int kind, int count, MOVE_WAY way, const SpawnS
 void GameMainLayer::addAnimal(AnimalItem* bird, float delay) {
   if (!bird) return;
   animalCount += 1;
+  bird->setWorld(this);
   addChild(bird, kZBird);
   if (delay <= 0) {
     animalList.pushBack(bird);

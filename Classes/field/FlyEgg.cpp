@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
+#include "field/FieldWorld.h"
 #include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
 
@@ -37,7 +37,7 @@ float FlyEgg::flightSeconds(const engine::Vec2& start) {
   return 3 * kShowSeconds + start.distance(targetPoint()) / kSpeed;
 }
 
-FlyEgg::FlyEgg(const engine::Vec2& start) : eggSprite(nullptr), arrived(false) {
+FlyEgg::FlyEgg(const engine::Vec2& start, FieldWorld* world_) : eggSprite(nullptr), arrived(false), world(world_) {
   eggSprite = engine::Sprite::createWithSpriteFrameName("egg_0.png");
   if (!eggSprite) {
     engine::log("FlyEgg: missing frame egg_0.png");
@@ -69,8 +69,8 @@ FlyEgg::~FlyEgg() {
   if (eggSprite) eggSprite->release();
 }
 
-FlyEgg* FlyEgg::create(const engine::Vec2& start) {
-  FlyEgg* egg = new (std::nothrow) FlyEgg(start);
+FlyEgg* FlyEgg::create(const engine::Vec2& start, FieldWorld* world) {
+  FlyEgg* egg = new (std::nothrow) FlyEgg(start, world);
   if (egg) egg->autorelease();
   return egg;
 }
@@ -78,7 +78,6 @@ FlyEgg* FlyEgg::create(const engine::Vec2& start) {
 void FlyEgg::flyEndCallback() {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_EGG);
   arrived = true;
-  // An egg arriving after the game scene went has no counter to land in; it never builds one.
-  if (GameScene::hasSharedScene()) GameScene::shareScene()->addAnEgg();
+  if (world) world->countEgg();
   removeFromParentAndCleanup(true);
 }

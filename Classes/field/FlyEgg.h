@@ -1,23 +1,25 @@
 #pragma once
 // A golden egg that a caught bird drops: it swells, bounces twice and flies to the egg counter,
-// where the task layer counts one more egg; then it removes itself from its parent.
+// where its world counts one more egg (the game's field hands that to the task layer); then it
+// removes itself from its parent. An egg without a world counts nowhere.
 // It keeps one extra reference to its egg sprite, dropped by the destructor.
 //
-//   field->addChild(FlyEgg::create(catchPoint), 4);
+//   field->addChild(FlyEgg::create(catchPoint, field), 4);
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 class Sprite;
 }
+class FieldWorld;
 
 class FlyEgg : public engine::Node {
  public:
   static constexpr float kSpeed = 1000.0f;
 
-  explicit FlyEgg(const engine::Vec2& start);
+  explicit FlyEgg(const engine::Vec2& start, FieldWorld* world = nullptr);
   ~FlyEgg() override;
-  static FlyEgg* create(const engine::Vec2& start);
+  static FlyEgg* create(const engine::Vec2& start, FieldWorld* world = nullptr);
 
   // Arrival at the egg counter.
   void flyEndCallback();
@@ -31,4 +33,5 @@ class FlyEgg : public engine::Node {
  protected:
   engine::Sprite* eggSprite;
   bool arrived;
+  FieldWorld* world;  // not retained: the world holds the egg
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
@@ -27,6 +26,7 @@
 
 namespace {
 
+constexpr const char* kMapBackgrounds[GameMainLayer::kMapCount] = {"game_bg.png", "game_bg.png", "game_bg.png"};
 const char* const kBottomBarPicture = "game_bottom_bar.png";
 const char* const kWaterParticles = "dot.plist";
 
@@ -92,6 +92,11 @@ bool WaterLayer::init() {
 // ---------------------------------------------------------------------------------------------
 // Building and lifecycle
 
+const char* GameMainLayer::mapBackgroundTexture(int mapIndex) {
+  if (mapIndex < 0 || mapIndex >= kMapCount) return nullptr;
+  return kMapBackgrounds[mapIndex];
+}
+
 GameMainLayer* GameMainLayer::create() {
   auto* layer = new GameMainLayer();
   if (!layer->init()) {
@@ -115,12 +120,12 @@ bool GameMainLayer::init() {
   fieldRadius = win.width * kFieldRadiusOfWidth;
   minCrossArc = 2 * std::acos(win.height / (2 * fieldRadius));
 
-  // The background of the map; the game scene's table names it (and removes it when it goes).
+  // The background of the map (the game scene removes its texture when it goes).
   const int map = GameData::shareData()->mapIndex;
-  const char* backgroundPicture = GameScene::mapBackgroundTexture(map);
+  const char* backgroundPicture = mapBackgroundTexture(map);
   if (!backgroundPicture) {
     engine::log("GameMainLayer: map %d has no background, using map 0's", map);
-    backgroundPicture = GameScene::mapBackgroundTexture(0);
+    backgroundPicture = mapBackgroundTexture(0);
   }
   engine::Sprite* background = spriteFromFile(backgroundPicture);
   background->setPosition(win.width / 2, win.height / 2);
@@ -305,15 +310,19 @@ void GameMainLayer::addFlycoin(int value, const engine::Vec2& point) {
     coin->autorelease();
     addChild(coin, kZFlyCoin);
   }
-  auto* number = new FloatNum(multiplier * value, kFloatNumSeconds);
-  number->autorelease();
-  number->setPosition(point + kFloatNumOffset);
-  addChild(number, kZFloatNum);
+  addFloatNum(multiplier * value, point + kFloatNumOffset);
+}
+
+void GameMainLayer::addFloatNum(int number, const engine::Vec2& point) {
+  auto* floating = new FloatNum(number, kFloatNumSeconds);
+  floating->autorelease();
+  floating->setPosition(point);
+  addChild(floating, kZFloatNum);
 }
 
 void GameMainLayer::addFlyEgg(const engine::Vec2& point) {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_CATCH);
-  auto* egg = new FlyEgg(point);
+  auto* egg = new FlyEgg(point, this);
   egg->autorelease();
   addChild(egg, kZFlyEgg);
 }
@@ -332,8 +341,28 @@ void GameMainLayer::addNetByCount(int count, int kind, int level) {
   for (int i = 0; i < count; ++i) {
     float x = AnimalItem::uniformDraw() * win.width * 0.8f + win.width * 0.1f;
     float y = AnimalItem::uniformDraw() * win.height * 0.6f + win.height * 0.2f;
-    GameScene::shareScene()->addNet(kind, level, x, y, static_cast<float>(i) * kNetBurstInterval);
+    addNet(kind, level, x, y, static_cast<float>(i) * kNetBurstInterval);
   }
+}
+
+void GameMainLayer::creditCatch(int kind) {
+  if (kind < 0 || kind >= kCatchKinds) return;
+  GameData* record = GameData::shareData();
+  record->totalCatch += 1;
+  record->catchCount[kind] += 1;
+  record->dataChange();
+}
+
+void GameMainLayer::countEgg() {
+  if (owner) owner->countEgg();
+}
+
+void GameMainLayer::hideBars() {
+  if (owner) owner->hideBars();
+}
+
+void GameMainLayer::showBars() {
+  if (owner) owner->showBars();
 }
 
 void GameMainLayer::hindBottomBar() {

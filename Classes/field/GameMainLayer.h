@@ -4,9 +4,11 @@
 //
 // It owns the lists of the active objects, runs the game loop every 0.05 s while it is in the
 // running scene (nets, then beams, then birds, then bullets, then spawning), decides every hit,
-// and offers the add operations through which weapons, birds and the HUD (via GameScene's
-// forwarding operations) put objects on the field. The spawner (count control, single birds and
-// groups, the periodic formation show) is part of it.
+// and is the FieldWorld of what it creates: the add operations through which weapons (via the
+// bottom bar), birds and the HUD (via GameScene's forwarding operations) put objects on the
+// field. What it cannot do itself (the egg counter, the bars) goes to the FieldOwner its holder
+// hands it. The spawner (count control, single birds and groups, the periodic formation show) is
+// part of it.
 //
 // Ownership: the four lists hold one reference to each object; objects are also children of the
 // layer. Field objects never remove themselves: they raise flags (isCanRemove, used, finished)
@@ -25,6 +27,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "field/AnimalItem.h"
+#include "field/FieldWorld.h"
 
 namespace engine {
 class Sprite;
@@ -40,7 +43,7 @@ class WaterLayer : public engine::Layer {
   bool init() override;
 };
 
-class GameMainLayer : public engine::Layer {
+class GameMainLayer : public engine::Layer, public FieldWorld {
  public:
   // Seconds between two game-loop steps.
   static constexpr float kLoopInterval = 0.05f;
@@ -57,6 +60,10 @@ class GameMainLayer : public engine::Layer {
   static constexpr int kZFloatNum = 0;
   static constexpr int kZSkillEffect = 0;
   static constexpr int kZBottomBar = 4;
+  // Row count of the map background table; every entry is "game_bg.png".
+  static constexpr int kMapCount = 3;
+  // The background picture of map `mapIndex`; null outside the table.
+  static const char* mapBackgroundTexture(int mapIndex);
 
   static GameMainLayer* create();
   bool init() override;
@@ -71,15 +78,26 @@ class GameMainLayer : public engine::Layer {
   static bool checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA, const engine::Vec2& pointB,
                              const engine::Size& sizeB, float scaleA, float scaleB);
 
-  // --- add operations ---
-  void addBullet(int kind, int level, float x, float y, float rotation, float delay);
-  void addNet(int kind, int level, float x, float y, float delay);
-  void addLight(const engine::Vec2& point, float rotation);
-  void addFlycoin(int value, const engine::Vec2& point);
-  void addFlyEgg(const engine::Vec2& point);
-  void addAEffect(int kind, const engine::Vec2& point);
-  // Reseeds the generator with the time in seconds, then asks the scene for `count` nets at
-  // random places of the field, 0.1 s apart.
+  // Who holds the field (the game scene); null drops the egg counts and bar requests.
+  void setOwner(FieldOwner* fieldOwner) { owner = fieldOwner; }
+  FieldOwner* getOwner() const { return owner; }
+
+  // --- FieldWorld: add operations ---
+  void addBullet(int kind, int level, float x, float y, float rotation, float delay) override;
+  void addNet(int kind, int level, float x, float y, float delay) override;
+  void addLight(const engine::Vec2& point, float rotation) override;
+  void addFlycoin(int value, const engine::Vec2& point) override;
+  void addFlyEgg(const engine::Vec2& point) override;
+  void addAEffect(int kind, const engine::Vec2& point) override;
+  void addFloatNum(int number, const engine::Vec2& point) override;
+  // --- FieldWorld: beyond the field ---
+  // Counts the catch in the record (total and per kind) and saves.
+  void creditCatch(int kind) override;
+  void countEgg() override;
+  void hideBars() override;
+  void showBars() override;
+  // Reseeds the generator with the time in seconds, then adds `count` nets at random places of
+  // the field, 0.1 s apart.
   void addNetByCount(int count, int kind, int level);
 
   // Bottom-bar picture out of / back into the window.
@@ -89,7 +107,8 @@ class GameMainLayer : public engine::Layer {
   // --- spawner (defined in AnimalSpawner.cpp) ---
   void animalCountControl();
   void birthAnimal();
-  // Counts the bird and adds it as a child at once; it joins the bird list after `delay`.
+  // Counts the bird, hands it this field as its world and adds it as a child at once; it joins
+  // the bird list after `delay`.
   void addAnimal(AnimalItem* bird, float delay);
   void addAnimalCallback(engine::Node* bird);
   void readyForQueneShow();
@@ -120,6 +139,8 @@ class GameMainLayer : public engine::Layer {
 
  protected:
   GameMainLayer() = default;
+
+  FieldOwner* owner = nullptr;  // not retained: the owner holds the field
 
  private:
   // Where a spawn event starts: point, heading and (path mode) the scaled path.

@@ -29,6 +29,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
+#include "field/FieldWorld.h"
 #include "hud/PauseLayer.h"
 #include "platform/PlatformHandler.h"
 #include "record/GameData.h"
@@ -121,6 +122,14 @@ GameBottomLayer::~GameBottomLayer() {
     if (digit) digit->release();
     digit = nullptr;
   }
+}
+
+void GameBottomLayer::addBullet(int kind, int level, float x, float y, float rotation, float delay) {
+  if (fieldWorld) fieldWorld->addBullet(kind, level, x, y, rotation, delay);
+}
+
+void GameBottomLayer::addLight(const engine::Vec2& start, float rotation) {
+  if (fieldWorld) fieldWorld->addLight(start, rotation);
 }
 
 bool GameBottomLayer::init() {
@@ -260,6 +269,7 @@ void GameBottomLayer::replaceWeapon(int kind, int level) {
     weapon->release();
   }
   weapon = built;  // the reference of `new`
+  weapon->setWorld(this);
   previousWeaponKind = weaponKind;
   weaponKind = kind;
 

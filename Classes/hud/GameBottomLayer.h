@@ -14,17 +14,21 @@
 // The layer is a data-change listener of the player record while it is in the running scene
 // (registered on enter, which refreshes it at once; removed on exit).
 //
+// Its weapons fire through it (it is their WeaponField): bullets and beams go to the field world
+// the scene hands it (none: they are dropped), the super weapon's power release comes back to it.
+//
 // Ownership: owned by the game scene (one extra reference in GameScene::bottomLayer). The layer
 // keeps one extra reference to the weapon, the weapon menu, the power bar and the seven digit
 // labels (all also its children) and drops them in its destructor.
 #include <string>
 #include <vector>
 
+#include "arms/Weapon.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "record/DataChangeListener.h"
 
-class Weapon;
+class FieldWorld;
 
 namespace engine {
 class LabelAtlas;
@@ -33,11 +37,17 @@ class MenuItem;
 class ProgressTimer;
 }  // namespace engine
 
-class GameBottomLayer : public engine::Layer, public DataChangeListener {
+class GameBottomLayer : public engine::Layer, public DataChangeListener, public WeaponField {
  public:
   ENGINE_CREATE_FUNC(GameBottomLayer)
   bool init() override;
   ~GameBottomLayer() override;
+
+  // Where the weapons' shots land; not retained (the scene holds both layers).
+  void setFieldWorld(FieldWorld* world) { fieldWorld = world; }
+  // --- WeaponField ---
+  void addBullet(int kind, int level, float x, float y, float rotation, float delay) override;
+  void addLight(const engine::Vec2& start, float rotation) override;
 
   void onEnter() override;
   void onExit() override;
@@ -66,7 +76,7 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener {
   // and level to come back to; while the shot is loaded the fan cannot be opened.
   void setOnceSuperWeapon();
   // After the one-shot super weapon has fired: the previous weapon comes back 2 s later.
-  void setWeaponBackAfterPowerRelease();
+  void setWeaponBackAfterPowerRelease() override;
   bool isSuperShotLoaded() const { return superShotLoaded; }
 
   // The weapon fan.
@@ -151,6 +161,7 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener {
   void quitPanel(engine::Node* panel);
 
   // Fields.
+  FieldWorld* fieldWorld = nullptr;
   Weapon* weapon = nullptr;  // retained
   int weaponKind = 0;
   engine::LabelAtlas* goldDigits[kGoldDigitCount] = {};  // retained; index 0 = units

@@ -74,4 +74,8 @@ class ScriptWriter {
   std::FILE* file_ = nullptr;
 };
 
+// Writes a script of a player firing: a tap (down, up one frame later) every `every` frames
+// before `frames`, walking across the field. False when the file cannot be written.
+bool writeFiringScript(const std::string& path, int every, int frames);
+
 }  // namespace hosts

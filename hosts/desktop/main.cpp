@@ -21,6 +21,7 @@
 #include "hosts/common/GameHost.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/common/LibraryPin.h"
+#include "hosts/common/MemoryTuning.h"
 #include "hosts/common/Screenshot.h"
 
 namespace {
@@ -55,6 +56,7 @@ engine::Vec2 mouseToDesign(SDL_Window* w, int mx, int my) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosts::keepLargeBuffersOutOfTheHeap();
   hosts::HostOptions options;
   std::string error;
   if (!hosts::parseHostOptions(argc, argv, &options, &error)) {

@@ -3,7 +3,8 @@
 // player record over a settings store in a temporary folder, no host, recorded audio, and
 // stand-in pictures of known sizes for every frame and texture the package would provide.
 //
-// Weapons hand their shots to a recorder instead of the game scene.
+// Weapons placed by the fixture hand their shots to a recorder (their world) unless a test
+// hands them another.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -85,7 +86,6 @@ class ArmsTest : public ::testing::Test {
     engine::SpriteFrameCache::instance()->setMissingFrameHook(standInFrame);
     engine::TextureCache::instance()->setMissingTextureHook(standInTexture);
     GameData::shareData()->money = 1000;
-    Weapon::setField(&field);
 
     scene = engine::Scene::create();
     scene->retain();
@@ -93,16 +93,17 @@ class ArmsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Weapon::setField(nullptr);
     vttest::leaveGameScene();
     harness.reset();  // resets the director: the scene leaves and is cleaned up
     scene->release();
     vttest::leaveGameWorld(folder);
   }
 
-  // Puts a weapon built with `new` where the bottom bar would, handing it to the scene.
+  // Puts a weapon built with `new` where the bottom bar would, handing it to the scene, with
+  // `weaponWorld` as its world.
   template <class W>
   W* place(W* weapon) {
+    weapon->setWorld(weaponWorld);
     weapon->setPosition(kCannonPlace);
     scene->addChild(weapon);
     weapon->release();
@@ -118,6 +119,7 @@ class ArmsTest : public ::testing::Test {
   std::string folder;
   engine::RecordingAudioBackend audio;
   RecordingField field;
+  WeaponField* weaponWorld = &field;
   std::unique_ptr<engine::testing::Harness> harness;
   engine::Scene* scene = nullptr;
 };

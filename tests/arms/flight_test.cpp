@@ -8,6 +8,7 @@
 #include "field/FloatNum.h"
 #include "field/FlyCoin.h"
 #include "field/FlyEgg.h"
+#include "field/GameMainLayer.h"
 
 namespace arms {
 namespace {
@@ -95,11 +96,11 @@ TEST_F(FlightTest, CoinDroppedWithTheFieldBeforeArrivalCreditsNothing) {
 }
 
 TEST_F(FlightTest, EggSwellsBouncesAndFliesToTheEggCounter) {
-  GameScene::shareScene();  // the task layer that counts eggs
+  GameMainLayer* gameField = GameScene::shareScene()->getMainLayer();  // its owner's task layer counts eggs
   record()->eggCount = 0;
   const engine::Vec2 counter = FlyEgg::targetPoint();
   const engine::Vec2 start = counter + engine::Vec2(600, 800);  // 1000 px away
-  FlyEgg* egg = FlyEgg::create(start);
+  FlyEgg* egg = FlyEgg::create(start, gameField);
   scene->addChild(egg, 4);
   egg->retain();
   EXPECT_EQ(egg->getPosition(), start);

@@ -1,4 +1,5 @@
-// Without a recorder, weapons hand their shots to the game scene, which puts them on its field.
+// Weapons handed the game scene's bottom bar as their world put their shots on the scene's field;
+// weapons without a world put them nowhere.
 #include <gtest/gtest.h>
 
 #include "ArmsFixture.h"
@@ -7,6 +8,7 @@
 #include "field/Bullet.h"
 #include "field/GameMainLayer.h"
 #include "field/Light.h"
+#include "hud/GameBottomLayer.h"
 
 namespace arms {
 namespace {
@@ -15,12 +17,18 @@ class SceneWiringTest : public ArmsTest {
  protected:
   void SetUp() override {
     ArmsTest::SetUp();
-    Weapon::setField(nullptr);
+    weaponWorld = nullptr;
+  }
+  // The field of the game scene singleton; weapons placed from now on fire through its bottom bar.
+  GameMainLayer* gameSceneField() {
+    GameScene* game = GameScene::shareScene();
+    weaponWorld = game->getBottomLayer();
+    return game->getMainLayer();
   }
 };
 
 TEST_F(SceneWiringTest, BulletsLandInTheGameScenesField) {
-  GameMainLayer* gameField = GameScene::shareScene()->getMainLayer();
+  GameMainLayer* gameField = gameSceneField();
   ASSERT_NE(gameField, nullptr);
   Weapon* w = place(new SingleShotWeapon(1, 3));
   w->setLevel(2);
@@ -39,7 +47,7 @@ TEST_F(SceneWiringTest, BulletsLandInTheGameScenesField) {
 }
 
 TEST_F(SceneWiringTest, BeamLandsInTheGameScenesField) {
-  GameMainLayer* gameField = GameScene::shareScene()->getMainLayer();
+  GameMainLayer* gameField = gameSceneField();
   ASSERT_NE(gameField, nullptr);
   SuperWeapon* w = place(new SuperWeapon(4));
   w->setChangeable(true);

@@ -4,8 +4,8 @@
 // stand-in pictures of known sizes for every frame and texture the package would provide.
 //
 // The field runs in a plain scene; its own spawner is held off (animalCount kept above the
-// count-control limit) unless a test wants it. Rewards of caught birds go through the game scene
-// singleton, whose field is reachable as sceneField().
+// count-control limit) unless a test wants it. Birds added by addBird have this field as their
+// world, so the rewards of their catches land on it too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -107,6 +107,7 @@ class FieldFixture : public ::testing::Test {
   AnimalItem* addBird(int kind, MOVE_WAY way, float x, float y, float speed, float heading) {
     auto* bird = new AnimalItem(kind, 0);
     bird->autorelease();
+    bird->setWorld(field);
     bird->initMoveArgs(way, x, y, speed);
     bird->setAngle(heading);
     field->addChild(bird, GameMainLayer::kZBird);
@@ -117,8 +118,14 @@ class FieldFixture : public ::testing::Test {
   // A bird that stands still where it is put.
   AnimalItem* addStillBird(int kind, float x, float y) { return addBird(kind, MOVE_WAY_LINE, x, y, 0, 0); }
 
-  // The field of the game scene singleton, where rewards of caught birds land.
-  GameMainLayer* sceneField() { return GameScene::shareScene()->getMainLayer(); }
+  // Removes the children of kind T (coins of earlier cases, for example).
+  template <class T>
+  void removeChildrenOfKind(engine::Node* parent) {
+    std::vector<engine::Node*> found;
+    for (engine::Node* child : parent->getChildren())
+      if (dynamic_cast<T*>(child)) found.push_back(child);
+    for (engine::Node* child : found) parent->removeChild(child, true);
+  }
 
   template <class T>
   int countChildren(engine::Node* parent) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FieldFixture.h"
+#include "field/FieldWorld.h"
 #include "field/FlyCoin.h"
 
 namespace {
@@ -17,6 +18,36 @@ long seedWhoseFirstDraw(Pred accept) {
   for (long seed = 1;; ++seed) {
     srand48(seed);
     if (accept(AnimalItem::uniformDraw())) return seed;
+  }
+}
+
+// The uniform draw every chance of the field is measured against: lrand48() x 2^-31, the first
+// draws after fixed seeds written out (seed, first lrand48(), that value x 2^-31).
+TEST(UniformDraw, IsTheGeneratorsNextValueTimesTwoToTheMinus31) {
+  const struct {
+    long seed;
+    long first;
+    double u;
+  } cases[] = {{0, 366850414, 0.170828036},
+               {1, 89400484, 0.0416303445},
+               {7, 572184555, 0.266444196},
+               {2024, 1448908882, 0.674700775},
+               {1700000000, 1937735662, 0.902328483}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    srand48(c.seed);
+    EXPECT_EQ(lrand48(), c.first);
+    srand48(c.seed);
+    const float u = AnimalItem::uniformDraw();
+    EXPECT_EQ(u, static_cast<float>(c.first) * (1.0f / 2147483648.0f));
+    EXPECT_NEAR(u, c.u, 1e-7);
+    // One draw, one step of the generator.
+    srand48(c.seed);
+    lrand48();
+    const long second = lrand48();
+    srand48(c.seed);
+    AnimalItem::uniformDraw();
+    EXPECT_EQ(lrand48(), second);
   }
 }
 
@@ -345,8 +376,8 @@ TEST_F(BirdTest, TreasureBirdShedsCoinsOnEveryHit) {
   GameData::shareData()->money = 600000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.power);
-    GameMainLayer* rewards = sceneField();
-    rewards->removeAllChildren();
+    GameMainLayer* rewards = field;
+    removeChildrenOfKind<FlyCoin>(rewards);
     AnimalItem* bird = addStillBird(15, 300, 200);
     bird->catchByNet(c.power);
     int coins = 0;
@@ -365,6 +396,26 @@ TEST_F(BirdTest, TreasureBirdShedsCoinsOnEveryHit) {
   }
 }
 
+TEST_F(BirdTest, TreasureCoinsLandWhereTheSeedPutsThem) {
+  // Seed 99: the catch draw, then two draws per coin, each offset int(u x 1000) mod 160 - 80.
+  GameData::shareData()->money = 600000;
+  GameMainLayer* rewards = field;  // built in SetUp: building the field reseeds
+  rewards->removeAllChildren();
+  AnimalItem* bird = addStillBird(15, 300, 200);
+  srand48(99);
+  bird->catchByNet(0.8f);  // four coins of 1
+  const engine::Vec2 expected[] = {
+      {300 - 56, 200 - 38}, {300 + 77, 200 + 7}, {300 - 74, 200 + 16}, {300 + 33, 200 - 64}};
+  std::vector<engine::Vec2> landed;
+  for (engine::Node* child : rewards->getChildren())
+    if (auto* coin = dynamic_cast<FlyCoin*>(child)) landed.push_back(coin->getPosition());
+  ASSERT_EQ(landed.size(), 4u);
+  for (std::size_t i = 0; i < landed.size(); ++i) {
+    EXPECT_EQ(landed[i].x, expected[i].x) << i;
+    EXPECT_EQ(landed[i].y, expected[i].y) << i;
+  }
+}
+
 TEST_F(BirdTest, CatchPlaysTwiceThenPaysAndCounts) {
   GameData* record = GameData::shareData();
   AnimalItem* bird = addStillBird(11, 300, 200);
@@ -377,7 +428,7 @@ TEST_F(BirdTest, CatchPlaysTwiceThenPaysAndCounts) {
   EXPECT_TRUE(bird->isCanRemove());
   EXPECT_EQ(record->totalCatch, 1);
   EXPECT_EQ(record->catchCount[11], 1);
-  GameMainLayer* rewards = sceneField();
+  GameMainLayer* rewards = field;
   EXPECT_EQ(countChildren<FlyCoin>(rewards), 1);
   EXPECT_GE(audio.countEffects("effect_catch.mp3"), 2);  // the coins and the egg
 }
@@ -390,6 +441,50 @@ TEST_F(BirdTest, CatchWithoutRewardOnlyEnds) {
   EXPECT_TRUE(bird->isCanRemove());
   EXPECT_EQ(record->totalCatch, 0);
   EXPECT_EQ(record->catchCount[0], 0);
+  EXPECT_FALSE(GameScene::hasSharedScene());
+}
+
+// A world that records what the bird asks of it and credits nothing (as a practice field does).
+class PracticeWorld : public FieldWorld {
+ public:
+  void addBullet(int, int, float, float, float, float) override {}
+  void addNet(int, int, float, float, float) override {}
+  void addLight(const engine::Vec2&, float) override {}
+  void addFlycoin(int value, const engine::Vec2& point) override { coins.push_back({value, point}); }
+  void addFlyEgg(const engine::Vec2&) override { ++eggs; }
+  void addAEffect(int, const engine::Vec2&) override {}
+  void addFloatNum(int, const engine::Vec2&) override {}
+  void creditCatch(int kind) override { credited.push_back(kind); }
+  void countEgg() override {}
+  void hideBars() override {}
+  void showBars() override {}
+
+  struct Coin {
+    int value;
+    engine::Vec2 point;
+  };
+  std::vector<Coin> coins;
+  int eggs = 0;
+  std::vector<int> credited;
+};
+
+TEST_F(BirdTest, ACatchAsksItsOwnWorldForTheRewardAndTheCredit) {
+  GameData* record = GameData::shareData();
+  PracticeWorld practice;
+  AnimalItem* bird = addStillBird(11, 300, 200);  // kind 11 also drops an egg
+  bird->setWorld(&practice);
+  bird->catchAction(false);
+  steps(25);
+  ASSERT_TRUE(bird->isCanRemove());
+  ASSERT_EQ(practice.coins.size(), 1u);
+  EXPECT_EQ(practice.coins[0].value, AnimalItem::coinValueOf(11));
+  EXPECT_EQ(practice.coins[0].point, engine::Vec2(300, 200));
+  EXPECT_EQ(practice.eggs, 1);
+  EXPECT_EQ(practice.credited, std::vector<int>{11});
+  // Nothing reached the record or the field the bird stands on.
+  EXPECT_EQ(record->totalCatch, 0);
+  EXPECT_EQ(record->catchCount[11], 0);
+  EXPECT_EQ(countChildren<FlyCoin>(field), 0);
   EXPECT_FALSE(GameScene::hasSharedScene());
 }
 

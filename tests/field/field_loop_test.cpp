@@ -153,8 +153,8 @@ TEST_F(FieldLoopTest, SecondNetOfAStepSeesTheBirdDeadOnlyIfTheFirstCaughtIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     manualLoop();
-    GameMainLayer* rewards = sceneField();
-    rewards->removeAllChildren();
+    GameMainLayer* rewards = field;
+    removeChildrenOfKind<FlyCoin>(rewards);
     field->netList.clear();
     AnimalItem* bird = addStillBird(15, 400, 240);
     addPendingNet(c.kind, c.level, 400, 240);
@@ -338,7 +338,7 @@ TEST_F(FieldLoopTest, CaughtKindFiveWithDoubleCoinsPaysTwoCoinsOfThirtyTwo) {
   AnimalItem* bird = addStillBird(5, 300, 200);
   bird->catchAction(false);
   steps(13);  // 2 frames x 0.15 s x 2
-  GameMainLayer* rewards = sceneField();
+  GameMainLayer* rewards = field;
   int coins = 0;
   for (engine::Node* child : rewards->getChildren())
     if (auto* coin = dynamic_cast<FlyCoin*>(child)) {
@@ -370,7 +370,7 @@ TEST_F(FieldLoopTest, SkillEffectActsOnTheBirdsOfTheList) {
 }
 
 TEST_F(FieldLoopTest, NetBurstReseedsSoTwoBurstsInOneSecondMatch) {
-  GameMainLayer* sceneLayer = sceneField();
+  GameMainLayer* sceneLayer = field;
   sceneLayer->addNetByCount(3, 0, 3);
   sceneLayer->addNetByCount(3, 0, 3);
   ASSERT_EQ(sceneLayer->netList.size(), 6u);

@@ -7,6 +7,7 @@
 #include "arms/SingleShotWeapon.h"
 #include "field/FloatNum.h"
 #include "field/FlyCoin.h"
+#include "hud/GameBottomLayer.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST_F(ShotToGoldTest, OneShotCatchesABirdAndItsCoinCreditsTheGold) {
 
   auto* cannon = new SingleShotWeapon(2, 1);
   cannon->autorelease();
+  cannon->setWorld(game->getBottomLayer());
   cannon->setPosition(400, 40);
   gameField->addChild(cannon, 5);
   cannon->setLevel(4);  // 15 gold a shot, nets of power 17.25: a kind-0 bird cannot escape
