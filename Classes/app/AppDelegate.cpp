@@ -13,6 +13,8 @@
 #include "engine/scene/GlView.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "record/GameData.h"
+#include "services/SoundEngine.h"
+#include "ui/UiSound.h"
 
 namespace {
 constexpr double kAnimationInterval = 1.0 / 60.0;
@@ -35,6 +37,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   engine::FileUtils::instance()->setSearchPaths({kSearchPath});
   director->setAnimationInterval(kAnimationInterval);
   GameData::registerHostCallbacks();
+  installWidgetSounds();
   runFirstScene();
   return true;
 }
@@ -50,6 +53,16 @@ void runSplash() {
 }
 
 }  // namespace
+
+void AppDelegate::installWidgetSounds() {
+  setUiSoundPlayer([](UiSound sound) {
+    switch (sound) {
+      case UiSound::PromptOut:
+        SoundEngine::sharedEngine()->playEffectSound(EFFECT_BUTTON_OUT);
+        break;
+    }
+  });
+}
 
 void AppDelegate::runFirstScene() {
   GameLogic* logic = GameLogic::sharedGameLogic();

@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include "app/GameLogic.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
@@ -53,6 +54,7 @@ GameScene* GameScene::shareScene() {
     if (outgoing && director->getNextScene() && director->getNextScene() != outgoing) return outgoing;
     s_sharedScene = GameScene::create();
     if (s_sharedScene) s_sharedScene->retain();
+    setShared(s_sharedScene);
   }
   return s_sharedScene;
 }
@@ -61,6 +63,7 @@ void GameScene::releaseScene() {
   if (!s_sharedScene) return;
   GameScene* scene = s_sharedScene;
   s_sharedScene = nullptr;
+  setShared(nullptr);
   scene->release();
 }
 
@@ -101,7 +104,10 @@ void GameScene::releaseLayers() {
 }
 
 GameScene::~GameScene() {
-  if (s_sharedScene == this) s_sharedScene = nullptr;
+  if (s_sharedScene == this) {
+    s_sharedScene = nullptr;
+    setShared(nullptr);
+  }
   releaseLayers();
 
   for (const char* sheet : kBirdSheets) removeSheetAndTexture(sheet);
@@ -181,3 +187,5 @@ void GameScene::showBar() {
   if (taskLayer) taskLayer->moveIn();
   barShown = true;
 }
+
+void GameScene::backToMenu() { GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true); }

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameLogic.h"
-#include "app/GameScene.h"
 #include "arms/SingleShotWeapon.h"
 #include "arms/SpreadShotWeapon.h"
 #include "arms/SuperWeapon.h"
@@ -30,6 +28,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
 #include "field/FieldWorld.h"
+#include "field/GameStage.h"
 #include "hud/PauseLayer.h"
 #include "platform/PlatformHandler.h"
 #include "record/GameData.h"
@@ -448,14 +447,14 @@ void GameBottomLayer::btnReduceCallback(engine::RefCounted*) {
 void GameBottomLayer::goldCallback(engine::RefCounted*) {
   if (weaponPanelOpen) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->hindBar();
+  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->hindBar();
   // Opening the store (z 1, kPanelTag, exit call-back panelExitCallback) waits for the store panel.
 }
 
 void GameBottomLayer::pauseCallback(engine::RefCounted*) {
   if (weaponPanelOpen) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->hindBar();
+  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->hindBar();
   // The pause panel: "menu" leaves for the main menu, "continue" closes it; its end brings the
   // bars back. One panel at a time.
   engine::Scene* running = engine::Director::instance()->getRunningScene();
@@ -479,11 +478,11 @@ void GameBottomLayer::onContinue(engine::RefCounted* panel) {
 void GameBottomLayer::onBackToMenu(engine::RefCounted* panel) {
   playButtonSound(EFFECT_BUTTON_IN);
   if (auto* node = dynamic_cast<engine::Node*>(panel)) quitPanel(node);
-  GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true);
+  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->backToMenu();
 }
 
 void GameBottomLayer::panelExitCallback() {
-  if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->showBar();
+  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->showBar();
 }
 
 void GameBottomLayer::quitPanel(engine::Node* node) {

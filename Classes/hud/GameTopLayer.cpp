@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
+#include "field/GameStage.h"
 #include "hud/SkillButton.h"
 #include "platform/PlatformHandler.h"
 #include "record/GameData.h"
@@ -280,7 +280,7 @@ void GameTopLayer::datachangeHandler() {
     if (PromptLayer* prompt = PromptLayer::showPrompt(text.c_str(), PROMPT_TIMED, 0)) {
       prompt->addTitle(vtGetLocalizedString("titile_levelup.png").c_str());
     }
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addNetByCount(kLevelUpNets);
+    if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kLevelUpNets);
     showLevel(record->level);
   }
 
@@ -367,7 +367,7 @@ void GameTopLayer::hideTitleBg() {
 
 void GameTopLayer::setTitleCircleHide() {
   titleCircle->setVisible(false);
-  if (GameScene::hasSharedScene()) GameScene::shareScene()->setSmallHeadVisible(true);
+  if (GameStage* stage = GameStage::shared()) stage->setSmallHeadVisible(true);
   titleShown = false;
 }
 
@@ -390,7 +390,7 @@ void GameTopLayer::moveBackTitleCircle() {
 
 void GameTopLayer::setTitleCircleVisible() {
   titleCircle->setVisible(true);
-  if (GameScene::hasSharedScene()) GameScene::shareScene()->setSmallHeadVisible(false);
+  if (GameStage* stage = GameStage::shared()) stage->setSmallHeadVisible(false);
 }
 
 // ---- timer gold -------------------------------------------------------------------------------
@@ -401,8 +401,8 @@ void GameTopLayer::actTimer(float /*dt*/) {
   if (timerLabel) timerLabel->setString(twoDigits(timerSeconds));
   if (timerSeconds <= 0) {
     engine::Node* clock = getChildByTag(kClockTag);
-    if (clock && GameScene::hasSharedScene())
-      GameScene::shareScene()->addFlyCoin(kTimerCoinValue, clock->getPosition());
+    GameStage* stage = GameStage::shared();
+    if (clock && stage) stage->addFlyCoin(kTimerCoinValue, clock->getPosition());
     resetTimer();
   }
 }
@@ -476,10 +476,10 @@ void GameTopLayer::propStartCallback(engine::RefCounted* sender) {
       GameData::shareData()->coinMultiplier = 2;
       break;
     case 3:
-      if (GameScene::hasSharedScene()) GameScene::shareScene()->setOnceSuperWeapon();
+      if (GameStage* stage = GameStage::shared()) stage->setOnceSuperWeapon();
       break;
     case 4:
-      if (GameScene::hasSharedScene()) GameScene::shareScene()->addNetByCount(kNetBurstNets);
+      if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kNetBurstNets);
       break;
     default:  // ice and fire act where the player releases them
       break;

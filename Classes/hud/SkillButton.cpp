@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -15,6 +14,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/ProgressTo.h"
+#include "field/GameStage.h"
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
 
@@ -247,7 +247,7 @@ void SkillButton::touchMoved(engine::Touch* touch) {
 void SkillButton::touchEnded(engine::Touch* touch) {
   bool sweeping = coolOverlay && coolOverlay->getActionByTag(kCoolActionTag) != nullptr;
   if (rangeSprite) {
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addAEffect(kind, touch->getLocation());
+    if (GameStage* stage = GameStage::shared()) stage->addAEffect(kind, touch->getLocation());
     dropRangeSprite();
     startCooldown();
     sweeping = true;

@@ -1,6 +1,5 @@
 #include "tasks/GoldenEggsLayer.h"
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -13,6 +12,7 @@
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "field/GameStage.h"
 #include "services/SoundEngine.h"
 #include "tasks/GoldenEgg.h"
 
@@ -86,8 +86,8 @@ bool GoldenEggsLayer::touchBegan(engine::Touch* touch) {
   } else if (readyToClose) {
     readyToClose = false;
     const engine::Size win = engine::Director::instance()->getWinSize();
-    if (GameScene::hasSharedScene())
-      GameScene::shareScene()->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
+    if (GameStage* stage = GameStage::shared())
+      stage->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
     removeFromParentAndCleanup(true);
   }
   return true;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/GameScene.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
@@ -18,6 +17,7 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "field/GameStage.h"
 #include "record/GameData.h"
 #include "services/VTTextManager.h"
 #include "tasks/AwardData.h"
@@ -194,7 +194,7 @@ void TaskLayer::taskCompletedCallback(engine::RefCounted* sender) {
     const long r2 = lrand48();
     const engine::Vec2 at(kCoinX * win.width + static_cast<float>(50 - r1 % 100),
                           kCoinY * win.height + static_cast<float>(50 - r2 % 100));
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addFlyCoin(c, at);
+    if (GameStage* stage = GameStage::shared()) stage->addFlyCoin(c, at);
   }
   record->exp += award->awardExp;
   record->taskDone += 1;

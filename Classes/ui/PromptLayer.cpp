@@ -11,7 +11,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "services/SoundEngine.h"
+#include "ui/UiSound.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ void PromptLayer::addTitle(const char* frameName) {
 
 void PromptLayer::showLayer() {
   if (hiding) return;
-  SoundEngine::sharedEngine()->playEffectSound(EFFECT_BUTTON_OUT);
+  playUiSound(UiSound::PromptOut);
   setScale(0);
   runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kShowTime, 1.0f)));
 }

@@ -36,7 +36,7 @@ class PromptLayer : public engine::Layer {
   void setParameters(const char* text, PROMPTTYPE type, float delay);
   // A sprite of that frame inside the background at (w / 2, 0.9 h).
   void addTitle(const char* frameName);
-  // Plays EFFECT_BUTTON_OUT and scales the layer from 0 to 1 in 0.7 s (back-out).
+  // Plays UiSound::PromptOut (the app makes it EFFECT_BUTTON_OUT) and scales the layer from 0 to 1 in 0.7 s (back-out).
   void showLayer();
   // Scales to 0 in 0.5 s (back-in), then hideEndHandle.
   void hideLayer();
