@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
+#include "engine/platform/GlView.h"
 
 namespace engine {
 
@@ -247,7 +246,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<TouchPoint>& 
 }
 
 void TouchDispatcher::dispatchPixels(TouchPhase phase, const std::vector<TouchPoint>& pixels) {
-  GlView* view = Director::instance()->getGlView();
+  GlView* view = view_;
   std::vector<TouchPoint> design;
   design.reserve(pixels.size());
   for (const TouchPoint& p : pixels) {

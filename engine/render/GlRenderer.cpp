@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/GlView.h"
 #include "engine/render/GlRenderTargets.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -154,7 +153,7 @@ void GlRenderer::applyScissor(const Target& t) {
     return;
   }
   Rect px;
-  GlView* view = Director::instance()->getGlView();
+  GlView* view = Renderer::windowView();
   if (&t == &targets_stack_.front() && view) {
     px = view->designRectToPixels(t.scissorRect);
   } else {
@@ -176,7 +175,7 @@ GlRenderer::Target GlRenderer::windowTarget() const {
   window.height = viewportHeight_;
   window.designWidth = GlView::kDesignWidth;
   window.designHeight = GlView::kDesignHeight;
-  if (GlView* view = Director::instance()->getGlView()) {
+  if (GlView* view = Renderer::windowView()) {
     window.width = std::max(1, static_cast<int>(view->getFrameSize().width + 0.5f));
     window.height = std::max(1, static_cast<int>(view->getFrameSize().height + 0.5f));
     window.designWidth = view->getDesignResolutionSize().width;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {

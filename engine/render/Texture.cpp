@@ -1,9 +1,9 @@
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <new>
 
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
