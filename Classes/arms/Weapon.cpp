@@ -78,13 +78,10 @@ Weapon::Weapon(int kind) : weaponType(kind), world(&gNoWorld), weaponSprite(null
     engine::log("Weapon: missing cannon frame %s", frame.c_str());
     weaponSprite = engine::Sprite::create();
   }
-  weaponSprite->retain();
-  addChild(weaponSprite);
+  addChild(weaponSprite.get());
 }
 
-Weapon::~Weapon() {
-  if (weaponSprite) weaponSprite->release();
-}
+Weapon::~Weapon() = default;
 
 const engine::Size& Weapon::getContentSize() const { return weaponSprite->getContentSize(); }
 

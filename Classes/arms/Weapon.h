@@ -15,6 +15,7 @@
 //   cannon->fire(touch.x, touch.y);
 #include <cstdint>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -58,7 +59,7 @@ class Weapon : public engine::Node {
   int getLevel() const { return level; }
   int getWeaponType() const { return weaponType; }
   int64_t getLastFireMs() const { return lastFireMs; }
-  engine::Sprite* getWeaponSprite() const { return weaponSprite; }
+  engine::Sprite* getWeaponSprite() const { return weaponSprite.get(); }
   // The cannon picture's content size; the bottom bar uses it as the weapon's touch box.
   const engine::Size& getContentSize() const override;
 
@@ -83,7 +84,7 @@ class Weapon : public engine::Node {
 
   int weaponType;
   WeaponField* world;  // never null: a world that drops everything stands in for none
-  engine::Sprite* weaponSprite;
+  engine::RefPtr<engine::Sprite> weaponSprite;
   int level;
   int64_t lastFireMs;
 };

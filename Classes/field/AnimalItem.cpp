@@ -143,7 +143,6 @@ AnimalItem::AnimalItem(int kind_, float startDelay) : kind(kind_) {
   char name[64];
   std::snprintf(name, sizeof name, "bird_%d_0_0.png", kind);
   birdSprite = spriteFromFrame(name);
-  birdSprite->retain();
   shadowSprite = spriteFromFrame(name);
 
   const engine::Size& size = birdSprite->getContentSize();
@@ -153,7 +152,7 @@ AnimalItem::AnimalItem(int kind_, float startDelay) : kind(kind_) {
   shadowSprite->setColor(engine::Color3B(0, 0, 0));
   shadowSprite->setOpacity(kShadowOpacity);
   birdSprite->addChild(shadowSprite, -1);
-  addChild(birdSprite);
+  addChild(birdSprite.get());
 
   birdSprite->runAction(
       engine::Sequence::create({engine::DelayTime::create(startDelay),
@@ -162,7 +161,6 @@ AnimalItem::AnimalItem(int kind_, float startDelay) : kind(kind_) {
 
 AnimalItem::~AnimalItem() {
   if (logicScheduled) disableLogicSchedule();
-  if (birdSprite) birdSprite->release();
 }
 
 void AnimalItem::initMoveArgs(MOVE_WAY way, float x, float y, float speed_) {

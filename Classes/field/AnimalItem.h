@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -158,7 +159,7 @@ class AnimalItem : public engine::Node {
   bool burning = false;
   bool frozen = false;
   int hasEntered = 0;
-  engine::Sprite* birdSprite = nullptr;
+  engine::RefPtr<engine::Sprite> birdSprite;
   engine::Sprite* shadowSprite = nullptr;
   MOVE_WAY moveWay = MOVE_WAY_LINE;
   int turnBias = 0;

@@ -26,8 +26,7 @@ Bullet::Bullet(int kind, int level_, float x, float y, float rotation_, float de
     engine::log("Bullet: missing sprite frame %s, the bullet is drawn empty", name);
     bulletSprite = engine::Sprite::create();
   }
-  bulletSprite->retain();
-  addChild(bulletSprite);
+  addChild(bulletSprite.get());
   bulletSprite->setRotation(rotation);
   speed = kReferenceSpeed * (bulletSprite->getContentSize().width / kReferenceWidth);
 
@@ -41,9 +40,7 @@ Bullet::Bullet(int kind, int level_, float x, float y, float rotation_, float de
   setPosition(x, y);
 }
 
-Bullet::~Bullet() {
-  if (bulletSprite) bulletSprite->release();
-}
+Bullet::~Bullet() = default;
 
 void Bullet::activeCallback() {
   bulletSprite->setOpacity(255);

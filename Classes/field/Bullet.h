@@ -13,6 +13,7 @@
 //   field->addChild(b, 4);
 //
 // `rotation` is the scene graph's clockwise degrees from straight up.
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -45,7 +46,7 @@ class Bullet : public engine::Node {
   int weaponType;
   int level;
   bool active = false;
-  engine::Sprite* bulletSprite = nullptr;
+  engine::RefPtr<engine::Sprite> bulletSprite;
   float rotation;
   float speed = 0;
   float posX, posY;

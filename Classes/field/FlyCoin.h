@@ -8,6 +8,7 @@
 //
 //   FlyCoin* coin = FlyCoin::create(catchPoint, 32, false);
 //   field->addChild(coin, 4);
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -42,5 +43,5 @@ class FlyCoin : public engine::Node {
   bool arrived;
   int value;
   bool noCredit;
-  engine::Sprite* coinSprite;
+  engine::RefPtr<engine::Sprite> coinSprite;
 };

@@ -5,6 +5,7 @@
 // It keeps one extra reference to its egg sprite, dropped by the destructor.
 //
 //   field->addChild(FlyEgg::create(catchPoint, field), 4);
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -31,7 +32,7 @@ class FlyEgg : public engine::Node {
   static float flightSeconds(const engine::Vec2& start);
 
  protected:
-  engine::Sprite* eggSprite;
+  engine::RefPtr<engine::Sprite> eggSprite;
   bool arrived;
   FieldWorld* world;  // not retained: the world holds the egg
 };

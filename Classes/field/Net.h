@@ -11,6 +11,7 @@
 //   net->autorelease();
 //   net->setPosition(x, y);
 //   field->addChild(net, 3);
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -47,6 +48,6 @@ class Net : public engine::Node {
   int weaponType;
   int level;
   bool canRemove = false;
-  engine::Sprite* netSprite = nullptr;
+  engine::RefPtr<engine::Sprite> netSprite;
   bool catches;
 };

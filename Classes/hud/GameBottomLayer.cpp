@@ -92,8 +92,8 @@ bool ownsWeapon(int kind) { return kind >= 0 && kind < kWeaponKinds && GameData:
 
 void playButtonSound(SoundEffect effect) { SoundEngine::sharedEngine()->playEffectSound(effect); }
 
-// The weapon of `kind` (0 to 4), built with `new`: the caller owns the one reference.
-Weapon* buildWeapon(int kind) {
+// The weapon of `kind` (0 to 4), autoreleased; null for another kind.
+Weapon* newWeapon(int kind) {
   switch (kind) {
     case 0:
       return new SingleShotWeapon(0, 1);
@@ -110,17 +110,16 @@ Weapon* buildWeapon(int kind) {
   }
 }
 
+Weapon* buildWeapon(int kind) {
+  Weapon* weapon = newWeapon(kind);
+  if (weapon) weapon->autorelease();
+  return weapon;
+}
+
 }  // namespace
 
-GameBottomLayer::~GameBottomLayer() {
-  if (weapon) weapon->release();
-  if (weaponMenu) weaponMenu->release();
-  if (powerBar) powerBar->release();
-  for (engine::LabelAtlas*& digit : goldDigits) {
-    if (digit) digit->release();
-    digit = nullptr;
-  }
-}
+GameBottomLayer::GameBottomLayer() = default;
+GameBottomLayer::~GameBottomLayer() = default;
 
 void GameBottomLayer::addBullet(int kind, int level, float x, float y, float rotation, float delay) {
   if (fieldWorld) fieldWorld->addBullet(kind, level, x, y, rotation, delay);
@@ -172,9 +171,8 @@ bool GameBottomLayer::init() {
   // The weapon fan: five choice buttons waiting folded into the cannon.
   weaponMenu = engine::Menu::create();
   if (!weaponMenu) return false;
-  weaponMenu->retain();
   weaponMenu->setPosition(engine::Vec2(0, 0));
-  addChild(weaponMenu, kFanZ);
+  addChild(weaponMenu.get(), kFanZ);
   for (int kind = 0; kind < kWeaponKindCount; ++kind) {
     engine::MenuItemSprite* item =
         engine::MenuItemSprite::create(frameSprite(kWeaponButtonNormal), frameSprite(kWeaponButtonPressed), this,
@@ -211,7 +209,6 @@ bool GameBottomLayer::init() {
     addChild(background);
     engine::LabelAtlas* digit = engine::LabelAtlas::create("0", kGoldDigitsPicture, glyphW, glyphH, '0');
     if (!digit) return false;
-    digit->retain();
     goldDigits[i] = digit;
     digit->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     digit->setPosition(at);
@@ -226,13 +223,12 @@ bool GameBottomLayer::init() {
   addChild(powerBackground);
   powerBar = engine::ProgressTimer::create(frameSprite(kPowerBarFill));
   if (!powerBar) return false;
-  powerBar->retain();
   powerBar->setType(engine::ProgressTimer::Type::Bar);
   powerBar->setMidpoint(engine::Vec2(0.f, 0.5f));
   powerBar->setBarChangeRate(engine::Vec2(1.f, 0.f));
   powerBar->setPosition(powerAt);
   powerBar->setPercentage(kInitialPowerPercent);
-  addChild(powerBar);
+  addChild(powerBar.get());
   return true;
 }
 
@@ -264,9 +260,8 @@ void GameBottomLayer::replaceWeapon(int kind, int level) {
   if (!built) return;
   if (weapon) {
     weapon->removeFromParentAndCleanup(true);
-    weapon->release();
   }
-  weapon = built;  // the reference of `new`
+  weapon = built;
   weapon->setWorld(this);
   previousWeaponKind = weaponKind;
   weaponKind = kind;
@@ -276,7 +271,7 @@ void GameBottomLayer::replaceWeapon(int kind, int level) {
   weapon->setLevel(level);
   weapon->setPosition(at);
   weapon->setScale(kWeaponStartScale);
-  addChild(weapon, kFanZ);
+  addChild(weapon.get(), kFanZ);
   weapon->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kWeaponPopTime, 1.f)));
 
   const engine::Size& size = weapon->getContentSize();
@@ -296,7 +291,7 @@ void GameBottomLayer::setOnceSuperWeapon() {
   if (weaponPanelOpen) hindWeaponBtn();
 
   if (superShotLoaded) {
-    auto* super = dynamic_cast<SuperWeapon*>(weapon);
+    auto* super = dynamic_cast<SuperWeapon*>(weapon.get());
     // Still loaded and not yet released: nothing more to put in place.
     if (super && super->isChangeable()) return;
     // Released and waiting to give the cannon back: a fresh one-shot takes its place (which also
@@ -314,7 +309,7 @@ void GameBottomLayer::setOnceSuperWeapon() {
     }
   }
   superShotLoaded = true;
-  if (auto* super = dynamic_cast<SuperWeapon*>(weapon)) super->setChangeable(true);
+  if (auto* super = dynamic_cast<SuperWeapon*>(weapon.get())) super->setChangeable(true);
 }
 
 void GameBottomLayer::setWeaponBackAfterPowerRelease() {

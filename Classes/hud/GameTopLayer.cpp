@@ -105,18 +105,8 @@ const char* textOf(const char* key) {
 
 }  // namespace
 
-GameTopLayer::~GameTopLayer() {
-  if (expBar) expBar->release();
-  for (SkillButton* button : skillButtons) button->release();
-  skillButtons.clear();
-  if (levelLabel) levelLabel->release();
-  if (topMenu) topMenu->release();
-  if (titleLabel) titleLabel->release();
-  if (timerLabel) timerLabel->release();
-  if (levelNameBg) levelNameBg->release();
-  if (levelBg) levelBg->release();
-  if (titleCircle) titleCircle->release();
-}
+GameTopLayer::GameTopLayer() = default;
+GameTopLayer::~GameTopLayer() = default;
 
 float GameTopLayer::expNeeded(int level) {
   return 200.f * static_cast<float>(level) * static_cast<float>(level) + 500.f;
@@ -139,13 +129,12 @@ bool GameTopLayer::init() {
                                      ENGINE_SEL_SENDER(GameTopLayer::propCallback));
   topMenu = engine::Menu::create();
   if (!camera || !props || !topMenu) return false;
-  topMenu->retain();
   topMenu->setPosition(engine::Vec2(0, 0));
   camera->setPosition(engine::Vec2(kCameraX * W, kButtonRowY * H));
   props->setPosition(propAt);
   topMenu->addChild(camera, 0, kCameraTag);
   topMenu->addChild(props, 0, kPropTag);
-  addChild(topMenu, kMenuZ);
+  addChild(topMenu.get(), kMenuZ);
 
   // The skill panel, closed: its background folded to no height, the buttons at scale 0.
   engine::Sprite* panel = frameSprite("prop_bg.png");
@@ -159,8 +148,7 @@ bool GameTopLayer::init() {
     button->autorelease();
     button->setStartCallback(this, ENGINE_SEL_SENDER(GameTopLayer::propStartCallback));
     button->setEndCallback(this, ENGINE_SEL_SENDER(GameTopLayer::propEndCallback));
-    button->retain();
-    skillButtons.push_back(button);
+    skillButtons.pushBack(button);
     button->setScale(0.f);
     button->setPosition(engine::Vec2(propAt.x, propAt.y - static_cast<float>(kind + 1) * step));
     addChild(button, kSkillButtonZ);
@@ -168,48 +156,42 @@ bool GameTopLayer::init() {
 
   // The level badge and its title, experience bar and number.
   titleCircle = frameSprite("level_bar_bg.png");
-  titleCircle->retain();
   titleCircle->setPosition(engine::Vec2(kCircleX * W, kCircleY * H));
-  addChild(titleCircle);
+  addChild(titleCircle.get());
   const engine::Size badge = titleCircle->getContentSize();
   const float w = badge.width, h = badge.height;
 
   levelNameBg = frameSprite("level_name_bg.png");
-  levelNameBg->retain();
   levelNameBg->setAnchorPoint(engine::Vec2(0.f, 0.5f));
   levelNameBg->setPosition(engine::Vec2(0.5f * w, 0.7f * h));
-  titleCircle->addChild(levelNameBg, -1);
+  titleCircle->addChild(levelNameBg.get(), -1);
 
   levelBg = frameSprite("level_bg.png");
-  levelBg->retain();
   levelBg->setAnchorPoint(engine::Vec2(0.f, 0.5f));
   levelBg->setPosition(engine::Vec2(0.5f * w, 0.3f * h));
-  titleCircle->addChild(levelBg, -1);
+  titleCircle->addChild(levelBg.get(), -1);
 
   expBar = engine::ProgressTimer::create(frameSprite("level_bar.png"));
   if (!expBar) return false;
-  expBar->retain();
   expBar->setType(engine::ProgressTimer::Type::Bar);
   expBar->setMidpoint(engine::Vec2(0.f, 0.5f));
   expBar->setBarChangeRate(engine::Vec2(1.f, 0.f));
   expBar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
   expBar->setPosition(engine::Vec2(0.96f * w, 0.3f * h));
-  titleCircle->addChild(expBar);
+  titleCircle->addChild(expBar.get());
 
   levelLabel = digitLabel(twoDigits(GameData::shareData()->level).c_str(), kLevelDigits);
   if (!levelLabel) return false;
-  levelLabel->retain();
   levelLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   levelLabel->setPosition(engine::Vec2(0.5f * w, 0.5f * h));
   levelLabel->setScale(w / kBadgeScaleBase);
-  titleCircle->addChild(levelLabel);
+  titleCircle->addChild(levelLabel.get());
 
   titleLabel = engine::LabelBMFont::create("", kCountFont);
   if (!titleLabel) return false;
-  titleLabel->retain();
   titleLabel->setPosition(engine::Vec2(1.5f * w, 0.7f * h));
   titleLabel->setScale(kTitleScale * w / kBadgeScaleBase);
-  titleCircle->addChild(titleLabel);
+  titleCircle->addChild(titleLabel.get());
 
   // The clock of the timer gold.
   engine::Sprite* clock = frameSprite("clock.png");
@@ -217,11 +199,10 @@ bool GameTopLayer::init() {
   addChild(clock, kClockZ, kClockTag);
   timerLabel = digitLabel(twoDigits(kTimerStart).c_str(), kTimerDigits);
   if (!timerLabel) return false;
-  timerLabel->retain();
   timerLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   const engine::Size clockSize = clock->getContentSize();
   timerLabel->setPosition(engine::Vec2(0.48f * clockSize.width, 0.48f * clockSize.height));
-  clock->addChild(timerLabel);
+  clock->addChild(timerLabel.get());
 
   // The bar starts above the screen and slides down into view, showing its title.
   setPosition(engine::Vec2(0, kSlideOffset * H));
