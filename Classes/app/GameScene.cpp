@@ -33,12 +33,10 @@ void removeSheetAndTexture(const std::string& base) {
   engine::SpriteFrameCache::instance()->removeSheet(base + ".plist");
 }
 
-// Takes one extra reference to a freshly created layer and adds it as the next child.
+// Adds a freshly created layer as the next child; the caller keeps it in a RefPtr.
 template <typename T>
-T* keepAndAdd(GameScene* scene, T* layer) {
-  if (!layer) return nullptr;
-  layer->retain();
-  scene->addChild(layer);
+T* addLayer(GameScene* scene, T* layer) {
+  if (layer) scene->addChild(layer);
   return layer;
 }
 
@@ -78,12 +76,12 @@ GameScene::GameScene() : barShown(true) {}
 bool GameScene::init() {
   if (!engine::Scene::init()) return false;
   PlatformHandler::setAdBannerVisible(true);
-  mainLayer = keepAndAdd(this, GameMainLayer::create());
+  mainLayer = addLayer(this, GameMainLayer::create());
   if (mainLayer) mainLayer->setOwner(this);
-  bottomLayer = keepAndAdd(this, GameBottomLayer::create());
-  if (bottomLayer) bottomLayer->setFieldWorld(mainLayer);
-  taskLayer = keepAndAdd(this, TaskLayer::create());
-  topLayer = keepAndAdd(this, GameTopLayer::create());
+  bottomLayer = addLayer(this, GameBottomLayer::create());
+  if (bottomLayer) bottomLayer->setFieldWorld(mainLayer.get());
+  taskLayer = addLayer(this, TaskLayer::create());
+  topLayer = addLayer(this, GameTopLayer::create());
   if (PlatformHandler::isShowWallAd()) {
     if (FreeGoldLayer* freeGold = FreeGoldLayer::create()) addChild(freeGold);
   }
@@ -91,16 +89,12 @@ bool GameScene::init() {
 }
 
 void GameScene::releaseLayers() {
-  auto drop = [](auto*& layer) {
-    if (layer) layer->release();
-    layer = nullptr;
-  };
   if (mainLayer) mainLayer->setOwner(nullptr);
   if (bottomLayer) bottomLayer->setFieldWorld(nullptr);
-  drop(mainLayer);
-  drop(bottomLayer);
-  drop(topLayer);
-  drop(taskLayer);
+  mainLayer = nullptr;
+  bottomLayer = nullptr;
+  topLayer = nullptr;
+  taskLayer = nullptr;
 }
 
 GameScene::~GameScene() {
@@ -108,7 +102,9 @@ GameScene::~GameScene() {
     s_sharedScene = nullptr;
     setShared(nullptr);
   }
-  releaseLayers();
+  // A layer someone else still holds must not call back into this scene.
+  if (mainLayer) mainLayer->setOwner(nullptr);
+  if (bottomLayer) bottomLayer->setFieldWorld(nullptr);
 
   for (const char* sheet : kBirdSheets) removeSheetAndTexture(sheet);
   GameData* record = GameData::shareData();

@@ -12,10 +12,11 @@
 // Ownership: while the singleton pointer is set it holds one extra reference to the scene;
 // releaseScene() drops it (GameLogic does when it switches to the menu), and the framework
 // destroys the scene once the director has let go of it too. The scene keeps one extra
-// reference to each of its four layers and drops them in its destructor.
+// reference to each of its four layers (RefPtr members).
 //
 // Children, in this order at z 0: mainLayer, bottomLayer, taskLayer, topLayer, and a
 // FreeGoldLayer when the host allows wall adverts (not kept in a field).
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Scene.h"
 #include "field/FieldWorld.h"
@@ -71,10 +72,10 @@ class GameScene : public engine::Scene, public FieldOwner, public GameStage {
   void backToMenu() override;
   bool isBarShown() const { return barShown; }
 
-  GameMainLayer* getMainLayer() const { return mainLayer; }
-  GameBottomLayer* getBottomLayer() const { return bottomLayer; }
-  GameTopLayer* getTopLayer() const { return topLayer; }
-  TaskLayer* getTaskLayer() const { return taskLayer; }
+  GameMainLayer* getMainLayer() const { return mainLayer.get(); }
+  GameBottomLayer* getBottomLayer() const { return bottomLayer.get(); }
+  GameTopLayer* getTopLayer() const { return topLayer.get(); }
+  TaskLayer* getTaskLayer() const { return taskLayer.get(); }
 
   // Row count of the map background table (the field's); every entry is "game_bg.png".
   static constexpr int kMapCount = 3;
@@ -85,9 +86,9 @@ class GameScene : public engine::Scene, public FieldOwner, public GameStage {
   // Drops the four layers (fields cleared), so forwarding becomes a no-op.
   void releaseLayers();
 
-  GameMainLayer* mainLayer = nullptr;
-  GameBottomLayer* bottomLayer = nullptr;
-  GameTopLayer* topLayer = nullptr;
-  TaskLayer* taskLayer = nullptr;
+  engine::RefPtr<GameMainLayer> mainLayer;
+  engine::RefPtr<GameBottomLayer> bottomLayer;
+  engine::RefPtr<GameTopLayer> topLayer;
+  engine::RefPtr<TaskLayer> taskLayer;
   bool barShown = true;
 };

@@ -6,8 +6,7 @@
 // the current weapon: it builds it with `new`, hands it itself as the weapon's world, places it
 // and forwards touches on the field to fire(). A weapon without a world pays for its shots but
 // puts nothing anywhere.
-// The weapon keeps one extra reference to its cannon sprite (also its child), dropped by the
-// destructor.
+// The weapon keeps one extra reference to its cannon sprite (also its child, a RefPtr).
 //
 //   Weapon* cannon = new SingleShotWeapon(0, 1);
 //   cannon->setWorld(bottomBar);

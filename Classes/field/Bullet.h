@@ -5,8 +5,7 @@
 // removes it when it is used or has left the window.
 //
 // Ownership: created with `new` by the field layer and handed to reference counting; the field
-// keeps it in its bullet list. The bullet keeps one extra reference to `bulletSprite`, dropped by
-// the destructor.
+// keeps it in its bullet list. The bullet keeps one extra reference to `bulletSprite` (a RefPtr).
 //
 //   Bullet* b = new Bullet(0, 2, 400, 60, 15, 0);   // kind, level, x, y, rotation, delay
 //   b->autorelease();

@@ -2,7 +2,7 @@
 // A golden egg that a caught bird drops: it swells, bounces twice and flies to the egg counter,
 // where its world counts one more egg (the game's field hands that to the task layer); then it
 // removes itself from its parent. An egg without a world counts nowhere.
-// It keeps one extra reference to its egg sprite, dropped by the destructor.
+// It keeps one extra reference to its egg sprite (a RefPtr).
 //
 //   field->addChild(FlyEgg::create(catchPoint, field), 4);
 #include "engine/base/RefPtr.h"

@@ -12,8 +12,8 @@
 //
 // Ownership: the four lists hold one reference to each object; objects are also children of the
 // layer. Field objects never remove themselves: they raise flags (isCanRemove, used, finished)
-// that the loop polls. The layer keeps one extra reference to `bottomBar`. The destructor empties
-// the lists and drops that reference.
+// that the loop polls. The layer keeps one extra reference to `bottomBar`.
+// Lists and reference are RefVector and RefPtr members.
 //
 //   GameMainLayer* field = GameMainLayer::create();
 //   scene->addChild(field);         // gameLoop is scheduled on enter, unscheduled on exit

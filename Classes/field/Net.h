@@ -4,8 +4,7 @@
 // reports `isCanRemove`; the field removes it.
 //
 // Ownership: created with `new` by the field layer and handed to reference counting; the field
-// keeps it in its net list and places it. The net keeps one extra reference to `netSprite`,
-// dropped by the destructor.
+// keeps it in its net list and places it. The net keeps one extra reference to `netSprite` (a RefPtr).
 //
 //   Net* net = new Net(0, 3, true, 0.2f);   // kind, level, catches, delay
 //   net->autorelease();

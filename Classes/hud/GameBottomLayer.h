@@ -19,7 +19,7 @@
 //
 // Ownership: owned by the game scene (one extra reference in GameScene::bottomLayer). The layer
 // keeps one extra reference to the weapon, the weapon menu, the power bar and the seven digit
-// labels (all also its children) and drops them in its destructor.
+// labels (all also its children) in RefPtr members.
 #include <string>
 #include <vector>
 

@@ -6,7 +6,7 @@
 // 60 s after it was shown and the host's banner appears in its place.
 //
 // Owned by the game scene (one extra reference in GameScene::topLayer). A data-change listener
-// while it is on the running scene. All node fields are retained and released by the destructor.
+// while it is on the running scene. All node fields are held in RefPtr members.
 #include <string>
 #include <vector>
 

@@ -40,9 +40,6 @@ GoldenEggsLayer* GoldenEggsLayer::showEggLayer() {
 GoldenEggsLayer::~GoldenEggsLayer() {
   engine::TextureCache::instance()->removeTexture(kSheetTexture);
   engine::SpriteFrameCache::instance()->removeSheet(kSheet);
-  for (GoldenEgg* egg : eggList) egg->release();
-  eggList.clear();
-  if (eggStrip) eggStrip->release();
 }
 
 bool GoldenEggsLayer::init() {
@@ -52,9 +49,8 @@ bool GoldenEggsLayer::init() {
   const float stripH = win.width * 190.f / 768.f;
   eggStrip = engine::ColorLayer::create(engine::Color4B(20, 20, 20, 160), stripW, stripH);
   if (!eggStrip) return false;
-  eggStrip->retain();
   eggStrip->setPosition(engine::Vec2(0.5f * win.width - 0.5f * stripW, 0.35f * win.height - 0.5f * stripH));
-  addChild(eggStrip);
+  addChild(eggStrip.get());
 
   const float s = stripW / 5.f;
   for (int i = 0; i < kEggCount; ++i) {
@@ -62,8 +58,7 @@ bool GoldenEggsLayer::init() {
     if (!egg) return false;
     egg->setPosition(engine::Vec2(s * static_cast<float>(i + 1), 0.13f * stripH));
     eggStrip->addChild(egg);
-    egg->retain();
-    eggList.push_back(egg);
+    eggList.pushBack(egg);
   }
   setTouchMode(engine::TouchMode::OneByOne);
   setTouchPriority(kTouchPriority);

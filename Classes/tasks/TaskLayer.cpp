@@ -62,12 +62,8 @@ std::string decimal(int n, const char* format) {
 }
 }  // namespace
 
-TaskLayer::~TaskLayer() {
-  if (eggCountLabel) eggCountLabel->release();
-  if (eggButton) eggButton->release();
-  if (smallHeadLevelLabel) smallHeadLevelLabel->release();
-  if (smallHead) smallHead->release();
-}
+TaskLayer::TaskLayer() = default;
+TaskLayer::~TaskLayer() = default;
 
 bool TaskLayer::init() {
   if (!engine::Layer::init()) return false;
@@ -115,24 +111,21 @@ bool TaskLayer::init() {
   eggButton = engine::MenuItemSprite::create(frameSprite("btn_egg_nor.png"), frameSprite("btn_egg_dow.png"), disabled,
                                              this, ENGINE_SEL_SENDER(TaskLayer::onEgg));
   if (!eggButton) return false;
-  eggButton->retain();
   eggButton->setPosition(engine::Vec2(kButtonX * W, kEggButtonY * H));
-  menu->addChild(eggButton);
+  menu->addChild(eggButton.get());
 
   eggCountLabel = engine::LabelBMFont::create(decimal(record->eggCount, "%d"), kEggFont);
   if (!eggCountLabel) return false;
-  eggCountLabel->retain();
   eggCountLabel->setScale(d / 62.f);
   eggCountLabel->setAnchorPoint(engine::Vec2(1.f, 0.f));
   eggCountLabel->setPosition(engine::Vec2(d, 0));
-  eggButton->addChild(eggCountLabel);
+  eggButton->addChild(eggCountLabel.get());
   eggButton->setEnabled(record->eggCount > 0);
   eggCountLabel->setVisible(record->eggCount >= 1);
 
   smallHead = frameSprite("level_bar_bg.png");
-  smallHead->retain();
   smallHead->setPosition(engine::Vec2(kButtonX * W, kSmallHeadY * H));
-  addChild(smallHead);
+  addChild(smallHead.get());
   int glyphW = 0, glyphH = 0;
   if (engine::Texture* digits = engine::TextureCache::instance()->addImage(kLevelDigits)) {
     glyphW = digits->getPixelsWide() / 10;
@@ -142,11 +135,10 @@ bool TaskLayer::init() {
   }
   smallHeadLevelLabel = engine::LabelAtlas::create(decimal(record->level, "%02d"), kLevelDigits, glyphW, glyphH, '0');
   if (!smallHeadLevelLabel) return false;
-  smallHeadLevelLabel->retain();
   smallHeadLevelLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   const engine::Size head = smallHead->getContentSize();
   smallHeadLevelLabel->setPosition(engine::Vec2(0.5f * head.width, 0.5f * head.height));
-  smallHead->addChild(smallHeadLevelLabel);
+  smallHead->addChild(smallHeadLevelLabel.get());
   smallHead->setScale(kSmallHeadScale);
   smallHead->setVisible(false);
   return true;
