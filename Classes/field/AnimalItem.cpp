@@ -18,6 +18,7 @@
 #include "record/VTCodec.h"
 #include "services/ParticleEffects.h"
 #include "services/VTAnimationManager.h"
+#include "services/VTMath.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ const char* const kEffectTexture = "fire.png";
 constexpr float kWanderTurn = 3.0f;
 constexpr int kWanderBiasLimit = 9;
 
-float toRadians(float degrees) { return degrees * AnimalItem::kPi / 180.0f; }
+float toRadians(float degrees) { return degrees * kVTPi / 180.0f; }
 
 engine::Sprite* spriteFromFrame(const char* name) {
   engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(name);
@@ -96,7 +97,7 @@ engine::Sprite* spriteFromFrame(const char* name) {
 float headingOfStep(float dx, float dy) {
   if (dy == 0) return dx > 0 ? 0.0f : 180.0f;
   if (dx == 0) return dy > 0 ? 90.0f : 270.0f;
-  float a = std::atan(dy / dx) * 180.0f / AnimalItem::kPi;
+  float a = std::atan(dy / dx) * 180.0f / kVTPi;
   if (dx < 0) return a + 180.0f;
   if (dy < 0) return a + 360.0f;
   return a;

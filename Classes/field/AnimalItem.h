@@ -77,8 +77,6 @@ class AnimalItem : public engine::Node {
   // Child tags of the effect particles on the bird node.
   static constexpr int kFireTag = 65297;
   static constexpr int kIceTag = 65298;
-  // Every degree-to-radian conversion of the hunting field uses this constant.
-  static constexpr float kPi = 3.1415925f;
   // Seconds of game-loop time per step.
   static constexpr float kStepSeconds = 0.05f;
 

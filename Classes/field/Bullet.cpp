@@ -12,6 +12,7 @@
 #include "engine/sprites/TextureCache.h"
 #include "field/AnimalItem.h"
 #include "services/ParticleEffects.h"
+#include "services/VTMath.h"
 
 namespace {
 const char* const kTrailTexture = "stars.png";
@@ -56,7 +57,7 @@ void Bullet::activeCallback() {
 
 void Bullet::move() {
   if (!active) return;
-  float d = (90.0f - rotation) * AnimalItem::kPi / 180.0f;
+  float d = (90.0f - rotation) * kVTPi / 180.0f;
   posX += speed * std::cos(d);
   posY += speed * std::sin(d);
   setPosition(posX, posY);

@@ -34,6 +34,7 @@
 #include "record/GameData.h"
 #include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
+#include "services/VTMath.h"
 #include "ui/VTExitableLayer.h"
 
 namespace {
@@ -42,9 +43,6 @@ namespace {
 constexpr int kSlideActionTag = 0x5D01;
 // Tag of the weapon's wait before the previous weapon comes back.
 constexpr int kWeaponBackActionTag = 0x5D03;
-
-// Degree/radian factor of the game.
-constexpr float kPi = 3.1415925f;
 
 // z-orders inside the bar: the dimming layer of the open fan covers everything but the fan and
 // the cannon.
@@ -364,7 +362,7 @@ void GameBottomLayer::showWeaponBtn() {
     engine::Node* button = weaponMenu->getChildByTag(i);
     if (!button) continue;
     const float d = kFanBaseTime + kFanStepTime * static_cast<float>(i);
-    const float a = (kFanBaseAngle + kFanStepAngle * static_cast<float>(i)) * kPi / 180.f;
+    const float a = (kFanBaseAngle + kFanStepAngle * static_cast<float>(i)) * kVTPi / 180.f;
     const engine::Vec2 to(centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius);
     button->stopAllActions();
     button->setVisible(true);
