@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/GlView.h"
+#include "engine/render/GlFramebuffer.h"
 #include "engine/render/GlRenderTargets.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
@@ -374,20 +375,11 @@ bool GlRenderer::pushTarget(int width, int height) {
   t.height = height;
   t.designWidth = static_cast<float>(width);
   t.designHeight = static_cast<float>(height);
-  GLuint fbo = 0, tex = 0;
-  glGenFramebuffers(1, &fbo);
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  unsigned fbo = 0, tex = 0;
+  const bool complete = gl::createColourFramebuffer(width, height, &fbo, &tex);
   boundTexture_ = kUnknownName;
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!complete) {
     engine::log("GlRenderer: a %d x %d render target is not complete", width, height);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &tex);
     applyTarget(targets_stack_.back());
     return false;
   }
