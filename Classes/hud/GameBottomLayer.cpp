@@ -130,13 +130,22 @@ void GameBottomLayer::addLight(const engine::Vec2& start, float rotation) {
 bool GameBottomLayer::init() {
   if (!engine::Layer::init()) return false;
   const engine::Size win = engine::Director::instance()->getWinSize();
-  const float w = win.width, h = win.height;
 
   setTouchMode(engine::TouchMode::AllAtOnce);
   setTouchPriority(0);
   setTouchEnabled(true);
   setBackKeyEnabled(true);
 
+  if (!buildButtons(win) || !buildWeaponFan(win)) return false;
+  // The game always starts with the first cannon at level 0.
+  setWeapon(weaponKind, 0);
+  if (!buildGoldCounter(win)) return false;
+  resetGoldNums();
+  return buildPowerBar(win);
+}
+
+bool GameBottomLayer::buildButtons(const engine::Size& win) {
+  const float w = win.width, h = win.height;
   // Gold, pause and the two level buttons.
   struct ButtonSpec {
     const char* normal;
@@ -165,7 +174,11 @@ bool GameBottomLayer::init() {
     item->setPosition(engine::Vec2(b.x * w, b.y * h));
     menu->addChild(item);
   }
+  return true;
+}
 
+bool GameBottomLayer::buildWeaponFan(const engine::Size& win) {
+  const float w = win.width, h = win.height;
   // The weapon fan: five choice buttons waiting folded into the cannon.
   weaponMenu = engine::Menu::create();
   if (!weaponMenu) return false;
@@ -185,10 +198,11 @@ bool GameBottomLayer::init() {
     icon->setPosition(engine::Vec2(size.width / 2, size.height / 2));
     item->addChild(icon, 0, kWeaponIconTag);
   }
+  return true;
+}
 
-  // The game always starts with the first cannon at level 0.
-  setWeapon(weaponKind, 0);
-
+bool GameBottomLayer::buildGoldCounter(const engine::Size& win) {
+  const float w = win.width, h = win.height;
   // Gold counter: seven cells on their backgrounds, units rightmost, just left of the reduce
   // button.
   int glyphW = 0, glyphH = 0;
@@ -212,8 +226,11 @@ bool GameBottomLayer::init() {
     digit->setPosition(at);
     addChild(digit);
   }
-  resetGoldNums();
+  return true;
+}
 
+bool GameBottomLayer::buildPowerBar(const engine::Size& win) {
+  const float w = win.width, h = win.height;
   // Power bar: fills left to right towards the free super shot.
   const engine::Vec2 powerAt(kPowerBarX * w, kPowerBarY * h);
   engine::Sprite* powerBackground = frameSprite(kPowerBarBackground);

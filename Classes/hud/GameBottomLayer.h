@@ -161,6 +161,12 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   void replaceWeapon(int kind, int level);
   // Closes an open store, pause panel or screenshot view.
   void quitPanel(engine::Node* panel);
+  // The steps of init, in this order: the gold, pause and level buttons; the folded weapon fan;
+  // (the first cannon;) the seven-cell gold counter; the power bar.
+  bool buildButtons(const engine::Size& win);
+  bool buildWeaponFan(const engine::Size& win);
+  bool buildGoldCounter(const engine::Size& win);
+  bool buildPowerBar(const engine::Size& win);
 
   // Fields.
   FieldWorld* fieldWorld = nullptr;

@@ -117,9 +117,21 @@ std::string GameTopLayer::formatWithInt(const char* format, int value) { return 
 bool GameTopLayer::init() {
   if (!engine::Layer::init()) return false;
   const engine::Size win = engine::Director::instance()->getWinSize();
-  const float W = win.width, H = win.height;
-  const engine::Vec2 propAt(kPropX * W, kButtonRowY * H);
+  const float H = win.height;
+  if (!buildButtons(win)) return false;
+  buildSkillPanel(engine::Vec2(kPropX * win.width, kButtonRowY * H));
+  if (!buildLevelBadge(win) || !buildClock(win)) return false;
 
+  // The bar starts above the screen and slides down into view, showing its title.
+  setPosition(engine::Vec2(0, kSlideOffset * H));
+  moveIn();
+
+  schedule(ENGINE_SEL_TIMER(GameTopLayer::actTimer), kTimerInterval);
+  return true;
+}
+
+bool GameTopLayer::buildButtons(const engine::Size& win) {
+  const float W = win.width, H = win.height;
   // Camera and props buttons.
   engine::MenuItemSprite* camera =
       engine::MenuItemSprite::create(frameSprite("btn_camera_nor.png"), frameSprite("btn_camera_dow.png"), this,
@@ -131,11 +143,14 @@ bool GameTopLayer::init() {
   if (!camera || !props || !topMenu) return false;
   topMenu->setPosition(engine::Vec2(0, 0));
   camera->setPosition(engine::Vec2(kCameraX * W, kButtonRowY * H));
-  props->setPosition(propAt);
+  props->setPosition(engine::Vec2(kPropX * W, kButtonRowY * H));
   topMenu->addChild(camera, 0, kCameraTag);
   topMenu->addChild(props, 0, kPropTag);
   addChild(topMenu.get(), kMenuZ);
+  return true;
+}
 
+void GameTopLayer::buildSkillPanel(const engine::Vec2& propAt) {
   // The skill panel, closed: its background folded to no height, the buttons at scale 0.
   engine::Sprite* panel = frameSprite("prop_bg.png");
   panel->setAnchorPoint(engine::Vec2(0.5f, kPanelAnchorY));
@@ -153,7 +168,10 @@ bool GameTopLayer::init() {
     button->setPosition(engine::Vec2(propAt.x, propAt.y - static_cast<float>(kind + 1) * step));
     addChild(button, kSkillButtonZ);
   }
+}
 
+bool GameTopLayer::buildLevelBadge(const engine::Size& win) {
+  const float W = win.width, H = win.height;
   // The level badge and its title, experience bar and number.
   titleCircle = frameSprite("level_bar_bg.png");
   titleCircle->setPosition(engine::Vec2(kCircleX * W, kCircleY * H));
@@ -192,7 +210,11 @@ bool GameTopLayer::init() {
   titleLabel->setPosition(engine::Vec2(1.5f * w, 0.7f * h));
   titleLabel->setScale(kTitleScale * w / kBadgeScaleBase);
   titleCircle->addChild(titleLabel.get());
+  return true;
+}
 
+bool GameTopLayer::buildClock(const engine::Size& win) {
+  const float W = win.width, H = win.height;
   // The clock of the timer gold.
   engine::Sprite* clock = frameSprite("clock.png");
   clock->setPosition(engine::Vec2(kClockX * W, kButtonRowY * H));
@@ -203,12 +225,6 @@ bool GameTopLayer::init() {
   const engine::Size clockSize = clock->getContentSize();
   timerLabel->setPosition(engine::Vec2(0.48f * clockSize.width, 0.48f * clockSize.height));
   clock->addChild(timerLabel.get());
-
-  // The bar starts above the screen and slides down into view, showing its title.
-  setPosition(engine::Vec2(0, kSlideOffset * H));
-  moveIn();
-
-  schedule(ENGINE_SEL_TIMER(GameTopLayer::actTimer), kTimerInterval);
   return true;
 }
 

@@ -117,6 +117,12 @@ class GameTopLayer : public engine::Layer, public DataChangeListener {
 
  private:
   void showLevel(int level);
+  // The steps of init: camera and props buttons; the level badge with its title, experience bar
+  // and number; the clock of the timer gold; the closed skill panel with its five buttons.
+  bool buildButtons(const engine::Size& win);
+  bool buildLevelBadge(const engine::Size& win);
+  bool buildClock(const engine::Size& win);
+  void buildSkillPanel(const engine::Vec2& propAt);
 
   engine::RefPtr<engine::ProgressTimer> expBar;
   engine::RefVector<SkillButton> skillButtons;
