@@ -1,7 +1,7 @@
 // Checks that every include of Classes/ and engine/ follows the order of dependence written in
 // an order file (tools/include_order.txt): a file includes its own room or area, or one on a
 // lower level of the order; Classes/ may include engine/; engine/ never includes a game header.
-// Game files never include SDL, EGL, GLES or JNI headers (those belong to the hosts).
+// Game files never include SDL, EGL or JNI headers (those belong to the hosts).
 //
 //   include_order ROOT [ORDER_FILE]     (ORDER_FILE defaults to ROOT/tools/include_order.txt)
 //
@@ -100,9 +100,10 @@ std::string firstPart(const std::string& path) { return path.substr(0, path.find
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// System headers only the hosts may use.
+// System headers only the hosts may use (GL ES itself is open to nodes that draw their own
+// arrays, such as the menu's ripple water).
 bool isHostHeader(const std::string& target) {
-  return startsWith(target, "SDL") || startsWith(target, "EGL/") || startsWith(target, "GLES") || target == "jni.h";
+  return startsWith(target, "SDL") || startsWith(target, "EGL/") || target == "jni.h";
 }
 
 struct Checker {

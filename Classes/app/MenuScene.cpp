@@ -1,51 +1,35 @@
 #include "app/MenuScene.h"
 
 #include "app/GameLogic.h"
-#include "engine/scene/Layer.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "menu/MenuLayer.h"
 #include "platform/PlatformHandler.h"
-#include "record/GameData.h"
-#include "services/SoundEngine.h"
 
-namespace {
-
-// Stands where the menu layer goes: starts a game the way the menu's Start button does.
-class MenuStartLayer : public engine::Layer {
- public:
-  static MenuStartLayer* create() {
-    auto* layer = new MenuStartLayer();
-    if (!layer->init()) {
-      delete layer;
-      return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-  }
-
-  bool init() override {
-    if (!engine::Layer::init()) return false;
-    SoundEngine::sharedEngine()->playBackgroundSound(BGM_MENU);
-    // Scheduled rather than called here: the switch must not happen while the menu is being built.
-    scheduleOnce(ENGINE_SEL_TIMER(MenuStartLayer::start), 0);
-    return true;
-  }
-
-  void start(float /*dt*/) {
-    GameData::shareData()->mapIndex = MenuScene::kStartMapIndex;
-    GameLogic::sharedGameLogic()->runSceneFromLoading(SCENE_GAME, true);
-  }
-};
-
-}  // namespace
+static_assert(MenuScene::kStartMapIndex == MenuLayer::kStartMapIndex, "one start map");
 
 bool MenuScene::init() {
   if (!engine::Scene::init()) return false;
   engine::SpriteFrameCache::instance()->addSheet(kSheet);
   PlatformHandler::setAdBannerVisible(true);
-  MenuStartLayer* layer = MenuStartLayer::create();
-  if (!layer) return false;
-  addChild(layer);
+  menuLayer = MenuLayer::create();
+  if (!menuLayer) return false;
+  menuLayer->setRouteHandler([](MenuLayer::Route route) {
+    GameLogic* logic = GameLogic::sharedGameLogic();
+    switch (route) {
+      case MenuLayer::Route::Tutorial:
+        logic->runSceneFromLoading(SCENE_TUTORIAL, true);
+        break;
+      case MenuLayer::Route::Game:
+        logic->runSceneFromLoading(SCENE_GAME, true);
+        break;
+      case MenuLayer::Route::Help:
+        logic->setOriginScene(SCENE_MENU);
+        logic->runSceneFromLoading(SCENE_TUTORIAL, true);
+        break;
+    }
+  });
+  addChild(menuLayer);
   return true;
 }
 

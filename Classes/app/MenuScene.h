@@ -1,19 +1,22 @@
 #pragma once
-// The main-menu scene. Building it adds the sheet "menu.plist" and shows the host banner; its
-// destruction removes the textures "menu_bg.png" and "menu.png" and the sheet "menu.plist".
+// The main-menu scene. Building it adds the sheet "menu.plist", shows the host banner and adds
+// the menu layer (MenuLayer), whose scene switches it carries out through GameLogic: Start goes
+// through the loading scene into the tutorial on a first install, into the game afterwards; the
+// help button plays the tutorial and comes back here. Its destruction removes the textures
+// "menu_bg.png" and "menu.png" and the sheet "menu.plist".
 //
 //   GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true);
-//
-// Until the menu's own layer is built, the scene holds a start layer that does what the menu's
-// Start button does for a returning player: it plays the menu track, sets the record's map to
-// 2 and goes through the loading scene into the game, on the first frame after it enters.
 #include "engine/scene/Scene.h"
+
+class MenuLayer;
 
 class MenuScene : public engine::Scene {
  public:
   ENGINE_CREATE_FUNC(MenuScene)
   bool init() override;
   ~MenuScene() override;
+
+  MenuLayer* getMenuLayer() const { return menuLayer; }
 
   static constexpr const char* kSheet = "menu.plist";
   static constexpr const char* kTextures[] = {"menu_bg.png", "menu.png"};
@@ -22,4 +25,5 @@ class MenuScene : public engine::Scene {
 
  protected:
   MenuScene() = default;
+  MenuLayer* menuLayer = nullptr;  // a child
 };

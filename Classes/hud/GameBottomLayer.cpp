@@ -35,6 +35,7 @@
 #include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
 #include "services/VTMath.h"
+#include "store/StoreLayer.h"
 #include "ui/VTExitableLayer.h"
 
 namespace {
@@ -456,9 +457,16 @@ void GameBottomLayer::btnReduceCallback(engine::RefCounted*) {
 
 void GameBottomLayer::goldCallback(engine::RefCounted*) {
   if (weaponPanelOpen) return;
+  // One panel at a time: while another is open (or still closing) the press is ignored.
+  engine::Scene* running = engine::Director::instance()->getRunningScene();
+  if (!running || running->getChildByTag(kPanelTag)) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->hindBar();
-  // Opening the store (z 1, kPanelTag, exit call-back panelExitCallback) waits for the store panel.
+  auto* stage = dynamic_cast<GameStage*>(getParent());
+  if (stage) stage->hindBar();
+  // The store's end brings the bars back; a store that cannot be built must not strand them.
+  if (!StoreLayer::openInRunningScene(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback)) && stage) {
+    stage->showBar();
+  }
 }
 
 void GameBottomLayer::pauseCallback(engine::RefCounted*) {

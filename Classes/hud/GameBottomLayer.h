@@ -54,7 +54,8 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   void onExit() override;
 
   // --- press handlers (menu call-backs) and the listener operation ---
-  // Store button. Ignored while the fan is open.
+  // Store button: opens the store, the bars slide away and come back when it closes. Ignored
+  // while the fan is open or another panel is shown.
   virtual void goldCallback(engine::RefCounted* sender);
   // Pause button and the Back key (sender null). Ignored while the fan is open.
   virtual void pauseCallback(engine::RefCounted* sender);

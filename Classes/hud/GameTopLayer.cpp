@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/ProgressTimer.h"
 #include "field/GameStage.h"
 #include "hud/SkillButton.h"
+#include "panels/ShowPrtScreenLayer.h"
 #include "platform/PlatformHandler.h"
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
@@ -492,7 +494,19 @@ void GameTopLayer::propEndCallback(engine::RefCounted* sender) {
 
 void GameTopLayer::cameraCallback(engine::RefCounted* /*sender*/) {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_BUTTON_IN);
-  // The screenshot view (added to the running scene at z-order 1, tag kScreenshotTag) is not built yet.
+  engine::Scene* running = engine::Director::instance()->getRunningScene();
+  // One screenshot view at a time (it, or another panel, holds the tag while open).
+  if (!running || running->getChildByTag(kScreenshotTag)) return;
+  ShowPrtScreenLayer* shot = ShowPrtScreenLayer::create();
+  if (!shot) return;
+  shot->setBarHandlers(
+      [] {
+        if (GameStage* stage = GameStage::shared()) stage->hindBar();
+      },
+      [] {
+        if (GameStage* stage = GameStage::shared()) stage->showBar();
+      });
+  running->addChild(shot, 1, kScreenshotTag);
 }
 
 // ---- sliding ----------------------------------------------------------------------------------

@@ -207,18 +207,13 @@ void PauseLayer::onCloseCallback(engine::RefCounted*) {
 void PauseLayer::onSliderMusic(engine::RefCounted* sender) {
   auto* slider = dynamic_cast<VTControlSlider*>(sender);
   if (quitting || !slider) return;
-  SoundEngine* sound = SoundEngine::sharedEngine();
-  sound->musicVolume = slider->getValue();
-  ENGINE_DLOG("%0.2f value", static_cast<double>(sound->musicVolume));
-  sound->saveConfig();
+  SoundEngine::sharedEngine()->sliderMusicVolume(slider->getValue());
 }
 
 void PauseLayer::onSliderSound(engine::RefCounted* sender) {
   auto* slider = dynamic_cast<VTControlSlider*>(sender);
   if (quitting || !slider) return;
-  SoundEngine* sound = SoundEngine::sharedEngine();
-  sound->soundVolume = slider->getValue();
-  sound->saveConfig();
+  SoundEngine::sharedEngine()->sliderSoundVolume(slider->getValue());
 }
 
 engine::MenuItem* PauseLayer::getButton(int index) const {

@@ -111,6 +111,17 @@ void SoundEngine::loadConfig() {
   }
 }
 
+void SoundEngine::sliderMusicVolume(float value) {
+  musicVolume = value;
+  ENGINE_DLOG("%0.2f value", static_cast<double>(musicVolume));
+  saveConfig();
+}
+
+void SoundEngine::sliderSoundVolume(float value) {
+  soundVolume = value;
+  saveConfig();
+}
+
 void SoundEngine::saveConfig() {
   engine::Settings* store = engine::Settings::instance();
   store->setFloatForKey(kMusicKey, musicVolume);

@@ -47,6 +47,10 @@ class SoundEngine : public engine::RefCounted {
   void loadConfig();
   // Stores both volumes, applies them (volume / 100) and flushes the store.
   void saveConfig();
+  // A volume slider moved (pause and settings panels): the volume becomes `value` (music also
+  // writes the log line "%0.2f value"), then saveConfig().
+  void sliderMusicVolume(float value);
+  void sliderSoundVolume(float value);
 
   // Plays the effect once, unless soundVolume is 0.
   void playEffectSound(SoundEffect effect);

@@ -4,7 +4,10 @@
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 bool VTExitableLayer::init() {
   if (!engine::Layer::init()) return false;
@@ -52,3 +55,15 @@ void VTExitableLayer::onQuit() {
 void VTExitableLayer::quitCallback() { removeFromParentAndCleanup(true); }
 
 bool VTExitableLayer::touchBegan(engine::Touch*) { return true; }
+
+VTExitableLayer* VTExitableLayer::openInRunningScene(VTExitableLayer* panel, engine::RefCounted* target,
+                                                     engine::SelVoid onClose, const char* what) {
+  engine::Scene* running = engine::Director::instance()->getRunningScene();
+  if (!panel || !running) {
+    engine::log("%s: %s", what ? what : "panel", panel ? "no running scene to open it in" : "could not be built");
+    return nullptr;
+  }
+  panel->setExitCallback(target, onClose);
+  running->addChild(panel, kPanelZ, kPanelTag);
+  return panel;
+}

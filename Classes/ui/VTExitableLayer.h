@@ -39,12 +39,20 @@ class VTExitableLayer : public engine::Layer {
 
   bool isQuitting() const { return quitting; }
 
+  // Gives `panel` (null: nothing) `onClose` as exit call-back and adds it to the running scene at
+  // z kPanelZ with kPanelTag. Returns the panel, or null with a log line naming `what` when there
+  // is no panel or no running scene.
+  static VTExitableLayer* openInRunningScene(VTExitableLayer* panel, engine::RefCounted* target,
+                                             engine::SelVoid onClose, const char* what);
+
   // Claims (and so swallows) every touch while shown.
   bool touchBegan(engine::Touch* touch) override;
 
   static constexpr int kTouchPriority = -128;
   // Tag of an open panel in the running scene; the Back key owners look for it.
   static constexpr int kPanelTag = 0xFF110;
+  // z-order of a panel in the running scene.
+  static constexpr int kPanelZ = 1;
   static constexpr float kPopTime = 0.5f;
   static constexpr float kQuitTime = 0.5f;
   // Tags of the opening and closing animations.

@@ -415,7 +415,7 @@ void registerScenes() {
     text(cr, "BIRD HUNT", Font::SansBold, size, w / 2.0, h * 0.45, hex(0xFFF6B7), hex(0xFF9F1C), hex(0x5A2A00), 5);
     text(cr, "catch them all!", Font::SansBold, 22, w * 0.7, h * 0.88, hex(0xFFFFFF), hex(0xDDEBFF), hex(0x0B2545), 2);
   });
-  // panels
+  // panels (the item panel sits at 0.3 H over the store: 280 high keeps it inside the window)
   struct P {
     const char* name;
     int w, h;
@@ -425,7 +425,7 @@ void registerScenes() {
                       {"leaderboard_bg.png", 640, 440, 0x06AED5}, {"pause_panel.png", 473, 300, 0x3A86FF},
                       {"panel_share.png", 512, 300, 0x3A86FF},    {"bg_aboutus.png", 560, 400, 0x2A9D8F},
                       {"moregame_bg.png", 620, 250, 0x8E6CEF},    {"prompt_bg.png", 472, 280, 0x3A86FF},
-                      {"item_info_bg.png", 463, 300, 0xFF9F1C}};
+                      {"item_info_bg.png", 463, 280, 0xFF9F1C}};
   for (const P& p : panels) {
     unsigned c = p.c;
     r.add(p.name, p.w, p.h, [c](cairo_t* cr, int w, int h) { panel(cr, w, h, hex(c), 26); });
@@ -456,10 +456,11 @@ void registerScenes() {
     star(cr, 42, h / 2.0, 26, 11, 5);
     fillStroke(cr, rgrad(42, h / 2.0, 26, hex(0xFFFFFF), hex(0xFFB703)), kInk, 2);
   });
+  // A locked row keeps the list's white (untinted) texts: dark enough for them to read well.
   r.add("achieve_item_bg_dis.png", 512, 102, [](cairo_t* cr, int w, int h) {
-    box(cr, w, h, hex(0xF1F3F5), hex(0xC9CED6), hex(0x5C677D), 18);
+    box(cr, w, h, hex(0x6C7A89), hex(0x465261), hex(0x2B323C), 18);
     star(cr, 42, h / 2.0, 26, 11, 5);
-    fillStrokeCol(cr, hex(0xADB5BD), hex(0x5C677D), 2);
+    fillStrokeCol(cr, hex(0x8A96A3), hex(0x2B323C), 2);
   });
   r.add("toast_bg.vantrel1", 340, 64, [](cairo_t* cr, int w, int h) {
     rrect(cr, 2, 2, w - 4, h - 4, h / 2.0 - 2);

@@ -528,7 +528,10 @@ void registerButtons() {
   // text buttons (their words are separate pictures placed on them)
   addPill("pause_btn", 150, 56, orange);
   addPill("btn_bg", 170, 60, orange);
-  addPill("btn_item", 132, 46, blue);
+  // Store tabs: the current tab shows "btn_item_nor" (bright), the others "btn_item_dow" (pressed
+  // blue), so the open tab stands out; wide enough for the longest tab word ("Weapons").
+  add("btn_item_nor.png", 160, 46, [orange](cairo_t* cr, int w, int h) { pillButton(cr, w, h, orange, false); });
+  add("btn_item_dow.png", 160, 46, [blue](cairo_t* cr, int w, int h) { pillButton(cr, w, h, blue, true); });
   addPill("btn_purchase", 170, 56, green);
   addPill("teach_btn_bg", 128, 50, orange);
   add("sp_purchase_done.png", 170, 56, [grey](cairo_t* cr, int w, int h) { pillButton(cr, w, h, grey, false); });

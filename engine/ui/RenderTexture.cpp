@@ -1,5 +1,6 @@
 #include "engine/ui/RenderTexture.h"
 
+#include <cstdio>
 #include <new>
 
 #include "engine/base/Log.h"
@@ -89,8 +90,17 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) 
     return false;
   }
   const std::string path = FileUtils::instance()->getWritablePath() + fileName;
-  if (!Image::writePng(path, pixels_.data(), width_, height_)) {
+  // Written beside the final name and renamed over it, so a reader (the host) never sees a
+  // half-written picture and a failed write leaves the previous picture in place.
+  const std::string partial = path + ".part";
+  if (!Image::writePng(partial, pixels_.data(), width_, height_)) {
     log("RenderTexture: cannot write \"%s\"", path.c_str());
+    std::remove(partial.c_str());
+    return false;
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    log("RenderTexture: cannot put \"%s\" in place", path.c_str());
+    std::remove(partial.c_str());
     return false;
   }
   return true;

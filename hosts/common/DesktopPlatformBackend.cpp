@@ -1,6 +1,7 @@
 #include "hosts/common/DesktopPlatformBackend.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/base/Log.h"
 
@@ -13,6 +14,19 @@ constexpr std::size_t kMaxRecordedCalls = 1000;
 
 void DesktopPlatformBackend::setAnswer(const std::string& method, const std::string& value) {
   answers_[method] = value;
+}
+
+const std::vector<std::pair<std::string, std::string>>& DesktopPlatformBackend::desktopDefaults() {
+  static const std::vector<std::pair<std::string, std::string>> answers = {
+      {"isShowWave", "true"},      {"isShowLeaderboard", "true"}, {"isShowShare", "true"},
+      {"isShowAboutUs", "true"},   {"isShowMoreGame", "true"},    {"isShowWallAd", "false"},
+      {"isShowExchange", "false"}, {"isShowSwitchUser", "false"},
+  };
+  return answers;
+}
+
+void DesktopPlatformBackend::setDesktopDefaults() {
+  for (const auto& answer : desktopDefaults()) setAnswer(answer.first, answer.second);
 }
 
 void DesktopPlatformBackend::noteCall(const std::string& call) {

@@ -20,6 +20,11 @@ class DesktopPlatformBackend : public PlatformBackend {
   // Boolean answers accept true/false/1/0/yes/no; anything else counts as missing.
   void setAnswer(const std::string& method, const std::string& value);
   void clearAnswers() { answers_.clear(); }
+  // The menu a desktop build can offer: ripples, leaderboard, share, about and more-games
+  // buttons on; wall adverts, real-money exchange and switching users off. Later setAnswer
+  // calls (the --host options) override any of them.
+  void setDesktopDefaults();
+  static const std::vector<std::pair<std::string, std::string>>& desktopDefaults();
 
   bool callBool(const char* method, bool* result) override;
   bool callVoid(const char* method) override;

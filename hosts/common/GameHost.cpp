@@ -54,6 +54,8 @@ void GameHost::configure(bool simulatedClock) {
   } else if (options_.lang == "en") {
     engine::Device::setLanguage(engine::Language::English);
   }
+  platform_.clearAnswers();
+  platform_.setDesktopDefaults();
   for (const auto& a : options_.hostAnswers) platform_.setAnswer(a.first, a.second);
   PlatformHandler::setBackend(&platform_);
   if (!options_.touchesFile.empty()) touches_.loadFile(options_.touchesFile);

@@ -15,6 +15,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/ui/ProgressTimer.h"
 #include "field/GameMainLayer.h"
+#include "menu/MenuLayer.h"
 #include "record/GameData.h"
 #include "tests/support/ShellTestSupport.h"
 
@@ -179,8 +180,11 @@ TEST_F(SceneFlowTest, GameToMenuAndBackBuildsAFreshGameScene) {
   logic->runSceneWithID(SCENE_MENU, true);
   EXPECT_FALSE(GameScene::hasSharedScene());
   harness->step(1, kDt);
-  EXPECT_NE(running<MenuScene>(), nullptr);
-  // The menu's start goes through loading into a new game on the map the menu picks.
+  ASSERT_NE(running<MenuScene>(), nullptr);
+  // The menu's Start (for a player past the tutorial) goes through loading into a new game on
+  // the map the menu picks.
+  GameData::shareData()->needTutorial = false;
+  running<MenuScene>()->getMenuLayer()->startGameCallback(nullptr);
   harness->runFor(0.5f, kDt);
   GameScene* second = running<GameScene>();
   ASSERT_NE(second, nullptr);

@@ -41,7 +41,7 @@ TEST_F(GameHostTest, ConfigureSetsClockFilesViewAndBridge) {
   o.packageDir = "/nonexistent/package";
   o.width = 1280;
   o.height = 720;
-  o.hostAnswers = {{"isShowWave", "true"}};
+  o.hostAnswers = {{"isShowWave", "false"}, {"isShowWallAd", "true"}};
   hosts::GameHost host(o);
   host.configure(/*simulatedClock=*/true);
   EXPECT_TRUE(engine::Clock::isSimulated());
@@ -52,8 +52,14 @@ TEST_F(GameHostTest, ConfigureSetsClockFilesViewAndBridge) {
   ASSERT_NE(view, nullptr);
   EXPECT_FLOAT_EQ(view->getFrameSize().width, 1280.f);
   EXPECT_FLOAT_EQ(view->getFrameSize().height, 720.f);
-  EXPECT_TRUE(PlatformHandler::isShowWave());
-  EXPECT_FALSE(PlatformHandler::isShowShare());
+  // The options win over the desktop defaults; the rest keep the defaults.
+  EXPECT_FALSE(PlatformHandler::isShowWave());
+  EXPECT_TRUE(PlatformHandler::isShowWallAd());
+  EXPECT_TRUE(PlatformHandler::isShowShare());
+  EXPECT_TRUE(PlatformHandler::isShowLeaderboard());
+  EXPECT_TRUE(PlatformHandler::isShowAboutUs());
+  EXPECT_TRUE(PlatformHandler::isShowMoreGame());
+  EXPECT_FALSE(PlatformHandler::isShowExchange());
   host.shutdown();
   EXPECT_EQ(PlatformHandler::getBackend(), nullptr);
 }

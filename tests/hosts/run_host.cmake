@@ -6,6 +6,7 @@
 #   WRAPPER    optional command to run the host under (xvfb-run)
 #   COMPARE    optional second screenshot folder: the run is repeated there and must match
 #   DATA       optional writable folder, emptied before each run so every run starts as a new player
+#   EXPECT     optional text the run's output must contain
 file(REMOVE_RECURSE "${OUT}")
 if(DATA)
   file(REMOVE_RECURSE "${DATA}")
@@ -22,6 +23,12 @@ if(NOT rc EQUAL 0)
 endif()
 if(NOT out MATCHES "screenshot")
   message(FATAL_ERROR "the host did not say where the screenshots went")
+endif()
+if(EXPECT)
+  string(FIND "${out}${err}" "${EXPECT}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the run never said \"${EXPECT}\"")
+  endif()
 endif()
 if(NOT EXISTS "${OUT}/${SHOT}")
   message(FATAL_ERROR "no ${OUT}/${SHOT}")

@@ -17,6 +17,7 @@
 #include "engine/ui/ProgressTimer.h"
 #include "hud/GameTopLayer.h"
 #include "hud/SkillButton.h"
+#include "panels/ShowPrtScreenLayer.h"
 #include "record/GameData.h"
 #include "tasks/TaskLayer.h"
 #include "ui/PromptLayer.h"
@@ -314,10 +315,14 @@ TEST_F(TopBarTest, SlidingOutRightAfterOpeningStillClosesThePanel) {
 TEST_F(TopBarTest, CameraButtonOnlyClicksAndTouchesOnTheBarNeverFire) {
   startHud();
   const std::size_t before = bullets();
-  harness->tap(kCameraButton);
   harness->tap(kPropButton);
+  // The camera opens the screenshot panel, which then takes every touch.
+  harness->tap(kCameraButton);
   EXPECT_EQ(bullets(), before);
   EXPECT_EQ(audio.countEffects("effect_button_in.mp3"), 2);
+  EXPECT_NE(dynamic_cast<ShowPrtScreenLayer*>(
+                engine::Director::instance()->getRunningScene()->getChildByTag(GameTopLayer::kScreenshotTag)),
+            nullptr);
 }
 
 TEST_F(TopBarTest, AfterLeavingTheGameNoChangeReachesTheBar) {

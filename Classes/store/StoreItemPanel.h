@@ -1,0 +1,92 @@
+#pragma once
+// A horizontal strip of store cells, one page per cell 360 points apart, clipped to the store's
+// window. A finger drags it 1:1 (no inertia); when nothing holds it, it glides 10 points per
+// 0.01 s towards the nearest page and snaps onto it. moveLeft / moveRight page it in 0.5 s. A
+// hidden strip ignores touches, paging and snapping, so the store keeps three strips and shows
+// one.
+//
+//   StoreItemPanel* strip = StoreItemPanel::create();
+//   strip->setVisible(false);
+//   store->addChild(strip);
+//   strip->addItem(cell);            // cell i sits at (360 i, -0.1 H) in the moving container
+//
+// Touch: targeted, priority -128, swallowing, while the strip is in the running scene; it claims
+// touches that begin inside its touch rectangle. A touch that never moved 10 points
+// horizontally fires the cell it began on when it ends. A cancelled touch releases the cell
+// without firing and frees the strip.
+//
+// Ownership: the strip retains its cells and its container (both also children).
+#include "engine/base/RefPtr.h"
+#include "engine/base/RefVector.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+
+class ToggleItem;
+
+class StoreItemPanel : public engine::Layer {
+ public:
+  ENGINE_CREATE_FUNC(StoreItemPanel)
+  bool init() override;
+
+  void addItem(ToggleItem* cell);
+  // One page to the left / right in 0.5 s; nothing when hidden, busy or at the first / last page.
+  void moveLeft();
+  void moveRight();
+  // Ends the pressed cell's touch (firing it unless a drag released it first).
+  void itemTouchEndHandle();
+  // End of a paging move: the strip is free again.
+  void unTouch();
+  // The snapping tick, every 0.01 s.
+  void controlLoop(float dt);
+
+  void visit() override;
+  bool touchBegan(engine::Touch* touch) override;
+  void touchMoved(engine::Touch* touch) override;
+  void touchEnded(engine::Touch* touch) override;
+  void touchCancelled(engine::Touch* touch) override;
+
+  // --- read access (the store, tests) ---
+  const engine::RefVector<ToggleItem>& getItems() const { return items; }
+  engine::Node* getContainer() const { return container.get(); }
+  float getMinX() const { return minX; }
+  float getMaxX() const { return maxX; }
+  const engine::Rect& getTouchRect() const { return touchRect; }
+  const engine::Vec2& getCenterPoint() const { return centerPoint; }
+  bool isBusy() const { return busy; }
+  bool isCellPressed() const { return cellPressed; }
+  int getCurrentIndex() const { return currentIndex; }
+  // The scissor rectangle of the strip, in window points.
+  engine::Rect getClipRect() const;
+
+  static constexpr float kPageWidth = 360.f;
+  static constexpr float kDragBound = 179.f;
+  static constexpr float kCellY = -0.1f;  // of the window height, below the centre
+  static constexpr float kDragThreshold = 10.f;
+  static constexpr float kGlideStep = 10.f;
+  static constexpr float kSnapReach = 10.f;
+  static constexpr float kLoopInterval = 0.01f;
+  static constexpr float kPageTime = 0.5f;
+  // The touch rectangle: (W/2 - 315, H/2 - 210, 620, 300).
+  static constexpr float kTouchLeft = 315.f, kTouchBelow = 210.f, kTouchW = 620.f, kTouchH = 300.f;
+  // The clip rectangle: (W/2 - 0.45 bgW, H/2 - 210, 0.9 bgW, 330), bgW the store background's width.
+  static constexpr float kClipBelow = 210.f, kClipH = 330.f, kClipShare = 0.9f;
+  static constexpr const char* kBackgroundFrame = "store_bg.png";
+  static constexpr float kFallbackBackgroundW = 700.f;
+  static constexpr int kPageActionTag = 0x5E01;
+
+ protected:
+  StoreItemPanel() = default;
+
+  engine::RefVector<ToggleItem> items;
+  engine::RefPtr<engine::Node> container;
+  float minX = 0.f;
+  float maxX = 0.f;
+  engine::Rect touchRect;
+  float lastTouchX = 0.f;
+  bool cellPressed = false;
+  float startTouchX = 0.f;
+  engine::Vec2 centerPoint;
+  bool busy = false;
+  int currentIndex = 0;
+  float backgroundW = kFallbackBackgroundW;
+};

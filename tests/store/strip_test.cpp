@@ -1,0 +1,211 @@
+// The article strip and its cells: dragging, snapping to the nearest page, paging, the tap that
+// fires a cell and the drag that does not, clipping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "StoreFixture.h"
+#include "engine/sprites/Sprite.h"
+
+namespace storetest {
+namespace {
+
+class Taps : public engine::RefCounted {
+ public:
+  void onCell(engine::RefCounted* sender) {
+    ++fired;
+    last = dynamic_cast<ToggleItem*>(sender);
+  }
+  int fired = 0;
+  ToggleItem* last = nullptr;
+};
+
+class StripTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped()) return;
+    engine::SpriteFrameCache::instance()->addSheet("store.plist");
+    taps = engine::RefPtr<Taps>(new Taps());
+    taps->release();
+  }
+  // A shown strip of `cells` cells in the running scene.
+  StoreItemPanel* makeStrip(int cells) {
+    StoreItemPanel* strip = StoreItemPanel::create();
+    for (int i = 0; i < cells; ++i) {
+      ToggleItem* cell =
+          ToggleItem::create(i, engine::Sprite::createWithSpriteFrameName("item_bg.png"),
+                             engine::Sprite::createWithSpriteFrameName("item_bg_dow.png"), ITEM_TYPE_PROP);
+      cell->setTouchedCallback(taps.get(), ENGINE_SEL_SENDER(Taps::onCell));
+      strip->addItem(cell);
+    }
+    scene->addChild(strip);
+    return strip;
+  }
+  static float offset(StoreItemPanel* strip) { return strip->getContainer()->getPositionX() - 400.f; }
+  void drag(float dx) {
+    harness->touchDown(kCell0);
+    harness->touchMove(kCell0.x + dx / 2, kCell0.y);
+    harness->touchMove(kCell0.x + dx, kCell0.y);
+    harness->touchUp(kCell0.x + dx, kCell0.y);
+  }
+
+  // The centre of cell 0 on its home page: (W/2, H/2 - 0.1 H).
+  const engine::Vec2 kCell0{400, 192};
+  engine::RefPtr<Taps> taps;
+};
+
+TEST_F(StripTest, CellsSitOnePageApartAndAnswerInTheMiddleOfTheirPicture) {
+  StoreItemPanel* strip = makeStrip(3);
+  ASSERT_EQ(strip->getItems().size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(strip->getItems()[i]->getPosition(), engine::Vec2(360.f * i, -48.f));
+  EXPECT_FLOAT_EQ(strip->getMaxX(), 400 + 179);
+  EXPECT_FLOAT_EQ(strip->getMinX(), 400 - 179 - 2 * 360);
+  ToggleItem* cell = strip->getItems()[0];
+  // item_bg.png is 150 x 180: the middle 80 % answers.
+  EXPECT_EQ(cell->getHitRect(), engine::Rect(-60, -72, 120, 144));
+  EXPECT_EQ(cell->getContentSize(), engine::Size(120, 144));
+  EXPECT_FALSE(cell->getPressedNode()->isVisible());
+  EXPECT_EQ(strip->getClipRect(), engine::Rect(400 - 315, 30, 630, 330));
+  EXPECT_EQ(strip->getTouchRect(), engine::Rect(85, 30, 620, 300));
+}
+
+TEST_F(StripTest, ADragOfNinePointsFiresTheCellAndOneOfTenDoesNot) {
+  StoreItemPanel* strip = makeStrip(3);
+  const struct {
+    float dx;
+    int fired;
+  } cases[] = {{0, 1}, {9, 1}, {-9, 1}, {10, 0}, {-10, 0}, {40, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dx);
+    taps->fired = 0;
+    harness->touchDown(kCell0);
+    EXPECT_TRUE(strip->getItems()[0]->getPressedNode()->isVisible());
+    harness->touchMove(kCell0.x + c.dx, kCell0.y);
+    harness->touchUp(kCell0.x + c.dx, kCell0.y);
+    EXPECT_EQ(taps->fired, c.fired);
+    if (c.fired) {
+      EXPECT_EQ(taps->last, strip->getItems()[0]);
+    }
+    EXPECT_FALSE(strip->getItems()[0]->isPressed());
+    EXPECT_FALSE(strip->getItems()[0]->getPressedNode()->isVisible());
+    EXPECT_FALSE(strip->isBusy());
+    run(1.0f);
+  }
+  // Off the cell's answering box nothing fires, but the strip still takes the drag.
+  taps->fired = 0;
+  harness->tap(400 + 70, 192);
+  EXPECT_EQ(taps->fired, 0);
+}
+
+TEST_F(StripTest, ADragSnapsToTheNearestPageWhateverItsLength) {
+  const struct {
+    float dx;
+    float rest;
+    int index;
+  } cases[] = {
+      {-100, 0, 0},    {-179, 0, 0},      {-181, -360, 1},   {-200, -360, 1}, {-539, -360, 1},
+      {-540, -720, 2}, {-1000, -1080, 3}, {-5000, -1440, 4},  // held at the last page's bound, glides back
+      {150, 0, 0},     {5000, 0, 0},                          // held at home + 179
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dx);
+    StoreItemPanel* strip = makeStrip(5);
+    drag(c.dx);
+    const float held = std::fmin(179.f, std::fmax(-179.f - 4 * 360.f, c.dx));
+    EXPECT_FLOAT_EQ(offset(strip), held);
+    run(1.5f);
+    EXPECT_FLOAT_EQ(offset(strip), c.rest);
+    EXPECT_FLOAT_EQ(strip->getContainer()->getPositionY(), 240.f);
+    EXPECT_EQ(strip->getCurrentIndex(), c.index);
+    EXPECT_EQ(taps->fired, 0);
+    strip->removeFromParent();
+  }
+}
+
+TEST_F(StripTest, AOneCellStripMovesAtMost179PointsAndDoesNotPage) {
+  StoreItemPanel* strip = makeStrip(1);
+  drag(-300);
+  EXPECT_FLOAT_EQ(offset(strip), -179.f);
+  run(1.f);
+  EXPECT_FLOAT_EQ(offset(strip), 0.f);
+  drag(300);
+  EXPECT_FLOAT_EQ(offset(strip), 179.f);
+  run(1.f);
+  strip->moveRight();
+  EXPECT_FALSE(strip->isBusy());
+  strip->moveLeft();
+  EXPECT_FALSE(strip->isBusy());
+  EXPECT_FLOAT_EQ(offset(strip), 0.f);
+}
+
+TEST_F(StripTest, PagingMovesOnePageAndIgnoresPressesWhileMovingHiddenOrAtTheEnds) {
+  StoreItemPanel* strip = makeStrip(3);
+  strip->moveLeft();  // at the first page
+  EXPECT_FALSE(strip->isBusy());
+  strip->moveRight();
+  EXPECT_TRUE(strip->isBusy());
+  strip->moveRight();  // ignored while busy
+  run(0.3f);
+  EXPECT_TRUE(strip->isBusy());
+  run(0.5f);
+  EXPECT_FALSE(strip->isBusy());
+  EXPECT_FLOAT_EQ(offset(strip), -360.f);
+  EXPECT_EQ(strip->getCurrentIndex(), 1);
+  strip->moveRight();
+  run(1.f);
+  EXPECT_EQ(strip->getCurrentIndex(), 2);
+  strip->moveRight();  // at the last page
+  EXPECT_FALSE(strip->isBusy());
+  strip->setVisible(false);
+  strip->moveLeft();
+  EXPECT_FALSE(strip->isBusy());
+  // A hidden strip neither snaps nor takes touches.
+  strip->getContainer()->setPositionX(400 - 700);
+  run(0.5f);
+  EXPECT_FLOAT_EQ(offset(strip), -700.f);
+  harness->tap(kCell0);
+  EXPECT_EQ(taps->fired, 0);
+}
+
+TEST_F(StripTest, ACancelledTouchFiresNothingAndFreesTheStrip) {
+  StoreItemPanel* strip = makeStrip(3);
+  harness->touchDown(kCell0);
+  EXPECT_TRUE(strip->isBusy());
+  harness->touchCancel(kCell0.x, kCell0.y);
+  EXPECT_FALSE(strip->isBusy());
+  EXPECT_FALSE(strip->isCellPressed());
+  EXPECT_FALSE(strip->getItems()[0]->isPressed());
+  EXPECT_EQ(taps->fired, 0);
+  harness->tap(kCell0);
+  EXPECT_EQ(taps->fired, 1);
+}
+
+TEST_F(StripTest, InTheStoreOnlyTheVisibleStripPagesAndATapOpensTheItemPanel) {
+  StoreLayer* store = openStore();
+  store->onArrowRight(nullptr);
+  run(0.7f);
+  EXPECT_EQ(store->getStrip(0)->getCurrentIndex(), 1);
+  EXPECT_EQ(store->getStrip(1)->getCurrentIndex(), 0);
+  EXPECT_FLOAT_EQ(offset(store->getStrip(1)), 0.f);
+  store->onArrowLeft(nullptr);
+  run(0.7f);
+  EXPECT_EQ(store->getStrip(0)->getCurrentIndex(), 0);
+  harness->tap(kCell0);
+  ItemPanel* panel = store->getItemPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->getType(), ITEM_TYPE_WEAPON);
+  EXPECT_EQ(panel->getIndex(), 0);
+  run(0.6f);
+  // The item panel is modal: a tap on the strip beneath opens nothing more.
+  harness->tap(kCell0.x + 200, kCell0.y);
+  harness->tap(kCell0);
+  EXPECT_EQ(store->getItemPanel(), panel);
+  int panels = 0;
+  for (engine::Node* child : store->getChildren())
+    if (dynamic_cast<ItemPanel*>(child)) ++panels;
+  EXPECT_EQ(panels, 1);
+}
+
+}  // namespace
+}  // namespace storetest
