@@ -6,9 +6,9 @@
 // program, the resistance against nets and the temporary ice and fire states.
 //
 // Ownership: created with `new` and handed to reference counting by its creator (autorelease);
-// the field layer keeps it in its bird list. The bird keeps one extra reference to `birdSprite` (a RefPtr). A bird
-// never removes itself: it raises `canRemove` (caught and done, or past the end of its path) and the field loop removes
-// it.
+// the field layer keeps it in its bird list. The bird keeps one extra reference to `birdSprite`
+// (a RefPtr). A bird never removes itself: it raises `canRemove` (caught and done, or past the
+// end of its path) and the field loop removes it. Its rewards go to the FieldWorld it is handed.
 //
 //   AnimalItem* bird = new AnimalItem(3, 0);
 //   bird->autorelease();
