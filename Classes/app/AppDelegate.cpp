@@ -11,7 +11,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GlView.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "leaderboard/LeaderBoardLayer.h"
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "ui/UiSound.h"
@@ -79,6 +81,13 @@ void AppDelegate::runFirstScene() {
   } else if (startScene == "game") {
     LoadingLayer::loadSheetsFor(SCENE_GAME);
     logic->runSceneWithID(SCENE_GAME, true);
+  } else if (startScene == "leaderboard") {
+    // The leaderboard panel over an empty scene: the panel as the menu opens it, on its own.
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::instance()->runWithScene(scene);
+    if (LeaderBoardLayer* panel = LeaderBoardLayer::create()) {
+      scene->addChild(panel, VTExitableLayer::kPanelZ, VTExitableLayer::kPanelTag);
+    }
   } else {
     engine::log("AppDelegate: unknown start scene \"%s\", starting at the splash", startScene.c_str());
     runSplash();

@@ -15,6 +15,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "field/AnimalItem.h"
+#include "leaderboard/LeaderBoardLayer.h"
 #include "menu/Bubble.h"
 #include "panels/AboutUsLayer.h"
 #include "panels/AchieveListLayer.h"
@@ -383,7 +384,7 @@ void MenuLayer::openStore() { openPanel(StoreLayer::create()); }
 
 void MenuLayer::openAchievements() { openPanel(AchieveListLayer::create()); }
 
-void MenuLayer::openLeaderBoard() { engine::log("menu: leaderboard is not built yet"); }
+void MenuLayer::openLeaderBoard() { openPanel(LeaderBoardLayer::create()); }
 
 void MenuLayer::storeCallback(engine::RefCounted*) { openStore(); }
 

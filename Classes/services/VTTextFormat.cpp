@@ -47,3 +47,30 @@ std::string vtFormatInts(const char* format, std::initializer_list<int> args, bo
   if (complete) *complete = filledAll;
   return out;
 }
+
+bool vtFormatTextIntText(const char* format, const std::string& first, int number, const std::string& second,
+                         std::string* out) {
+  if (format == nullptr) return false;
+  static constexpr char kExpected[] = {'s', 'd', 's'};
+  std::size_t filled = 0;
+  std::string text;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') {
+      text += *p;
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      text += '%';
+      continue;
+    }
+    if (filled == sizeof kExpected || *p != kExpected[filled]) return false;
+    if (filled == 0) text += first;
+    if (filled == 1) text += std::to_string(number);
+    if (filled == 2) text += second;
+    ++filled;
+  }
+  if (filled != sizeof kExpected) return false;
+  if (out) *out = std::move(text);
+  return true;
+}

@@ -93,7 +93,7 @@ std::string hostUsage(const char* program) {
        "  --frames N       run N frames, then quit (headless default 600; window: until closed)\n"
        "  --out DIR        write screenshots to DIR/frame-NNNNN.png (always the last frame)\n"
        "  --shot-every K   also write every K-th frame\n"
-       "  --scene NAME     start scene: splash (default), menu, game, tutorial\n"
+       "  --scene NAME     start scene: splash (default), menu, game, tutorial, leaderboard\n"
        "  --touches FILE   scripted touches, one per line: FRAME down|move|up X Y (design points)\n"
        "  --lang zh|en     language (default: from the locale)\n"
        "  --clock MS       the wall clock starts at MS ms since the epoch and advances with the frames\n"

@@ -14,6 +14,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "field/AnimalItem.h"
+#include "leaderboard/LeaderBoardLayer.h"
 #include "panels/AchieveListLayer.h"
 #include "panels/QuitLayer.h"
 #include "panels/SettingLayer.h"
@@ -240,12 +241,18 @@ TEST_F(MenuTest, TheStoreAndAchievementButtonsOpenTheirPanels) {
   EXPECT_EQ(openPanel(), nullptr);
 }
 
-TEST_F(MenuTest, TheLeaderboardIsNotBuiltYet) {
+TEST_F(MenuTest, TheLeaderboardButtonOpensTheLeaderboard) {
   MenuLayer* menu = openMenu();
   ASSERT_NE(menu, nullptr);
+  run(1.f);
   menu->leaderboardCallback(nullptr);
-  EXPECT_TRUE(logs.contains("menu: leaderboard is not built yet"));
+  auto* board = dynamic_cast<LeaderBoardLayer*>(openPanel());
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->getZOrder(), MenuLayer::kPanelZOrder);
+  harness->pressBack();
+  run(1.f);
   EXPECT_EQ(openPanel(), nullptr);
+  EXPECT_FLOAT_EQ(menu->getButton(0)->getScale(), 1.f);
 }
 
 TEST_F(MenuTest, WithRipplesOffTheWaterIsStillAndNoTouchIsClaimed) {

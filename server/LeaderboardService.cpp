@@ -1,0 +1,122 @@
+#include "LeaderboardService.h"
+
+#include <jansson.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace vtlb {
+namespace {
+
+constexpr const char* kUpdatePath = "/leaderboard/update";
+constexpr const char* kTopPath = "/leaderboard/top";
+
+json_t* playerJson(const RankedPlayer& player) {
+  json_t* object = json_object();
+  json_object_set_new(object, "uid", json_stringn(player.uid.data(), player.uid.size()));
+  json_object_set_new(object, "nickname",
+                      player.nickname ? json_stringn(player.nickname->data(), player.nickname->size()) : json_null());
+  json_object_set_new(object, "score", json_integer(player.score));
+  json_object_set_new(object, "info", json_string(""));
+  json_object_set_new(object, "avatar", json_integer(player.avatar));
+  return object;
+}
+
+void answer(httplib::Response& res, int status, const std::string& reason) {
+  res.status = status;
+  res.set_content(reason + "\n", "text/plain; charset=utf-8");
+}
+
+// When the current request began, for the log line (request threads handle one request at a time).
+thread_local std::chrono::steady_clock::time_point requestStart;
+thread_local bool requestTimed = false;
+
+void logRequest(const httplib::Request& req, const httplib::Response& res) {
+  char when[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  char took[32] = "-";
+  if (requestTimed) {
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - requestStart).count();
+    std::snprintf(took, sizeof took, "%.2fms", static_cast<double>(micros) / 1000.0);
+  }
+  requestTimed = false;
+  // The path without its query: the log carries no player ids.
+  std::fprintf(stderr, "%s %s %s %s %d %zuB %s\n", when, req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(),
+               res.status, res.body.size(), took);
+}
+
+}  // namespace
+
+std::string rankingJson(const Ranking& ranking) {
+  json_t* root = json_object();
+  json_t* rank = json_array();
+  for (const RankedPlayer& player : ranking.top) json_array_append_new(rank, playerJson(player));
+  json_object_set_new(root, "rank", rank);
+  json_t* own = playerJson(ranking.own);
+  json_object_set_new(own, "rankIndex", json_integer(ranking.own.rank));
+  json_object_set_new(root, "myRankInfo", own);
+  char* text = json_dumps(root, JSON_COMPACT);
+  std::string result(text ? text : "");
+  std::free(text);
+  json_decref(root);
+  return result;
+}
+
+void installRoutes(httplib::Server& server, ScoreStore& store, const std::set<std::string>& games) {
+  server.set_payload_max_length(kMaxBodyBytes);
+  server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    requestStart = std::chrono::steady_clock::now();
+    requestTimed = true;
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server.set_logger(logRequest);
+
+  server.Post(kUpdatePath, [&store, &games](const httplib::Request& req, httplib::Response& res) {
+    if (!req.is_multipart_form_data()) return answer(res, 415, "expected multipart/form-data");
+    std::multimap<std::string, std::string> parts;
+    for (const auto& file : req.files) parts.emplace(file.first, file.second.content);
+    ScoreUpload upload;
+    std::string reason;
+    if (!checkUploadForm(games, parts, &upload, &reason)) return answer(res, 400, reason);
+    std::string error;
+    if (!store.submit(upload, &error)) {
+      std::fprintf(stderr, "store: %s\n", error.c_str());
+      return answer(res, 503, "score store unavailable");
+    }
+    res.set_content("{\"ok\":true}", "application/json");
+  });
+
+  server.Get(kTopPath, [&store, &games](const httplib::Request& req, httplib::Response& res) {
+    TopQuery query;
+    std::string reason;
+    if (!checkTopQuery(games, req.params, &query, &reason)) return answer(res, 400, reason);
+    Ranking ranking;
+    std::string error;
+    if (!store.ranking(query, &ranking, &error)) {
+      std::fprintf(stderr, "store: %s\n", error.c_str());
+      return answer(res, 503, "score store unavailable");
+    }
+    res.set_content(rankingJson(ranking), "application/json");
+  });
+
+  // The other method on a known path.
+  server.Get(kUpdatePath, [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Allow", "POST");
+    answer(res, 405, "use POST");
+  });
+  server.Post(kTopPath, [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Allow", "GET");
+    answer(res, 405, "use GET");
+  });
+  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) answer(res, res.status, res.status == 404 ? "no such path" : "request refused");
+  });
+}
+
+}  // namespace vtlb

@@ -1,0 +1,47 @@
+#pragma once
+// The shared store: the ranking of each game is a Redis sorted set, so any number of server
+// processes can serve one ranking. Keys, for game RID:
+//   "vantrel:lb:RID:scores"   sorted set, member uid, score = -(best score), so that ascending
+//                             order is best first and equal scores come in uid byte order
+//   "vantrel:lb:RID:players"  hash uid -> JSON {"nickname": text or null, "avatar": n}
+// An upload is one MULTI/EXEC (ZADD LT keeps the better score, HSET the profile); a ranking is
+// two pipelined round trips.
+//
+//   auto store = vtlb::RedisScoreStore::open("127.0.0.1:6379", &error);   // or "unix:/run/redis.sock"
+//
+// Connections come from a pool; one that fails is dropped and a new one made on the next request.
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "ScoreStore.h"
+
+struct redisContext;
+
+namespace vtlb {
+
+class RedisScoreStore : public ScoreStore {
+ public:
+  // Connects once to check the address; null with `error` when Redis does not answer.
+  static std::unique_ptr<RedisScoreStore> open(const std::string& address, std::string* error);
+  ~RedisScoreStore() override;
+
+  bool submit(const ScoreUpload& upload, std::string* error) override;
+  bool ranking(const TopQuery& query, Ranking* out, std::string* error) override;
+  std::string describe() const override { return "redis " + address; }
+
+ private:
+  explicit RedisScoreStore(std::string address) : address(std::move(address)) {}
+  redisContext* connect(std::string* error) const;
+  redisContext* take(std::string* error);
+  void giveBack(redisContext* context, bool healthy);
+
+  std::string address;
+  std::string host;
+  int port = 0;
+  std::string socketPath;  // set for "unix:PATH"
+  std::mutex poolLock;
+  std::vector<redisContext*> idle;
+};
+
+}  // namespace vtlb

@@ -1,0 +1,146 @@
+// The server's input checks, called directly on bytes: what is accepted and what is refused.
+#include <gtest/gtest.h>
+
+#include "LeaderboardRequests.h"
+
+namespace {
+
+const std::set<std::string> kGames = {"corvatine"};
+
+struct ValueCase {
+  const char* value;
+  bool accepted;
+};
+
+TEST(RequestChecks, UploadValues) {
+  const ValueCase cases[] = {
+      {R"({"nickname":"Ada","avatar":3,"score":500})", true},
+      {R"({"avatar":0,"score":0})", true},                            // no name
+      {R"({"nickname":null,"avatar":13,"score":2147483647})", true},  // null name, both maxima
+      {R"({"nickname":"","avatar":1,"score":1})", true},              // empty name
+      {R"({"nickname":"一二三四五六七八九十一二三四五六七八九十","avatar":1,"score":1})", true},  // 20 characters
+      {R"({"nickname":"一二三四五六七八九十一二三四五六七八九十一","avatar":1,"score":1})", false},
+      {R"({"nickname":"abcdefghijklmnopqrstu","avatar":1,"score":1})", false},  // 21 characters
+      {R"({"nickname":"a\nb","avatar":1,"score":1})", false},                   // control character
+      {R"({"nickname":"a\u0000b","avatar":1,"score":1})", false},
+      {R"({"nickname":7,"avatar":1,"score":1})", false},
+      {R"({"avatar":14,"score":1})", false},
+      {R"({"avatar":-1,"score":1})", false},
+      {R"({"avatar":1.0,"score":1})", false},
+      {R"({"avatar":"1","score":1})", false},
+      {R"({"avatar":1,"score":-1})", false},
+      {R"({"avatar":1,"score":2147483648})", false},
+      {R"({"avatar":1,"score":99999999999999999999999})", false},
+      {R"({"avatar":1,"score":true})", false},
+      {R"({"avatar":1})", false},
+      {R"({"score":1})", false},
+      {R"({"avatar":1,"score":1,"extra":0})", false},
+      {R"({"avatar":1,"avatar":2,"score":1})", false},  // duplicate member
+      {R"([1,2])", false},
+      {R"({"avatar":1,"score":1} trailing)", false},
+      {"", false},
+      {"{", false},
+  };
+  for (const ValueCase& c : cases) {
+    vtlb::ScoreUpload upload;
+    std::string reason;
+    EXPECT_EQ(vtlb::checkUploadValue(c.value, &upload, &reason), c.accepted) << c.value << " -> " << reason;
+    if (!c.accepted) {
+      EXPECT_FALSE(reason.empty()) << c.value;
+    }
+  }
+}
+
+TEST(RequestChecks, InvalidUtf8InsideJsonIsRefused) {
+  const std::string value = "{\"nickname\":\"\xC3\x28\",\"avatar\":1,\"score\":1}";
+  EXPECT_FALSE(vtlb::checkUploadValue(value, nullptr, nullptr));
+  const std::string big(vtlb::kMaxValueBytes + 1, ' ');
+  std::string reason;
+  EXPECT_FALSE(vtlb::checkUploadValue(big, nullptr, &reason));
+  EXPECT_EQ(reason, "value too long");
+}
+
+TEST(RequestChecks, AcceptedUploadCarriesItsFields) {
+  vtlb::ScoreUpload upload;
+  ASSERT_TRUE(
+      vtlb::checkUpload(kGames, "corvatine", "dev-1", R"({"nickname":"Ada","avatar":4,"score":77})", &upload, nullptr));
+  EXPECT_EQ(upload.rid, "corvatine");
+  EXPECT_EQ(upload.uid, "dev-1");
+  ASSERT_TRUE(upload.nickname.has_value());
+  EXPECT_EQ(*upload.nickname, "Ada");
+  EXPECT_EQ(upload.avatar, 4);
+  EXPECT_EQ(upload.score, 77);
+  ASSERT_TRUE(vtlb::checkUpload(kGames, "corvatine", "dev-1", R"({"avatar":4,"score":77})", &upload, nullptr));
+  EXPECT_FALSE(upload.nickname.has_value());
+}
+
+TEST(RequestChecks, UploadForms) {
+  const std::string good = R"({"avatar":1,"score":1})";
+  struct FormCase {
+    std::multimap<std::string, std::string> parts;
+    bool accepted;
+  };
+  const FormCase cases[] = {
+      {{{"rid", "corvatine"}, {"uid", "u"}, {"value", good}}, true},
+      {{{"rid", "other"}, {"uid", "u"}, {"value", good}}, false},
+      {{{"rid", "corvatine"}, {"uid", ""}, {"value", good}}, false},
+      {{{"rid", "corvatine"}, {"uid", std::string(65, 'u')}, {"value", good}}, false},
+      {{{"rid", "corvatine"}, {"uid", std::string(64, 'u')}, {"value", good}}, true},
+      {{{"rid", "corvatine"}, {"uid", "a\xff"}, {"value", good}}, false},
+      {{{"rid", "corvatine"}, {"uid", "u"}}, false},
+      {{{"rid", "corvatine"}, {"uid", "u"}, {"uid", "v"}, {"value", good}}, false},
+      {{{"rid", "corvatine"}, {"uid", "u"}, {"value", good}, {"more", "x"}}, false},
+  };
+  for (const FormCase& c : cases) {
+    std::string reason;
+    EXPECT_EQ(vtlb::checkUploadForm(kGames, c.parts, nullptr, &reason), c.accepted) << reason;
+  }
+}
+
+TEST(RequestChecks, RankingQueries) {
+  struct QueryCase {
+    const char* query;
+    bool accepted;
+    int count;
+    const char* uid;
+  };
+  const QueryCase cases[] = {
+      {"rid=corvatine&count=30&uid=vantrel-110", true, 30, "vantrel-110"},
+      {"rid=corvatine&count=1&uid=a%26b%3Dc%20d", true, 1, "a&b=c d"},
+      {"rid=corvatine&count=100&uid=%E7%8E%A9", true, 100, "玩"},
+      {"rid=corvatine&count=0&uid=u", false, 0, ""},
+      {"rid=corvatine&count=101&uid=u", false, 0, ""},
+      {"rid=corvatine&count=-5&uid=u", false, 0, ""},
+      {"rid=corvatine&count=3x&uid=u", false, 0, ""},
+      {"rid=corvatine&count=&uid=u", false, 0, ""},
+      {"rid=corvatine&count=0030&uid=u", false, 0, ""},
+      {"rid=nope&count=30&uid=u", false, 0, ""},
+      {"rid=corvatine&count=30", false, 0, ""},
+      {"rid=corvatine&count=30&uid=", false, 0, ""},
+      {"rid=corvatine&count=30&uid=u&uid=v", false, 0, ""},
+      {"rid=corvatine&count=30&uid=u&debug=1", false, 0, ""},
+      {"rid=corvatine&count=30&uid=%0A", false, 0, ""},
+      {"", false, 0, ""},
+  };
+  for (const QueryCase& c : cases) {
+    vtlb::TopQuery query;
+    std::string reason;
+    EXPECT_EQ(vtlb::checkTopQueryText(kGames, c.query, &query, &reason), c.accepted) << c.query << " -> " << reason;
+    if (c.accepted) {
+      EXPECT_EQ(query.count, c.count) << c.query;
+      EXPECT_EQ(query.uid, c.uid) << c.query;
+    }
+  }
+}
+
+TEST(RequestChecks, Utf8Counting) {
+  EXPECT_EQ(vtlb::countCleanCharacters("abc"), 3u);
+  EXPECT_EQ(vtlb::countCleanCharacters("玩家😀"), 3u);
+  EXPECT_EQ(vtlb::countCleanCharacters(""), 0u);
+  const char* invalid[] = {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE7\x8E", "\x80", "a\x7F"};
+  for (const char* text : invalid) {
+    EXPECT_FALSE(vtlb::countCleanCharacters(text).has_value()) << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The real server process on loopback, with each store: uploads and rankings, what bad requests
+// get, one log line per request, SIGTERM, restarts, and two processes sharing one Redis.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <jansson.h>
+
+#include <memory>
+
+#include "tests/support/LeaderboardServerProcess.h"
+
+namespace {
+
+using vttest::LeaderboardServerProcess;
+using vttest::RedisProcess;
+using vttest::TempFolder;
+
+enum class Store { Sqlite, Redis };
+
+std::string value(const std::string& nickname, int avatar, long long score) {
+  return "{\"nickname\":\"" + nickname + "\",\"avatar\":" + std::to_string(avatar) +
+         ",\"score\":" + std::to_string(score) + "}";
+}
+
+int upload(httplib::Client& http, const std::string& uid, const std::string& json, std::string* body = nullptr) {
+  httplib::MultipartFormDataItems form = {{"rid", "corvatine", "", ""}, {"uid", uid, "", ""}, {"value", json, "", ""}};
+  auto res = http.Post("/leaderboard/update", form);
+  if (!res) return -1;
+  if (body) *body = res->body;
+  return res->status;
+}
+
+// The ranking reply, parsed; null when the request failed.
+std::shared_ptr<json_t> ranking(httplib::Client& http, int count, const std::string& uid, int* status = nullptr) {
+  auto res = http.Get(("/leaderboard/top?rid=corvatine&count=" + std::to_string(count) +
+                       "&uid=" + httplib::detail::encode_query_param(uid))
+                          .c_str());
+  if (status) *status = res ? res->status : -1;
+  if (!res || res->status != 200) return nullptr;
+  return std::shared_ptr<json_t>(json_loads(res->body.c_str(), 0, nullptr), json_decref);
+}
+
+std::string member(json_t* object, const char* name) {
+  json_t* v = json_object_get(object, name);
+  if (json_is_string(v)) return json_string_value(v);
+  if (json_is_integer(v)) return std::to_string(json_integer_value(v));
+  if (json_is_null(v)) return "null";
+  return "?";
+}
+
+// "uid:score" of every ranking row, in order.
+std::vector<std::string> rows(json_t* reply) {
+  std::vector<std::string> out;
+  json_t* rank = json_object_get(reply, "rank");
+  for (std::size_t i = 0; i < json_array_size(rank); ++i) {
+    out.push_back(member(json_array_get(rank, i), "uid") + ":" + member(json_array_get(rank, i), "score"));
+  }
+  return out;
+}
+
+class ServerTest : public ::testing::TestWithParam<Store> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder.path().empty());
+    if (GetParam() == Store::Redis) {
+      redis = std::make_unique<RedisProcess>(folder.path());
+      ASSERT_TRUE(redis->ready()) << "redis-server did not start";
+    }
+    ASSERT_TRUE(startServer(server));
+    http = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+  }
+  bool startServer(LeaderboardServerProcess& process) {
+    const std::vector<std::string> store = GetParam() == Store::Redis
+                                               ? std::vector<std::string>{"--redis", redis->address()}
+                                               : std::vector<std::string>{"--sqlite", folder.file("scores.sqlite")};
+    return process.start(store, folder.file("server-" + std::to_string(++started) + ".log"));
+  }
+
+  TempFolder folder{"lbserver"};
+  std::unique_ptr<RedisProcess> redis;
+  LeaderboardServerProcess server;
+  std::unique_ptr<httplib::Client> http;
+  int started = 0;
+};
+
+TEST_P(ServerTest, UploadThenRankingWithOwnLine) {
+  ASSERT_EQ(upload(*http, "ada", value("Ada", 3, 500)), 200);
+  ASSERT_EQ(upload(*http, "bob", value("Bob", 4, 900)), 200);
+  ASSERT_EQ(upload(*http, "cy", "{\"avatar\":5,\"score\":700}"), 200);
+  auto reply = ranking(*http, 30, "ada");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"bob:900", "cy:700", "ada:500"}));
+  json_t* first = json_array_get(json_object_get(reply.get(), "rank"), 0);
+  EXPECT_EQ(member(first, "nickname"), "Bob");
+  EXPECT_EQ(member(first, "avatar"), "4");
+  EXPECT_EQ(member(first, "info"), "");
+  EXPECT_EQ(member(json_array_get(json_object_get(reply.get(), "rank"), 1), "nickname"), "null");
+  json_t* own = json_object_get(reply.get(), "myRankInfo");
+  EXPECT_EQ(member(own, "uid"), "ada");
+  EXPECT_EQ(member(own, "rankIndex"), "3");
+  EXPECT_EQ(member(own, "score"), "500");
+  EXPECT_EQ(member(own, "nickname"), "Ada");
+  // Fewer rows when asked for fewer; an unknown player gets rank 0.
+  auto two = ranking(*http, 2, "nobody");
+  ASSERT_TRUE(two);
+  EXPECT_EQ(rows(two.get()).size(), 2u);
+  EXPECT_EQ(member(json_object_get(two.get(), "myRankInfo"), "rankIndex"), "0");
+  EXPECT_EQ(member(json_object_get(two.get(), "myRankInfo"), "nickname"), "null");
+}
+
+TEST_P(ServerTest, KeepsTheBestScoreAndTheLatestName) {
+  ASSERT_EQ(upload(*http, "ada", value("Ada", 3, 500)), 200);
+  ASSERT_EQ(upload(*http, "ada", value("Ada2", 6, 300)), 200);  // worse: score stays, name follows
+  auto reply = ranking(*http, 30, "ada");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"ada:500"}));
+  EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "nickname"), "Ada2");
+  EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "avatar"), "6");
+  ASSERT_EQ(upload(*http, "ada", value("Ada2", 6, 800)), 200);  // better
+  reply = ranking(*http, 30, "ada");
+  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"ada:800"}));
+}
+
+TEST_P(ServerTest, EqualScoresRankByUidAndRanksCountEveryPlayer) {
+  for (const char* uid : {"c", "a", "b"}) ASSERT_EQ(upload(*http, uid, value(uid, 0, 100)), 200);
+  ASSERT_EQ(upload(*http, "z", value("z", 0, 2147483647)), 200);
+  ASSERT_EQ(upload(*http, "y", value("y", 0, 0)), 200);
+  auto reply = ranking(*http, 30, "b");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"z:2147483647", "a:100", "b:100", "c:100", "y:0"}));
+  EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "rankIndex"), "3");
+}
+
+TEST_P(ServerTest, BadRequestsGetA4xxWithAReason) {
+  struct Case {
+    const char* name;
+    std::function<httplib::Result(httplib::Client&)> send;
+    int status;
+  };
+  const std::string good = value("Ada", 1, 1);
+  auto form = [](const std::string& rid, const std::string& uid, const std::string& json) {
+    return httplib::MultipartFormDataItems{{"rid", rid, "", ""}, {"uid", uid, "", ""}, {"value", json, "", ""}};
+  };
+  const Case cases[] = {
+      {"unknown rid", [&](httplib::Client& c) { return c.Post("/leaderboard/update", form("x", "u", good)); }, 400},
+      {"avatar 14",
+       [&](httplib::Client& c) { return c.Post("/leaderboard/update", form("corvatine", "u", value("a", 14, 1))); },
+       400},
+      {"score 2^31",
+       [&](httplib::Client& c) {
+         return c.Post("/leaderboard/update", form("corvatine", "u", value("a", 1, 2147483648LL)));
+       },
+       400},
+      {"21 characters",
+       [&](httplib::Client& c) {
+         return c.Post("/leaderboard/update", form("corvatine", "u", value(std::string(21, 'n'), 1, 1)));
+       },
+       400},
+      {"not JSON", [&](httplib::Client& c) { return c.Post("/leaderboard/update", form("corvatine", "u", "{oops")); },
+       400},
+      {"bad UTF-8 uid",
+       [&](httplib::Client& c) { return c.Post("/leaderboard/update", form("corvatine", "\xff\xfe", good)); }, 400},
+      {"missing value",
+       [&](httplib::Client& c) {
+         return c.Post("/leaderboard/update",
+                       httplib::MultipartFormDataItems{{"rid", "corvatine", "", ""}, {"uid", "u", "", ""}});
+       },
+       400},
+      {"not a form",
+       [&](httplib::Client& c) {
+         return c.Post("/leaderboard/update", "rid=corvatine", "application/x-www-form-urlencoded");
+       },
+       415},
+      {"body too large",
+       [&](httplib::Client& c) {
+         return c.Post("/leaderboard/update", form("corvatine", "u", std::string(20000, ' ')));
+       },
+       413},
+      {"GET on update", [&](httplib::Client& c) { return c.Get("/leaderboard/update"); }, 405},
+      {"POST on top", [&](httplib::Client& c) { return c.Post("/leaderboard/top", "", "text/plain"); }, 405},
+      {"count 101", [&](httplib::Client& c) { return c.Get("/leaderboard/top?rid=corvatine&count=101&uid=u"); }, 400},
+      {"count abc", [&](httplib::Client& c) { return c.Get("/leaderboard/top?rid=corvatine&count=abc&uid=u"); }, 400},
+      {"no uid", [&](httplib::Client& c) { return c.Get("/leaderboard/top?rid=corvatine&count=3"); }, 400},
+      {"unknown path", [&](httplib::Client& c) { return c.Get("/admin"); }, 404},
+  };
+  for (const Case& c : cases) {
+    auto res = c.send(*http);
+    ASSERT_TRUE(res) << c.name;
+    EXPECT_EQ(res->status, c.status) << c.name;
+    EXPECT_FALSE(res->body.empty()) << c.name;
+  }
+  // Nothing of it reached the ranking, and the server still serves.
+  auto reply = ranking(*http, 30, "u");
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(rows(reply.get()).empty());
+}
+
+TEST_P(ServerTest, OneLogLinePerRequestAndACleanStop) {
+  ASSERT_EQ(upload(*http, "ada", value("Ada", 3, 500)), 200);
+  ASSERT_TRUE(ranking(*http, 30, "ada"));
+  int status = 0;
+  ranking(*http, 0, "ada", &status);
+  EXPECT_EQ(status, 400);
+  EXPECT_EQ(server.stop(), 0);
+  int requests = 0;
+  bool stopped = false;
+  for (const std::string& line : server.logLines()) {
+    if (line.find(" /leaderboard/") != std::string::npos) ++requests;
+    if (line.find("vantrel-leaderboard stopped") != std::string::npos) stopped = true;
+    EXPECT_EQ(line.find("uid="), std::string::npos) << "the log carries no player ids: " << line;
+  }
+  EXPECT_EQ(requests, 3);
+  EXPECT_TRUE(stopped);
+}
+
+TEST_P(ServerTest, ARestartKeepsTheRanking) {
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(upload(*http, "p" + std::to_string(i), value("P", i, 100 * i)), 200);
+  auto before = ranking(*http, 30, "p2");
+  ASSERT_TRUE(before);
+  ASSERT_EQ(server.stop(), 0);
+  ASSERT_TRUE(startServer(server));
+  httplib::Client again("127.0.0.1", server.port());
+  auto after = ranking(again, 30, "p2");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(rows(after.get()), rows(before.get()));
+  EXPECT_EQ(member(json_object_get(after.get(), "myRankInfo"), "rankIndex"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(Store::Sqlite, Store::Redis),
+                         [](const auto& info) { return info.param == Store::Sqlite ? "Sqlite" : "Redis"; });
+
+TEST(SharedRedis, TwoServerProcessesServeOneRanking) {
+  TempFolder folder("lbshared");
+  RedisProcess redis(folder.path());
+  ASSERT_TRUE(redis.ready());
+  LeaderboardServerProcess a, b;
+  ASSERT_TRUE(a.start({"--redis", redis.address()}, folder.file("a.log")));
+  ASSERT_TRUE(b.start({"--redis", redis.address()}, folder.file("b.log")));
+  httplib::Client toA("127.0.0.1", a.port()), toB("127.0.0.1", b.port());
+  for (int i = 0; i < 40; ++i) {
+    httplib::Client& via = i % 2 ? toA : toB;
+    ASSERT_EQ(upload(via, "p" + std::to_string(i), value("P" + std::to_string(i), i % 14, (i * 37) % 101)), 200);
+  }
+  ASSERT_EQ(upload(toA, "p3", value("P3", 3, 5000)), 200);  // through the other process than its first upload
+  auto fromA = ranking(toA, 30, "p7");
+  auto fromB = ranking(toB, 30, "p7");
+  ASSERT_TRUE(fromA && fromB);
+  EXPECT_EQ(rows(fromA.get()).size(), 30u);
+  EXPECT_EQ(rows(fromA.get()), rows(fromB.get()));
+  EXPECT_EQ(rows(fromA.get()).front(), "p3:5000");
+  EXPECT_EQ(member(json_object_get(fromA.get(), "myRankInfo"), "rankIndex"),
+            member(json_object_get(fromB.get(), "myRankInfo"), "rankIndex"));
+}
+
+TEST(ServerStart, RefusesBadOptionsAndAnUnreachableRedis) {
+  TempFolder folder("lbopts");
+  LeaderboardServerProcess server;
+  EXPECT_FALSE(server.start({"--redis", "unix:" + folder.file("none.sock")}, folder.file("a.log")));
+  EXPECT_FALSE(server.start({"--sqlite", folder.file("x"), "--redis", "127.0.0.1:1"}, folder.file("b.log")));
+  EXPECT_FALSE(server.start({"--sqlite", folder.file("no/such/folder/x.sqlite")}, folder.file("c.log")));
+}
+
+TEST(ServerStart, ASecondServerCannotTakeAPortInUse) {
+  TempFolder folder("lbport");
+  LeaderboardServerProcess first, second;
+  ASSERT_TRUE(first.start({"--sqlite", folder.file("a.sqlite")}, folder.file("a.log")));
+  const std::string taken = "127.0.0.1:" + std::to_string(first.port());
+  EXPECT_FALSE(second.start({"--sqlite", folder.file("b.sqlite"), "--listen", taken}, folder.file("b.log")));
+  bool refused = false;
+  for (const std::string& line : second.logLines())
+    refused = refused || line.find("cannot listen") != std::string::npos;
+  EXPECT_TRUE(refused);
+}
+
+}  // namespace
