@@ -5,6 +5,7 @@
 #include "app/MenuScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "tutorial/TutorialsScene.h"
 
 namespace {
 
@@ -43,9 +44,11 @@ void GameLogic::runSceneWithID(SCENE_ID id, bool replace) {
       scene = GameScene::shareScene();
       break;
     case SCENE_TUTORIAL:
-      // No tutorial scene is built yet: the player is taken through the loading scene into a game.
-      runSceneFromLoading(SCENE_GAME, replace);
-      return;
+      if (TutorialsScene* tutorial = TutorialsScene::create()) {
+        tutorial->setLeaveHandler([this] { backToOriginScene(); });
+        scene = tutorial;
+      }
+      break;
     case SCENE_LOADING:
       scene = LoadingScene::create();
       break;

@@ -36,6 +36,10 @@ constexpr float kBeamOriginY = 0.64705884f;
 // The one-shot super weapon's level: its shots cost nothing.
 constexpr int kFreeLevel = 1;
 
+// Super weapons alive: a new one is built before the bottom bar lets go of the old one, so the
+// shared sheet goes only with the last of them.
+int liveSuperWeapons = 0;
+
 engine::Sprite* frameSprite(const char* name) {
   engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(name);
   if (!s) {
@@ -47,6 +51,7 @@ engine::Sprite* frameSprite(const char* name) {
 }  // namespace
 
 SuperWeapon::SuperWeapon(int kind) : Weapon(kind), changeable(false), enabled(true) {
+  ++liveSuperWeapons;
   const engine::Size& size = weaponSprite->getContentSize();
   engine::Animation* lightning =
       VTAnimationManager::shareManager()->getAnimationByName("lightning", 4, kSparkFrameDelay);
@@ -61,6 +66,7 @@ SuperWeapon::SuperWeapon(int kind) : Weapon(kind), changeable(false), enabled(tr
 }
 
 SuperWeapon::~SuperWeapon() {
+  if (--liveSuperWeapons > 0) return;
   engine::TextureCache::instance()->removeTexture(kSheetTexture);
   engine::SpriteFrameCache::instance()->removeSheet(kSheet);
 }

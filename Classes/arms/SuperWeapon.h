@@ -3,7 +3,7 @@
 //
 // At level 0 a shot costs 300 gold; a one-shot super weapon (setChangeable(true), level 1)
 // fires once for free, asks the bottom bar to bring the previous cannon back and is then
-// disabled. Building one loads the sheet "super_weapon.plist"; the destructor unloads it.
+// disabled. Building one loads the sheet "super_weapon.plist"; the destructor of the last one alive unloads it.
 //
 //   SuperWeapon* cannon = new SuperWeapon(4);
 //   cannon->setChangeable(true);

@@ -7,7 +7,6 @@
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Texture.h"
@@ -79,8 +78,9 @@ void GoldenEgg::eggAction() {
     jumpAction();
 }
 
+// The idle animation draws from the game's generator without reseeding it: a reseed with the
+// clock's second would hand every egg built in that second the same amount.
 void GoldenEgg::sharkAction() {
-  srand48(static_cast<long>(engine::Clock::timeSeconds()));
   const float wait = static_cast<float>(drand48()) * kShakeWaitMax;
   shellSprite->runAction(engine::Sequence::create(
       {engine::DelayTime::create(wait), swing(kSwing), swing(-kSwing), swing(kSwing), swing(-kSwing),
@@ -88,7 +88,6 @@ void GoldenEgg::sharkAction() {
 }
 
 void GoldenEgg::jumpAction() {
-  srand48(static_cast<long>(engine::Clock::timeSeconds()));
   const float wait = static_cast<float>(drand48()) * kJumpWaitMax;
   shellSprite->runAction(engine::Sequence::create(
       {engine::DelayTime::create(wait), engine::JumpBy::create(kJumpTime, engine::Vec2(0, 0), kJumpHeight, kJumps),

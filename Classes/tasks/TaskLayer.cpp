@@ -35,6 +35,7 @@ constexpr float kTipPulseTime = 0.5f;
 constexpr float kPanelX = 170.f / 1024.f, kPanelY = 570.f / 768.f;
 constexpr float kHintX = 180.f / 1024.f, kHintY = 500.f / 768.f;
 constexpr float kHintFontSize = 20.f;
+const engine::Color3B kHintInk(29, 53, 87);
 constexpr float kHintGrow = 0.3f;
 constexpr float kHintShrinkOnPress = 0.1f;
 constexpr float kNewTaskStay = 20.f, kCompletedStay = 5.f, kFailedStay = 3.f;
@@ -101,6 +102,8 @@ bool TaskLayer::init() {
   const engine::Size bubble = taskHint->getContentSize();
   hintLabel = engine::LabelTTF::create("", "", kHintFontSize);
   if (!hintLabel) return false;
+  // Dark ink: the bubble is white.
+  hintLabel->setColor(kHintInk);
   hintLabel->setPosition(engine::Vec2(0.57f * bubble.width, 0.6f * bubble.height));
   hintLabel->setScale(bubble.width / 182.f);
   taskHint->addChild(hintLabel);

@@ -308,7 +308,7 @@ double fitSize(const std::string& utf8, Font f, double size, double maxW) {
 }
 
 void text(cairo_t* cr, const std::string& utf8, Font f, double size, double cx, double cy, Col fillTop, Col fillBottom,
-          Col outline, double ow, bool shadow) {
+          Col outline, double ow, bool shadow, double embolden) {
   cairo_save(cr);
   prepFont(cr, f, size);
   cairo_text_extents_t te;
@@ -330,11 +330,17 @@ void text(cairo_t* cr, const std::string& utf8, Font f, double size, double cx, 
   cairo_text_path(cr, utf8.c_str());
   if (ow > 0) {
     setCol(cr, outline);
-    cairo_set_line_width(cr, ow * 2);
+    cairo_set_line_width(cr, (ow + embolden) * 2);
     cairo_stroke_preserve(cr);
   }
   cairo_pattern_t* p = vgrad(y + te.y_bearing, y + te.y_bearing + te.height, fillTop, fillBottom);
   cairo_set_source(cr, p);
+  if (embolden > 0) {
+    // Heavier strokes for a face without a bold cut: the fill spreads by `embolden` all round.
+    cairo_set_line_width(cr, embolden * 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+  }
   cairo_fill(cr);
   cairo_pattern_destroy(p);
   cairo_restore(cr);

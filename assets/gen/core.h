@@ -90,9 +90,10 @@ struct TextSize {
 };
 TextSize measure(const std::string& utf8, Font f, double size);
 // Draws text centred on (cx, cy) with an outline of width ow (0: none) and an optional
-// vertical gradient fill.
+// vertical gradient fill; embolden > 0 thickens the strokes by that much on each side (for the
+// CJK face, which has no bold cut).
 void text(cairo_t* cr, const std::string& utf8, Font f, double size, double cx, double cy, Col fillTop, Col fillBottom,
-          Col outline, double ow, bool shadow = true);
+          Col outline, double ow, bool shadow = true, double embolden = 0);
 // Largest size <= size for which the text fits maxW.
 double fitSize(const std::string& utf8, Font f, double size, double maxW);
 

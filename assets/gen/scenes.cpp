@@ -14,7 +14,8 @@ int birdFrameHeight(int kind);
 
 namespace {
 
-unsigned g_seed = 1;
+// Pictures are drawn on several threads at once; each drawing seeds its own sequence.
+thread_local unsigned g_seed = 1;
 double rnd() {
   g_seed = g_seed * 1103515245u + 12345u;
   return ((g_seed >> 16) & 0x7FFF) / 32767.0;
@@ -366,9 +367,13 @@ void helpBirds(cairo_t* cr, int w, int h) {
     double x = w * (0.1 + 0.2 * k) - bw / 2, y = h * 0.48 - bh / 2;
     cairo_set_source_surface(cr, s, x, y);
     cairo_paint(cr);
-    coin(cr, w * (0.1 + 0.2 * k) - 14, h * 0.82, 10, 10, false);
-    text(cr, "x" + std::to_string(values[k]), Font::SansBold, 20, w * (0.1 + 0.2 * k) + 10, h * 0.82, hex(0xFFFFFF),
-         hex(0xFFE38A), kInk, 2, false);
+    // The coin and its "xN" side by side, centred under the bird together.
+    const std::string worth = "x" + std::to_string(values[k]);
+    const double coinR = 10, gap = 4, textW = measure(worth, Font::SansBold, 20).w;
+    const double left = w * (0.1 + 0.2 * k) - (2 * coinR + gap + textW) / 2;
+    coin(cr, left + coinR, h * 0.82, coinR, coinR, false);
+    text(cr, worth, Font::SansBold, 20, left + 2 * coinR + gap + textW / 2, h * 0.82, hex(0xFFFFFF), hex(0xFFE38A),
+         kInk, 2, false);
   }
 }
 

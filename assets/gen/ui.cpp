@@ -351,10 +351,17 @@ static void skillIcon(cairo_t* cr, int kind, int w, int h, bool disabled) {
   const unsigned colours[5] = {0xF2A900, 0x48CAE4, 0xF3722C, 0x9D4EDD, 0x43AA8B};
   roundButton(cr, w, h, hex(colours[kind]), false, "");
   double cx = w / 2.0, cy = h / 2.0, s = w * 0.5;
+  if (kind != 0) {
+    // The symbol leans to the upper left, a little smaller: the lower right corner is the count's.
+    cx -= s * 0.12;
+    cy -= s * 0.12;
+    s *= 0.85;
+  }
   switch (kind) {
     case 0:
-      coin(cr, cx - s * 0.15, cy + s * 0.05, s * 0.45, s * 0.45, false);
-      text(cr, "x2", Font::SansBold, s * 0.55, cx + s * 0.35, cy + s * 0.35, hex(0xFFFFFF), hex(0xFFE38A), kInk,
+      // The "x2" at the upper left: the uses-left count takes the lower right corner.
+      coin(cr, cx + s * 0.12, cy + s * 0.08, s * 0.45, s * 0.45, false);
+      text(cr, "x2", Font::SansBold, s * 0.55, cx - s * 0.38, cy - s * 0.38, hex(0xFFFFFF), hex(0xFFE38A), kInk,
            s * 0.06, false);
       break;
     case 1:
@@ -495,14 +502,17 @@ void registerButtons() {
   addRound("btn_switch", 64, blue, "switch");
   addRound("game_center", 72, purple, "star");
   addRound("free_gold", 76, gold, "coin");
-  addRound("free_gold2", 64, gold, "gold");
+  // The in-game offer sits just above the gold button (fixed positions): a picture of its own (a
+  // green coin, not the gold button's stack) small enough to keep a gap between the two.
+  addRound("free_gold2", 50, green, "coin");
   // HUD
   addRound("btn_camera", 54, teal, "camera");
   addRound("btn_prop", 58, red, "prop");
   addRound("btn_gold", 66, gold, "gold");
   addRound("btn_pause", 50, blue, "pause");
-  addRound("btn_plus", 42, green, "plus");
-  addRound("btn_reduce", 42, red, "reduce");
+  // Centred 30/768 H above the bottom edge: at most 37 points tall to stay inside the window.
+  addRound("btn_plus", 36, green, "plus");
+  addRound("btn_reduce", 36, red, "reduce");
   addRound("btn_weapon_exchange", 72, blue, "exchange");
   addRound("btn_close", 46, red, "close");
   addRound("btn_itemClose", 42, red, "close");
@@ -551,7 +561,9 @@ void registerSkillButtons() {
     ellipse(cr, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2);
     fillStrokeCol(cr, Col{0, 0, 0, 0.55}, kInk, 0);
   });
-  add("prop_bg.png", 76, 342, [](cairo_t* cr, int w, int h) {
+  // The five buttons hang P / 5.7 apart below the props button with the panel anchored at
+  // (0.5, 0.96): at 400 points the lowest 58-point button ends 4 points above the panel's end.
+  add("prop_bg.png", 76, 400, [](cairo_t* cr, int w, int h) {
     glassPanel(cr, w, h, 4, 30, 25, Col{0.1, 0.25, 0.5, 0.85}, Col{0.05, 0.12, 0.3, 0.85}, 0.4);
   });
   add("skill_effect_range.png", 200, 200, [](cairo_t* cr, int w, int h) {
@@ -840,7 +852,8 @@ void registerTaskPictures() {
     cairo_line_to(cr, 22, h * 0.65);
     fillStroke(cr, vgrad(0, h, hex(0xFFFFFF), hex(0xE8F1FF)), hex(0x1D3557), 2.5);
   });
-  add("task_bg.png", 299, 120, [](cairo_t* cr, int w, int h) {
+  // Centred at 170/1024 W: at most 265 points wide to stay inside the window.
+  add("task_bg.png", 256, 120, [](cairo_t* cr, int w, int h) {
     glassPanel(cr, w, h, 3, 14, 10, Col{0.12, 0.3, 0.6, 0.9}, Col{0.05, 0.15, 0.35, 0.9}, 0.45);
   });
 }

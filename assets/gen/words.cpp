@@ -32,33 +32,39 @@ std::string enName(const std::string& name) {
   return name.substr(0, dot) + "_en" + name.substr(dot);
 }
 
+// The CJK face has no bold cut: its words are thickened so that both languages of a style read
+// alike (heavy strokes with the outline round them).
+constexpr double kCjkEmbolden = 0.03;  // of the font size
+
 void addWord(const std::string& name, const std::string& styleName, const std::string& words) {
   Style st = styleNamed(styleName);
   Font f = fontFor(words, st.latin);
+  const double bold = f == Font::Cjk ? st.size * kCjkEmbolden : 0;
   if (styleName == "start") {
     // the menu's start button carries its words: both the normal and the pressed picture
     bool pressed = name.find("_dow") != std::string::npos;
-    registry().add(name, 230, 84, [st, f, words, pressed](cairo_t* cr, int w, int h) {
+    registry().add(name, 230, 84, [st, f, words, pressed, bold](cairo_t* cr, int w, int h) {
       pillButton(cr, w, h, hex(0x2DC653), pressed);
       double size = fitSize(words, f, st.size, w - 50);
-      text(cr, words, f, size, w / 2.0, h / 2.0 - 2 + (pressed ? 2 : 0), st.top, st.bottom, st.outline, st.outlineW);
+      text(cr, words, f, size, w / 2.0, h / 2.0 - 2 + (pressed ? 2 : 0), st.top, st.bottom, st.outline, st.outlineW,
+           true, bold * size / st.size);
     });
     return;
   }
   if (styleName == "dialog") {
     // a confirm panel with its question written on it
-    registry().add(name, 380, 220, [st, f, words](cairo_t* cr, int w, int h) {
+    registry().add(name, 380, 220, [st, f, words, bold](cairo_t* cr, int w, int h) {
       panel(cr, w, h, hex(0x3A86FF), 22);
       double size = fitSize(words, f, st.size, w - 70);
-      text(cr, words, f, size, w / 2.0, h * 0.45, st.top, st.bottom, st.outline, 0, false);
+      text(cr, words, f, size, w / 2.0, h * 0.45, st.top, st.bottom, st.outline, 0, false, bold * size / st.size);
     });
     return;
   }
   TextSize ts = measure(words, f, st.size);
-  int w = static_cast<int>(std::ceil(ts.w + st.outlineW * 2 + st.size * 0.3));
-  int h = static_cast<int>(std::ceil(st.size * 1.3 + st.outlineW * 2));
-  registry().add(name, w, h, [st, f, words](cairo_t* cr, int W, int H) {
-    text(cr, words, f, st.size, W / 2.0, H / 2.0, st.top, st.bottom, st.outline, st.outlineW);
+  int w = static_cast<int>(std::ceil(ts.w + (st.outlineW + bold) * 2 + st.size * 0.3));
+  int h = static_cast<int>(std::ceil(st.size * 1.3 + (st.outlineW + bold) * 2));
+  registry().add(name, w, h, [st, f, words, bold](cairo_t* cr, int W, int H) {
+    text(cr, words, f, st.size, W / 2.0, H / 2.0, st.top, st.bottom, st.outline, st.outlineW, true, bold);
   });
 }
 

@@ -1,237 +1,341 @@
-// Cost of drawing one busy frame on the software GL ES 2.0 context (800 x 480, EGL surfaceless):
-// 60 animated sprites with their shadows, 20 particle systems and a HUD of 40 sprites and
-// labels. The same scene is drawn with batching on and off; draw calls and CPU time per frame
-// are printed side by side at the end, with the time from nothing to the first frame.
+// The renderer on a real busy frame of the game, against SDL2's own 2D renderer.
+//
+// 1. The game scene runs on the null renderer for a few hundred frames with the player firing
+//    every 12 frames (birds of the three sheets with shadows, bullets, nets, particles, coins, the
+//    HUD and its labels); a recording renderer keeps every quad submitted in the frame with the
+//    most texture and blend changes.
+// 2. That frame is drawn again and again, on the software GL ES 2.0 context (EGL surfaceless,
+//    800 x 480), through our GL renderer, our GL renderer with batching off, and SDL2's renderer
+//    (its GLES2 back end, SDL's offscreen video driver) with the same textures, blend functions
+//    and vertices. Main-thread CPU time per frame and draw calls are printed side by side; for
+//    SDL the draw calls are the runs of one texture and blend mode its command queue can merge.
+// 3. The headless host runs the splash, menu and game scenes (by their scene names) for 600
+//    frames each and the peak resident memory of each run is printed.
+//
+//   build/bin/render_bench [frames-to-time]      (default 300)
 #include <GLES2/gl2.h>
-#include <benchmark/benchmark.h>
+#include <SDL2/SDL.h>
+#include <time.h>
 
-#include <chrono>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/particles/ParticleSystemQuad.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/GlRenderTargets.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderTargetBackend.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ShaderCache.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "engine/sprites/Sprite.h"
-#include "engine/sprites/SpriteFrameCache.h"
-#include "engine/sprites/TextureCache.h"
-#include "engine/testing/Harness.h"
-#include "engine/text/LabelTTF.h"
+#include "hosts/common/ChildProcess.h"
 #include "hosts/common/EglOffscreen.h"
+#include "hosts/common/GameHost.h"
+#include "hosts/common/HostOptions.h"
+#include "hosts/common/TouchScript.h"
+
+#ifndef VT_HEADLESS_BIN
+#define VT_HEADLESS_BIN "vantrel-headless"
+#endif
 
 namespace {
 
-// llvmpipe rasterises on worker threads; waiting for it charges each frame its own work.
-void glFinishForTiming() { glFinish(); }
-
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
-constexpr int kBirds = 60;
-constexpr int kParticleSystems = 20;
-constexpr int kHudSprites = 30;
-constexpr int kHudLabels = 10;
-constexpr int kFramesPerBird = 4;
 constexpr float kDt = 1.f / 60.f;
+constexpr int kWarmUpFrames = 240;  // the field fills with birds and the first catches pay
+constexpr int kRecordFrames = 360;  // frames searched for the busiest one
+constexpr int kMemoryFrames = 600;
+constexpr long kClockMs = 1700000000000L;
 
-std::vector<std::uint8_t> pixels(int w, int h, std::uint8_t seed) {
-  std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  for (std::size_t i = 0; i < p.size(); i += 4) {
-    p[i] = static_cast<std::uint8_t>(i * 7 + seed);
-    p[i + 1] = static_cast<std::uint8_t>(i * 3);
-    p[i + 2] = seed;
-    p[i + 3] = static_cast<std::uint8_t>((i / 4) % 3 == 0 ? 0 : 255);
+struct Call {
+  engine::RefPtr<engine::Texture> texture;
+  std::vector<engine::Quad> quads;
+  engine::BlendFunc blend;
+};
+
+// Keeps what one frame submits.
+class RecordingRenderer : public engine::Renderer {
+ public:
+  void beginFrame() override { calls.clear(); }
+  void drawQuads(const engine::Texture* texture, const engine::Quad* quads, std::size_t n, engine::BlendFunc blend,
+                 engine::ShaderProgram*) override {
+    Call c;
+    c.texture = const_cast<engine::Texture*>(texture);
+    c.quads.assign(quads, quads + n);
+    c.blend = blend;
+    calls.push_back(std::move(c));
   }
-  return p;
+  std::vector<Call> calls;
+};
+
+// Runs of one texture and one blend function in submission order: the draw calls of a batcher
+// that joins only neighbours (SDL's command queue, our renderer before several units per batch).
+int runsOf(const std::vector<Call>& calls) {
+  int runs = 0;
+  const engine::Texture* texture = nullptr;
+  engine::BlendFunc blend{0, 0};
+  for (const Call& c : calls) {
+    if (runs == 0 || c.texture.get() != texture || c.blend != blend) ++runs;
+    texture = c.texture.get();
+    blend = c.blend;
+  }
+  return runs;
 }
 
-// A scene like a busy moment of the hunting field: birds share one atlas, shadows are the same
-// frames tinted black, particles share a dot picture, the HUD has its own atlas and labels.
-class BusyFrame {
- public:
-  explicit BusyFrame(engine::Scene* scene) {
-    auto birdPx = pixels(256, 64, 90);
-    engine::Texture* birds = engine::Texture::createWithData(birdPx.data(), 256, 64);
-    auto hudPx = pixels(128, 128, 200);
-    engine::Texture* hud = engine::Texture::createWithData(hudPx.data(), 128, 128);
-    auto dotPx = pixels(16, 16, 255);
-    engine::Texture* dot = engine::Texture::createWithData(dotPx.data(), 16, 16);
-    for (int i = 0; i < kBirds; ++i) {
-      engine::Sprite* shadow = engine::Sprite::createWithTexture(birds, engine::Rect(0, 0, 64, 64));
-      shadow->setColor(engine::Color3B(0, 0, 0));
-      shadow->setOpacity(90);
-      engine::Sprite* bird = engine::Sprite::createWithTexture(birds, engine::Rect(0, 0, 64, 64));
-      scene->addChild(shadow);
-      scene->addChild(bird);
-      birds_.push_back({bird, shadow, static_cast<float>(i)});
-    }
-    for (int i = 0; i < kParticleSystems; ++i) {
-      engine::ParticleSystemQuad* p = engine::ParticleSystemQuad::createWithTotalParticles(50);
-      p->setRandomSeed(static_cast<unsigned long long>(i + 1));
-      p->setTexture(dot);
-      p->setDuration(engine::ParticleSystem::kDurationInfinity);
-      p->setEmissionRate(80);
-      p->setLife(0.6f);
-      p->setSpeed(120);
-      p->setAngleVar(180);
-      p->setStartSize(12);
-      p->setEndSize(4);
-      p->setPosition(40.f + 38.f * i, 120.f + 10.f * (i % 5));
-      scene->addChild(p);
-    }
-    for (int i = 0; i < kHudSprites; ++i) {
-      engine::Sprite* s = engine::Sprite::createWithTexture(hud, engine::Rect(32.f * (i % 4), 0, 32, 32));
-      s->setPosition(20.f + 26.f * i, i % 2 ? 460.f : 20.f);
-      scene->addChild(s, 10);
-    }
-    for (int i = 0; i < kHudLabels; ++i) {
-      engine::LabelTTF* l = engine::LabelTTF::create("Gold " + std::to_string(1000 * i), "", 20);
-      l->setPosition(60.f + 75.f * i, 440.f);
-      scene->addChild(l, 10);
-      labels_.push_back(l);
-    }
-  }
+std::size_t quadsOf(const std::vector<Call>& calls) {
+  std::size_t n = 0;
+  for (const Call& c : calls) n += c.quads.size();
+  return n;
+}
 
-  // Moves and flaps every bird, and changes a label, as a frame of play would.
-  void animate(int frame) {
-    for (Bird& b : birds_) {
-      const float t = static_cast<float>(frame) * kDt + b.phase;
-      const float x = std::fmod(40.f + 90.f * t + 13.f * b.phase, 840.f) - 20.f;
-      const float y = 200.f + 150.f * std::sin(0.7f * b.phase + 0.5f * t);
-      const int f = (frame / 6 + static_cast<int>(b.phase)) % kFramesPerBird;
-      const engine::Rect r(64.f * f, 0, 64, 64);
-      b.bird->setTextureRect(r);
-      b.shadow->setTextureRect(r);
-      b.bird->setPosition(x, y);
-      b.shadow->setPosition(x + 12.f, y - 40.f);
-      b.bird->setRotation(10.f * std::sin(t));
-    }
-    if (frame % 30 == 0)
-      labels_[static_cast<std::size_t>(frame / 30) % labels_.size()]->setString(std::to_string(frame));
-  }
-
- private:
-  struct Bird {
-    engine::Sprite* bird;
-    engine::Sprite* shadow;
-    float phase;
-  };
-  std::vector<Bird> birds_;
-  std::vector<engine::LabelTTF*> labels_;
+// The busiest frame of a game with the player firing, and a copy of every texture's pixels
+// (file textures give theirs to the GL once our renderer uploads them).
+struct Recording {
+  std::vector<Call> calls;
+  std::map<const engine::Texture*, std::vector<std::uint8_t>> pixels;
+  int frame = 0;
 };
+
+Recording recordBusyFrame(const std::string& workDir) {
+  Recording rec;
+  hosts::HostOptions options;
+  options.scene = "game";
+  options.lang = "en";
+  options.hasClock = true;
+  options.clockMs = kClockMs;
+  options.dataDir = workDir + "/data-record";
+  options.touchesFile = workDir + "/taps.txt";
+  RecordingRenderer recorder;
+  engine::Renderer::install(&recorder);
+  {
+    hosts::GameHost host(options);
+    host.configure(/*simulatedClock=*/true);
+    if (!host.launch()) {
+      host.shutdown();
+      engine::Renderer::install(nullptr);
+      return rec;
+    }
+    int best = -1;
+    for (int frame = 1; frame <= kWarmUpFrames + kRecordFrames; ++frame) {
+      host.injectScripted(frame);
+      engine::Director::instance()->frame(kDt);
+      if (frame <= kWarmUpFrames) continue;
+      const int runs = runsOf(recorder.calls);
+      if (runs > best) {
+        best = runs;
+        rec.calls = recorder.calls;
+        rec.frame = frame;
+      }
+    }
+    for (const Call& c : rec.calls) {
+      if (c.texture && !rec.pixels.count(c.texture.get())) rec.pixels[c.texture.get()] = c.texture->getPixels();
+    }
+    host.shutdown();
+  }
+  engine::Renderer::install(nullptr);
+  return rec;
+}
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 struct Figures {
   double cpuMsPerFrame = 0;
-  double wallMsPerFrame = 0;
-  double drawCalls = 0;
-  double quads = 0;
+  int drawCalls = 0;
 };
-Figures g_batched, g_unbatched;
-double g_startupMs = 0;
 
-hosts::EglOffscreen& context() {
-  static hosts::EglOffscreen egl;
-  return egl;
-}
-
-void runFrames(benchmark::State& state, bool batching, Figures* out) {
-  engine::testing::Harness harness(engine::testing::Harness::kDefaultStartMs, kWidth, kHeight);
+Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, int frames) {
+  Figures f;
   engine::GlRenderer gl;
-  gl.setDefaultFramebuffer(context().getFramebuffer());
+  gl.setDefaultFramebuffer(egl.getFramebuffer());
   gl.setViewportSize(kWidth, kHeight);
-  if (!gl.init()) {
-    state.SkipWithError("no GL renderer");
-    return;
-  }
+  if (!gl.init()) return f;
   engine::Renderer::install(&gl);
   gl.setBatchingEnabled(batching);
-  {
-    engine::Scene* scene = engine::Scene::create();
-    std::unique_ptr<BusyFrame> busy(new BusyFrame(scene));
-    harness.runScene(scene);
-    harness.step(30);  // particles fill up
-    int frame = 30;
-    for (auto _ : state) {
-      busy->animate(frame++);
-      engine::Director::instance()->frame(kDt);
-      glFinishForTiming();
-    }
-    state.counters["draw_calls"] = gl.getDrawCallCount();
-    state.counters["quads"] = static_cast<double>(gl.getQuadCount());
-    out->drawCalls = gl.getDrawCallCount();
-    out->quads = static_cast<double>(gl.getQuadCount());
-  }
-  harness.resetEngine();
-  engine::TextureCache::instance()->reset();
-  engine::ShaderCache::instance()->reset();
+  auto frame = [&]() {
+    gl.beginFrame();
+    for (const Call& c : rec.calls) gl.drawQuads(c.texture.get(), c.quads.data(), c.quads.size(), c.blend, nullptr);
+    gl.endFrame();
+    glFinish();  // the swap of a window host
+  };
+  for (int i = 0; i < 10; ++i) frame();  // uploads and shader variants out of the way
+  const double t0 = threadCpuMs();
+  for (int i = 0; i < frames; ++i) frame();
+  f.cpuMsPerFrame = (threadCpuMs() - t0) / frames;
+  f.drawCalls = gl.getDrawCallCount();
   engine::Renderer::install(nullptr);
+  return f;
 }
 
-void BM_BusyFrameBatched(benchmark::State& state) { runFrames(state, true, &g_batched); }
-void BM_BusyFrameUnbatched(benchmark::State& state) { runFrames(state, false, &g_unbatched); }
-BENCHMARK(BM_BusyFrameBatched)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_BusyFrameUnbatched)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Collects the per-iteration CPU time of each run for the closing table.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      // In the run's time unit (ms). CPU time is this thread's; the rasteriser's worker threads
-      // show in the wall time.
-      Figures* f = r.benchmark_name().find("Unbatched") != std::string::npos ? &g_unbatched : &g_batched;
-      f->cpuMsPerFrame = r.GetAdjustedCPUTime();
-      f->wallMsPerFrame = r.GetAdjustedRealTime();
+SDL_BlendMode sdlBlend(engine::BlendFunc b) {
+  auto factor = [](unsigned gl) {
+    switch (gl) {
+      case GL_ZERO:
+        return SDL_BLENDFACTOR_ZERO;
+      case GL_ONE:
+        return SDL_BLENDFACTOR_ONE;
+      case GL_SRC_ALPHA:
+        return SDL_BLENDFACTOR_SRC_ALPHA;
+      case GL_ONE_MINUS_SRC_ALPHA:
+        return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+      case GL_DST_COLOR:
+        return SDL_BLENDFACTOR_DST_COLOR;
+      default:
+        return SDL_BLENDFACTOR_ONE;
     }
-    ConsoleReporter::ReportRuns(runs);
+  };
+  return SDL_ComposeCustomBlendMode(factor(b.src), factor(b.dst), SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+// The same frame through SDL_RenderGeometry: one call per recorded submission, positions turned
+// from design points (origin bottom left) into window pixels (origin top left).
+Figures drawSdl(const Recording& rec, int frames, std::string* name) {
+  Figures f;
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "render_bench: SDL: %s\n", SDL_GetError());
+    return f;
   }
-};
+  SDL_Window* window = SDL_CreateWindow("render_bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!renderer) {
+    std::fprintf(stderr, "render_bench: SDL renderer: %s\n", SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return f;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  *name = info.name ? info.name : "?";
+  std::map<const engine::Texture*, SDL_Texture*> textures;
+  for (const auto& kv : rec.pixels) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                       kv.first->getPixelsWide(), kv.first->getPixelsHigh());
+    if (!t) continue;
+    SDL_UpdateTexture(t, nullptr, kv.second.data(), kv.first->getPixelsWide() * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    textures[kv.first] = t;
+  }
+  // Vertices and indices made once, as a game keeping its geometry would.
+  struct Submission {
+    SDL_Texture* texture;
+    SDL_BlendMode blend;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+  };
+  std::vector<Submission> subs;
+  const float sx = static_cast<float>(kWidth) / 800.f, sy = static_cast<float>(kHeight) / 480.f;
+  for (const Call& c : rec.calls) {
+    Submission s;
+    auto it = textures.find(c.texture.get());
+    s.texture = it == textures.end() ? nullptr : it->second;
+    s.blend = sdlBlend(c.blend);
+    for (const engine::Quad& q : c.quads) {
+      const int base = static_cast<int>(s.vertices.size());
+      for (const engine::QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl}) {
+        SDL_Vertex sv;
+        sv.position = SDL_FPoint{v->x * sx, static_cast<float>(kHeight) - v->y * sy};
+        sv.color = SDL_Color{v->color.r, v->color.g, v->color.b, v->color.a};
+        sv.tex_coord = SDL_FPoint{v->u, v->v};
+        s.vertices.push_back(sv);
+      }
+      for (int i : {0, 1, 2, 2, 3, 0}) s.indices.push_back(base + i);
+    }
+    subs.push_back(std::move(s));
+  }
+  auto frame = [&]() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (const Submission& s : subs) {
+      if (s.texture) {
+        SDL_SetTextureBlendMode(s.texture, s.blend);
+      } else {
+        SDL_SetRenderDrawBlendMode(renderer, s.blend);
+      }
+      SDL_RenderGeometry(renderer, s.texture, s.vertices.data(), static_cast<int>(s.vertices.size()), s.indices.data(),
+                         static_cast<int>(s.indices.size()));
+    }
+    SDL_RenderFlush(renderer);
+    glFinish();  // SDL's context is current: the same wait as for our renderer
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  const double t0 = threadCpuMs();
+  for (int i = 0; i < frames; ++i) frame();
+  f.cpuMsPerFrame = (threadCpuMs() - t0) / frames;
+  f.drawCalls = runsOf(rec.calls);
+  for (auto& kv : textures) SDL_DestroyTexture(kv.second);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return f;
+}
+
+long peakMemoryKb(const std::string& scene, const std::string& workDir, const std::string& taps) {
+  std::vector<std::string> args = {
+      VT_HEADLESS_BIN,          "--scene", scene, "--frames", std::to_string(kMemoryFrames), "--clock",
+      std::to_string(kClockMs), "--lang",  "en",  "--data",   workDir + "/data-" + scene};
+  if (scene == "game") {
+    args.push_back("--touches");
+    args.push_back(taps);
+  }
+  const hosts::ChildResult r = hosts::runChild(args);
+  return r.exitCode == 0 ? r.peakResidentKb : -1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto t0 = std::chrono::steady_clock::now();
-  if (!context().create(kWidth, kHeight)) {
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+  const std::string workDir = (std::filesystem::temp_directory_path() / "vt_render_bench").string();
+  std::filesystem::create_directories(workDir);
+  // The SDL renderer needs its own GL context: the offscreen video driver (EGL) unless the
+  // caller chose another.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+  // The headless host's memory first: the child is forked from this process while it is still
+  // small, so its peak is its own.
+  const std::string taps = workDir + "/taps.txt";
+  hosts::writeFiringScript(taps, 12, kMemoryFrames);
+  std::vector<std::pair<std::string, long>> memory;
+  for (const char* scene : {"splash", "menu", "game"}) memory.emplace_back(scene, peakMemoryKb(scene, workDir, taps));
+
+  hosts::EglOffscreen egl;
+  if (!egl.create(kWidth, kHeight)) {
     std::fprintf(stderr, "render_bench: no surfaceless EGL context\n");
     return 1;
   }
-  {
-    // Start-up to the first frame: context, renderer, scene, one drawn frame read back.
-    engine::testing::Harness harness(engine::testing::Harness::kDefaultStartMs, kWidth, kHeight);
-    engine::GlRenderer gl;
-    gl.setDefaultFramebuffer(context().getFramebuffer());
-    gl.setViewportSize(kWidth, kHeight);
-    gl.init();
-    engine::Renderer::install(&gl);
-    engine::Scene* scene = engine::Scene::create();
-    std::unique_ptr<BusyFrame> busy(new BusyFrame(scene));
-    harness.runScene(scene);
-    (void)context().readPixels();
-    g_startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    harness.resetEngine();
-    engine::TextureCache::instance()->reset();
-    engine::ShaderCache::instance()->reset();
-    engine::Renderer::install(nullptr);
+  const std::string glName = egl.getRendererName();
+  const Recording rec = recordBusyFrame(workDir);
+  const Figures batched = drawOurs(rec, egl, true, frames);
+  const Figures unbatched = drawOurs(rec, egl, false, frames);
+  std::string sdlName;
+  const Figures sdl = drawSdl(rec, frames, &sdlName);
+
+  std::printf("Busy game frame %d (player firing every 12 frames): %zu submissions, %zu quads, %zu textures\n",
+              rec.frame, rec.calls.size(), quadsOf(rec.calls), rec.pixels.size());
+  std::printf("drawn %d times at %dx%d on %s\n\n", frames, kWidth, kHeight, glName.c_str());
+  std::printf("| renderer | draw calls per frame | main-thread CPU ms per frame |\n|---|---:|---:|\n");
+  std::printf("| ours, batching on | %d | %.3f |\n", batched.drawCalls, batched.cpuMsPerFrame);
+  std::printf("| ours, batching off | %d | %.3f |\n", unbatched.drawCalls, unbatched.cpuMsPerFrame);
+  std::printf("| SDL2 SDL_Renderer (%s) | %d (runs) | %.3f |\n", sdlName.c_str(), sdl.drawCalls, sdl.cpuMsPerFrame);
+  std::printf("\n| headless host, %d frames | peak resident memory MB |\n|---|---:|\n", kMemoryFrames);
+  for (const auto& m : memory) {
+    if (m.second < 0) {
+      std::printf("| %s | (did not run) |\n", m.first.c_str());
+    } else {
+      std::printf("| %s | %.1f |\n", m.first.c_str(), static_cast<double>(m.second) / 1024.0);
+    }
   }
-  benchmark::Initialize(&argc, argv);
-  Collector reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::printf("\nBusy frame at %dx%d (%d birds + shadows, %d particle systems, %d HUD sprites + %d labels), %s\n",
-              kWidth, kHeight, kBirds, kParticleSystems, kHudSprites, kHudLabels, context().getRendererName().c_str());
-  std::printf("%-22s %12s %12s\n", "", "batched", "unbatched");
-  std::printf("%-22s %12.0f %12.0f\n", "draw calls per frame", g_batched.drawCalls, g_unbatched.drawCalls);
-  std::printf("%-22s %12.0f %12.0f\n", "quads per frame", g_batched.quads, g_unbatched.quads);
-  std::printf("%-22s %12.3f %12.3f\n", "CPU ms per frame", g_batched.cpuMsPerFrame, g_unbatched.cpuMsPerFrame);
-  std::printf("%-22s %12.3f %12.3f\n", "wall ms per frame", g_batched.wallMsPerFrame, g_unbatched.wallMsPerFrame);
-  std::printf("start-up to first frame: %.1f ms\n", g_startupMs);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include "engine/base/Log.h"
 
@@ -14,6 +15,34 @@ constexpr int kChunkSize = 1024;
 constexpr int kMixChannels = 16;
 
 int mixVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
+
+// The ALSA library (which SDL loads for its ALSA driver) prints its own lines to stderr when it
+// finds no sound card. While the device opens those lines are dropped: the failure is reported
+// once, in the log line below, with SDL's reason.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+    // Only when SDL has already loaded the library: it is never loaded here for its own sake.
+    lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib_) return;
+    set_ = reinterpret_cast<AlsaSetErrorHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+    if (set_) set_(quietAlsaError);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // back to the library's default
+    if (lib_) dlclose(lib_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  void* lib_ = nullptr;
+  AlsaSetErrorHandler set_ = nullptr;
+};
 }  // namespace
 
 MixerAudioBackend::MixerAudioBackend() {
@@ -26,7 +55,12 @@ MixerAudioBackend::MixerAudioBackend() {
   }
   if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
     log("Audio: no MP3 decoder (%s); MP3 files will not play", Mix_GetError());
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
+  int opened = 0;
+  {
+    QuietAlsa quiet;
+    opened = Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize);
+  }
+  if (opened != 0) {
     log("Audio: cannot open the audio device (%s); sound is off", Mix_GetError());
     Mix_Quit();
     if (initedAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/platform/GlView.h"
@@ -20,6 +21,51 @@ namespace {
 constexpr unsigned kUnknownName = ~0u;
 constexpr int kVerticesPerQuad = 4;
 constexpr int kIndicesPerQuad = 6;
+constexpr unsigned kAttributeTextureUnit = ShaderProgram::kAttributeTexCoord + 1;
+
+const char kMultiTextureVsh[] = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+attribute float a_textureUnit;
+uniform mat4 u_mvp;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying mediump float v_textureUnit;
+void main() {
+  gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
+  v_color = a_color;
+  v_texCoord = a_texCoord;
+  v_textureUnit = a_textureUnit;
+}
+)";
+
+std::string samplerName(int unit) {
+  return unit == 0 ? std::string(ShaderProgram::kUniformNameTexture)
+                   : std::string(ShaderProgram::kUniformNameTexture) + std::to_string(unit);
+}
+
+// Picks the sampler of units [first, first + count) by halving, so a fragment makes a handful of
+// comparisons whatever the number of units.
+std::string samplerChoice(int first, int count, const std::string& indent) {
+  if (count == 1) return indent + "texel = texture2D(" + samplerName(first) + ", v_texCoord);\n";
+  const int half = count / 2;
+  return indent + "if (v_textureUnit < " + std::to_string(first + half) + ".0 - 0.5) {\n" +
+         samplerChoice(first, half, indent + "  ") + indent + "} else {\n" +
+         samplerChoice(first + half, count - half, indent + "  ") + indent + "}\n";
+}
+
+// Texel of the vertex's unit times the vertex colour; unit -1 is the vertex colour alone.
+std::string multiTextureFsh(int units) {
+  std::string s =
+      "precision mediump float;\nvarying lowp vec4 v_color;\nvarying mediump vec2 v_texCoord;\n"
+      "varying mediump float v_textureUnit;\n";
+  for (int i = 0; i < units; ++i) s += "uniform sampler2D " + samplerName(i) + ";\n";
+  s += "void main() {\n  vec4 texel = vec4(1.0);\n  if (v_textureUnit > -0.5) {\n";
+  s += samplerChoice(0, units, "    ");
+  s += "  }\n  gl_FragColor = texel * v_color;\n}\n";
+  return s;
+}
 
 void undoPremultipliedAlpha(std::vector<std::uint8_t>* rgba) {
   for (std::size_t i = 0; i + 3 < rgba->size(); i += 4) {
@@ -75,8 +121,9 @@ bool GlRenderer::init() {
   const bool ok = ShaderCache::instance()->loadDefaultPrograms();
   texturedProgram_ = ShaderCache::instance()->getProgram(ShaderCache::kProgramTextured);
   colorProgram_ = ShaderCache::instance()->getProgram(ShaderCache::kProgramColor);
+  const bool multiOk = ok && buildBatchProgram();
   Renderer::install(previous == this ? this : previous);
-  if (!ok) {
+  if (!ok || !multiOk) {
     engine::log("GlRenderer: the built-in programs do not build");
     initialised_ = false;
     return false;
@@ -87,6 +134,21 @@ bool GlRenderer::init() {
   Texture::setReleaseHook([](Texture* t) {
     if (g_hookOwner) g_hookOwner->releaseTexture(t);
   });
+  return true;
+}
+
+bool GlRenderer::buildBatchProgram() {
+  GLint units = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+  textureUnits_ = std::max(1, std::min(static_cast<int>(units), kMaxTextureUnits));
+  ShaderProgram* p = ShaderProgram::createWithSources(kMultiTextureVsh, multiTextureFsh(textureUnits_));
+  if (!p) return false;
+  p->addAttribute("a_textureUnit", kAttributeTextureUnit);
+  if (!p->link()) return false;
+  p->lookupStandardUniforms();
+  p->use();
+  for (int i = 0; i < textureUnits_; ++i) p->setUniform1i(p->getUniformLocation(samplerName(i)), i);
+  multiTextureProgram_ = p;
   return true;
 }
 
@@ -111,7 +173,8 @@ bool GlRenderer::createBuffers() {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuadsPerBatch * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuadsPerBatch * kVerticesPerQuad * sizeof(BatchVertex)),
+               nullptr, GL_STREAM_DRAW);
   if (glGetError() != GL_NO_ERROR || !vertexBuffer_ || !indexBuffer_) {
     engine::log("GlRenderer: cannot create the quad buffers");
     return false;
@@ -127,6 +190,7 @@ void GlRenderer::setGlDefaults() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glActiveTexture(GL_TEXTURE0);
+  activeUnit_ = 0;
 }
 
 void GlRenderer::setViewportSize(int width, int height) {
@@ -137,8 +201,21 @@ void GlRenderer::setViewportSize(int width, int height) {
 void GlRenderer::invalidateStateCache() {
   stateValid_ = false;
   boundProgram_ = nullptr;
-  boundTexture_ = kUnknownName;
+  for (unsigned& u : boundUnits_) u = kUnknownName;
+  activeUnit_ = -1;
   boundBlend_ = BlendFunc{0u, 0u};
+  // Raw GL drawing must not find the unit array still reading the quad buffer.
+  if (initialised_) glDisableVertexAttribArray(kAttributeTextureUnit);
+}
+
+void GlRenderer::bindUnit(int unit, unsigned name) {
+  if (boundUnits_[unit] == name) return;
+  if (activeUnit_ != unit) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    activeUnit_ = unit;
+  }
+  glBindTexture(GL_TEXTURE_2D, name);
+  boundUnits_[unit] = name;
 }
 
 void GlRenderer::applyTarget(const Target& t) {
@@ -208,54 +285,80 @@ void GlRenderer::endFrame() {
   inFrame_ = false;
 }
 
-ShaderProgram* GlRenderer::programFor(const Texture* texture, ShaderProgram* program) const {
-  if (program) return program;
-  return texture ? texturedProgram_.get() : colorProgram_.get();
-}
-
 void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_t n, BlendFunc blend,
                            ShaderProgram* program) {
   if (!initialised_ || !quads || n == 0) return;
-  ShaderProgram* p = programFor(texture, program);
+  ShaderProgram* p = program ? program : multiTextureProgram_.get();
   if (!p || !p->isLinked() || p->isRecordingOnly()) return;
   unsigned name = 0;
   if (texture) {
     name = prepareTexture(texture);
     if (!name) return;  // nothing to sample: the texture has no pixels
   }
-  if (!vertices_.empty() &&
-      (texture != batchTexture_ || name != batchTextureName_ || p != batchProgram_ || blend != batchBlend_)) {
-    drawBatch();
+  const bool multi = p == multiTextureProgram_.get();
+  if (!vertices_.empty() && (p != batchProgram_ || blend != batchBlend_)) drawBatch();
+  float unit = -1.f;
+  if (multi) {
+    if (name) {
+      auto found = std::find(batchUnits_.begin(), batchUnits_.end(), name);
+      if (found == batchUnits_.end()) {
+        if (static_cast<int>(batchUnits_.size()) >= textureUnits_) drawBatch();
+        batchUnits_.push_back(name);
+        found = batchUnits_.end() - 1;
+      }
+      unit = static_cast<float>(found - batchUnits_.begin());
+    }
+  } else {
+    // A node's own program samples unit 0 only: a change of texture (or none) starts a batch.
+    const bool untextured = name == 0;
+    if (!vertices_.empty() && (untextured != batchHasUntextured_ || (name && batchUnits_.front() != name))) {
+      drawBatch();
+    }
+    batchHasUntextured_ = untextured;
+    if (name && batchUnits_.empty()) batchUnits_.push_back(name);
+    unit = name ? 0.f : -1.f;
   }
-  batchTexture_ = texture;
-  batchTextureName_ = name;
   batchProgram_ = p;
   batchBlend_ = blend;
   for (std::size_t i = 0; i < n; ++i) {
     const Quad& q = quads[i];
-    vertices_.push_back(q.bl);
-    vertices_.push_back(q.br);
-    vertices_.push_back(q.tr);
-    vertices_.push_back(q.tl);
-    if (!batching_ || vertices_.size() >= kMaxQuadsPerBatch * kVerticesPerQuad) drawBatch();
+    for (const QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl})
+      vertices_.push_back({v->x, v->y, v->u, v->v, v->color, unit});
+    if (!batching_ || vertices_.size() >= kMaxQuadsPerBatch * kVerticesPerQuad) {
+      const std::vector<unsigned> units = batchUnits_;
+      const bool untextured = batchHasUntextured_;
+      drawBatch();
+      // The rest of this call's quads still name the same units.
+      batchUnits_ = units;
+      batchHasUntextured_ = untextured;
+      batchProgram_ = p;
+      batchBlend_ = blend;
+    }
   }
 }
 
 void GlRenderer::drawBatch() {
-  if (vertices_.empty() || !batchProgram_) return;
+  if (vertices_.empty() || !batchProgram_) {
+    vertices_.clear();
+    batchUnits_.clear();
+    return;
+  }
   if (!stateValid_) {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
     glEnableVertexAttribArray(ShaderProgram::kAttributePosition);
     glEnableVertexAttribArray(ShaderProgram::kAttributeColor);
     glEnableVertexAttribArray(ShaderProgram::kAttributeTexCoord);
+    glEnableVertexAttribArray(kAttributeTextureUnit);
     glVertexAttribPointer(ShaderProgram::kAttributePosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, x)));
     glVertexAttribPointer(ShaderProgram::kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, u)));
     glVertexAttribPointer(ShaderProgram::kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, color)));
+    glVertexAttribPointer(kAttributeTextureUnit, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, unit)));
     stateValid_ = true;
   }
   if (boundProgram_ != batchProgram_) {
@@ -263,13 +366,9 @@ void GlRenderer::drawBatch() {
     boundProgram_ = batchProgram_;
   }
   batchProgram_->setMvp(projection_);
-  if (batchTexture_) {
-    if (batchProgram_->getTextureLocation() >= 0) batchProgram_->setUniform1i(batchProgram_->getTextureLocation(), 0);
-    if (boundTexture_ != batchTextureName_) {
-      glBindTexture(GL_TEXTURE_2D, batchTextureName_);
-      boundTexture_ = batchTextureName_;
-    }
-  }
+  if (batchProgram_ != multiTextureProgram_.get() && !batchUnits_.empty() && batchProgram_->getTextureLocation() >= 0)
+    batchProgram_->setUniform1i(batchProgram_->getTextureLocation(), 0);
+  for (std::size_t u = 0; u < batchUnits_.size(); ++u) bindUnit(static_cast<int>(u), batchUnits_[u]);
   if (boundBlend_ != batchBlend_) {
     // The alpha channel always composites "over": blending into a transparent render target
     // must not square the alpha of straight-alpha sources.
@@ -277,12 +376,13 @@ void GlRenderer::drawBatch() {
     boundBlend_ = batchBlend_;
   }
   const std::size_t quads = vertices_.size() / kVerticesPerQuad;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(BatchVertex)), vertices_.data(),
                GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * kIndicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
   quadsThisFrame_ += quads;
   vertices_.clear();
+  batchUnits_.clear();
 }
 
 void GlRenderer::flush() {
@@ -312,22 +412,25 @@ void GlRenderer::disableScissor() {
 unsigned GlRenderer::prepareTexture(const Texture* texture) {
   if (!texture || !initialised_) return 0;
   if (const unsigned existing = texture->getGlName()) return existing;
+  // The GL name and the pixels are the renderer's bookkeeping on an otherwise immutable picture.
+  auto* mutableTexture = const_cast<Texture*>(texture);
+  if (!texture->hasPixels() && !mutableTexture->reloadPixels()) return 0;
   const std::vector<std::uint8_t>& pixels = texture->getPixels();
   const int w = texture->getPixelsWide();
   const int h = texture->getPixelsHigh();
   if (w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return 0;
   GLuint name = 0;
   glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  boundTexture_ = name;
+  bindUnit(0, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   // Row 0 of the pixels is the top of the picture and lands at t = 0, as sprites expect.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // The GL name is the renderer's bookkeeping on an otherwise immutable picture.
-  const_cast<Texture*>(texture)->setGlName(name);
+  mutableTexture->setGlName(name);
+  // A picture from a file is held by the driver alone from now on (read again after a context loss).
+  mutableTexture->releasePixels();
   ++texturesUploaded_;
   return name;
 }
@@ -335,11 +438,11 @@ unsigned GlRenderer::prepareTexture(const Texture* texture) {
 void GlRenderer::releaseTexture(Texture* texture) {
   const unsigned name = texture->getGlName();
   if (!name || !initialised_ || active() != this) return;
-  if (batchTexture_ == texture && !vertices_.empty()) drawBatch();
-  if (batchTexture_ == texture) batchTexture_ = nullptr;
+  if (std::find(batchUnits_.begin(), batchUnits_.end(), name) != batchUnits_.end()) drawBatch();
   GLuint n = name;
   glDeleteTextures(1, &n);
-  if (boundTexture_ == name) boundTexture_ = kUnknownName;
+  for (unsigned& u : boundUnits_)
+    if (u == name) u = kUnknownName;
   texture->setGlName(0);
 }
 
@@ -376,8 +479,13 @@ bool GlRenderer::pushTarget(int width, int height) {
   t.designWidth = static_cast<float>(width);
   t.designHeight = static_cast<float>(height);
   unsigned fbo = 0, tex = 0;
+  // The colour texture is made on unit 0.
+  if (activeUnit_ != 0) {
+    glActiveTexture(GL_TEXTURE0);
+    activeUnit_ = 0;
+  }
   const bool complete = gl::createColourFramebuffer(width, height, &fbo, &tex);
-  boundTexture_ = kUnknownName;
+  boundUnits_[0] = kUnknownName;
   if (!complete) {
     engine::log("GlRenderer: a %d x %d render target is not complete", width, height);
     applyTarget(targets_stack_.back());
@@ -407,7 +515,7 @@ std::vector<std::uint8_t> GlRenderer::popTarget() {
   applyTarget(targets_stack_.back());
   glDeleteFramebuffers(1, &fbo);
   glDeleteTextures(1, &tex);
-  boundTexture_ = kUnknownName;
+  boundUnits_[0] = kUnknownName;
   if (!inFrame_ && targets_stack_.size() == 1) targets_stack_.clear();
   return rgba;
 }

@@ -10,9 +10,13 @@
 //   Renderer::install(nullptr);    // before the context goes away
 //
 // Projection: the design rectangle (GlView design size, 800 x 480) is stretched onto the whole
-// viewport, which is the GlView's frame size (exact fit). Consecutive quads that share texture,
-// program and blend function go out in one draw call; the counter of draw calls restarts at
-// beginFrame. Textures are uploaded from their RGBA pixels the first time they are drawn.
+// viewport, which is the GlView's frame size (exact fit). Quads drawn with the built-in program
+// go out in one draw call until the blend function changes or the batch would need more textures
+// than the fragment shader has units (getTextureUnitCount(): the GL's limit, at most 16): each
+// vertex names the unit its texture is bound to, and colour quads (no texture) join the same
+// batch. Quads of a node's own program batch only while texture, program and blend stay the same
+// (such programs sample unit 0). The counter of draw calls restarts at beginFrame. Textures are
+// uploaded from their RGBA pixels the first time they are drawn.
 //
 // Ownership: the renderer owns its GL objects (buffers, the built-in programs through
 // ShaderCache) and nothing it is given to draw.
@@ -56,6 +60,10 @@ class GlRenderer : public Renderer {
   void setClearColor(const Color4F& c) { clearColor_ = c; }
 
   // Batching on (default) merges consecutive compatible quads; off sends each quad alone.
+  // Most textures one batch of the built-in program samples.
+  int getTextureUnitCount() const { return textureUnits_; }
+  // Largest number of texture units a batch uses (the fragment shader's samplers).
+  static constexpr int kMaxTextureUnits = 16;
   void setBatchingEnabled(bool enabled) { batching_ = enabled; }
   bool isBatchingEnabled() const { return batching_; }
 
@@ -116,24 +124,37 @@ class GlRenderer : public Renderer {
   void applyScissor(const Target& t);
   void drawBatch();
   void releaseTexture(Texture* texture);
-  ShaderProgram* programFor(const Texture* texture, ShaderProgram* program) const;
+  void bindUnit(int unit, unsigned name);
+  bool buildBatchProgram();
 
-  std::vector<QuadVertex> vertices_;
+  // A quad corner as the batch program reads it: the texture unit travels with every vertex
+  // (-1: no texture, the vertex colour alone).
+  struct BatchVertex {
+    float x, y;
+    float u, v;
+    Color4B color;
+    float unit;
+  };
+
+  std::vector<BatchVertex> vertices_;
   std::vector<Target> targets_stack_;
   std::unique_ptr<GlRenderTargets> targets_;
   // The built-in programs, kept here so a cache reset cannot pull them from under a frame.
   RefPtr<ShaderProgram> texturedProgram_;
   RefPtr<ShaderProgram> colorProgram_;
+  // The program of every quad drawn without a program of its own: several textures per batch.
+  RefPtr<ShaderProgram> multiTextureProgram_;
   Matrix4 projection_;
   Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
-  // Batch being collected.
-  const Texture* batchTexture_ = nullptr;
-  unsigned batchTextureName_ = 0;
+  // Batch being collected: its program, blend and the textures of its units (GL names).
+  std::vector<unsigned> batchUnits_;
+  bool batchHasUntextured_ = false;
   ShaderProgram* batchProgram_ = nullptr;
   BlendFunc batchBlend_{1u, 0x0303u};
   // GL state last set (0 / null / invalid = unknown).
   ShaderProgram* boundProgram_ = nullptr;
-  unsigned boundTexture_ = 0;
+  unsigned boundUnits_[kMaxTextureUnits] = {};
+  int activeUnit_ = -1;
   BlendFunc boundBlend_{0u, 0u};
   bool stateValid_ = false;
 
@@ -142,6 +163,7 @@ class GlRenderer : public Renderer {
   unsigned defaultFramebuffer_ = 0;
   int viewportWidth_ = 800;
   int viewportHeight_ = 480;
+  int textureUnits_ = 1;
   int drawCalls_ = 0;
   std::size_t quadsThisFrame_ = 0;
   std::size_t texturesUploaded_ = 0;

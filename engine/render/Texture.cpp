@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -54,6 +55,29 @@ Texture* Texture::createFromImagePixels(Image& img) {
   t->pixels_ = std::move(img.getMutableData());
   t->autorelease();
   return t;
+}
+
+void Texture::releasePixels() {
+  if (!reloadable_) return;
+  std::vector<std::uint8_t>().swap(pixels_);
+}
+
+bool Texture::reloadPixels() {
+  if (!reloadable_) return hasPixels();
+  if (hasPixels()) return true;
+  Image img;
+  if (!img.initWithFile(path_)) {
+    log("Texture: %s cannot be read again", path_.c_str());
+    return false;
+  }
+  if (img.getWidth() != width_ || img.getHeight() != height_) {
+    log("Texture: %s is now %d x %d, was %d x %d; not reloaded", path_.c_str(), img.getWidth(), img.getHeight(), width_,
+        height_);
+    return false;
+  }
+  img.premultiplyAlpha();
+  pixels_ = std::move(img.getMutableData());
+  return true;
 }
 
 std::vector<Texture*> Texture::getLiveTextures() { return liveTextures(); }

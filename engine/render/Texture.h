@@ -1,6 +1,9 @@
 #pragma once
-// A picture in the form the renderer draws from: RGBA pixels with premultiplied alpha, kept in memory so
-// the GL renderer can upload them when first drawn and again after the GL context is lost.
+// A picture in the form the renderer draws from: RGBA pixels with premultiplied alpha. Textures made from
+// data (labels, render textures, pictures built in code) keep their pixels, so the GL renderer can upload
+// them when first drawn and again after the GL context is lost. Textures read from a file (the texture
+// cache marks them) give their pixels up once the GL holds them and read the file again when they are
+// needed once more (after a context loss): a picture is held once, by the driver.
 //
 // One rule for alpha across the engine: every texture holds premultiplied pixels (files are straight-alpha
 // PNGs and JPEGs; the loader multiplies on load), and sprites blend with BlendFunc::alphaPremultiplied()
@@ -41,8 +44,19 @@ class Texture : public RefCounted {
   float getMaxT() const { return 1.f; }
   bool hasPremultipliedAlpha() const { return true; }
 
-  // width x height x 4 bytes, premultiplied RGBA, rows top to bottom.
+  // width x height x 4 bytes, premultiplied RGBA, rows top to bottom; empty while a texture read from a
+  // file has given its pixels to the GL.
   const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+  bool hasPixels() const { return !pixels_.empty(); }
+
+  // True for a picture read from getPath() that can be read again (set by the texture cache).
+  bool isReloadableFromFile() const { return reloadable_; }
+  void setReloadableFromFile(bool reloadable) { reloadable_ = reloadable && !path_.empty(); }
+  // Frees the pixels of a reloadable texture (no-op otherwise): the GL renderer calls it after the upload.
+  void releasePixels();
+  // Reads the pixels of a reloadable texture from its file again. False (with a log line) when the file
+  // is gone or no longer has the same size.
+  bool reloadPixels();
 
   // The renderer's handle for the uploaded copy (0 = not uploaded). The engine never reads it except to
   // pass it to the release hook.
@@ -70,6 +84,7 @@ class Texture : public RefCounted {
   std::vector<std::uint8_t> pixels_;
   unsigned glName_ = 0;
   std::string path_;
+  bool reloadable_ = false;
 };
 
 }  // namespace engine

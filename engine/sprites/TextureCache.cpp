@@ -21,12 +21,16 @@ Texture* TextureCache::addImage(const std::string& file) {
   Texture* texture = nullptr;
   Image image;
   if (image.initWithFile(path)) texture = Texture::createWithImage(image);
+  if (texture) {
+    texture->setPath(path);
+    texture->setReloadableFromFile(true);
+  }
   if (!texture && missingHook_) {
     texture = missingHook_(file);
     if (texture) log("TextureCache: %s could not be loaded; using the test hook's placeholder", file.c_str());
   }
   if (!texture) return nullptr;
-  texture->setPath(path);
+  if (!texture->isReloadableFromFile()) texture->setPath(path);
   texture->retain();
   textures_[path] = texture;
   return texture;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace hosts {
 
 namespace {
@@ -35,6 +37,20 @@ bool parseSize(const char* text, int* w, int* h) {
   return parseInt(ws.c_str(), 1, kMaxSide, w) && parseInt(x + 1, 1, kMaxSide, h);
 }
 
+// Every option that takes a value (for the message when the last argument lacks its value).
+bool isValueOption(const std::string& arg) {
+  static const char* const kOptions[] = {"--frames", "--out",  "--shot-every", "--scene",   "--touches", "--lang",
+                                         "--clock",  "--data", "--size",       "--package", "--host"};
+  for (const char* o : kOptions)
+    if (arg == o) return true;
+  return false;
+}
+
+bool isFolder(const char* path) {
+  struct stat st {};
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error) {
@@ -50,7 +66,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
       continue;
     }
     if (arg.rfind("--", 0) != 0) return fail("unexpected argument '" + arg + "' (see --help)");
-    if (i + 1 >= argc) return fail("option " + arg + " needs a value (see --help)");
+    if (i + 1 >= argc) {
+      if (!isValueOption(arg)) return fail("unknown option " + arg + " (see --help)");
+      return fail("option " + arg + " needs a value (see --help)");
+    }
     const char* value = argv[++i];
     if (arg == "--frames") {
       if (!parseInt(value, 0, 100000000, &o.frames)) return fail("--frames needs a whole number >= 0");
@@ -73,6 +92,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
     } else if (arg == "--size") {
       if (!parseSize(value, &o.width, &o.height)) return fail("--size takes WxH, e.g. 1280x720");
     } else if (arg == "--package") {
+      if (!isFolder(value)) return fail(std::string("--package: no such folder ") + value);
       o.packageDir = value;
     } else if (arg == "--host") {
       const char* eq = std::strchr(value, '=');

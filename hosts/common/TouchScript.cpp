@@ -56,4 +56,15 @@ std::vector<TouchEvent> TouchScript::eventsForFrame(int frame) const {
   return out;
 }
 
+bool writeFiringScript(const std::string& path, int every, int frames) {
+  std::ofstream out(path);
+  if (!out) return false;
+  for (int f = every, i = 0; f < frames; f += every, ++i) {
+    const int x = 150 + (i * 97) % 500;
+    const int y = 200 + (i * 53) % 220;
+    out << f << " down " << x << ' ' << y << '\n' << f + 1 << " up " << x << ' ' << y << '\n';
+  }
+  return static_cast<bool>(out);
+}
+
 }  // namespace hosts

@@ -35,4 +35,8 @@ class TouchScript {
   std::vector<TouchEvent> events_;  // sorted by frame, stable
 };
 
+// Writes a script of a player firing: a tap (down, up one frame later) every `every` frames
+// before `frames`, walking across the field. False when the file cannot be written.
+bool writeFiringScript(const std::string& path, int every, int frames);
+
 }  // namespace hosts

@@ -20,6 +20,7 @@
 #include "hosts/common/GameHost.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/common/LibraryPin.h"
+#include "hosts/common/MemoryTuning.h"
 #include "hosts/common/Screenshot.h"
 
 namespace {
@@ -224,6 +225,7 @@ bool playGame(const hosts::HostOptions& options, SDL_Window* window, LoopState* 
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosts::keepLargeBuffersOutOfTheHeap();
   hosts::HostOptions options;
   std::string error;
   if (!hosts::parseHostOptions(argc, argv, &options, &error)) {

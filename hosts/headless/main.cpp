@@ -1,5 +1,7 @@
 // vantrel-headless: runs the game with no display on EGL's surfaceless platform for a fixed
 // number of frames of 1/60 s on the simulated clock, and writes screenshots.
+#include <GLES2/gl2.h>
+
 #include <cstdio>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "hosts/common/EglOffscreen.h"
 #include "hosts/common/GameHost.h"
 #include "hosts/common/HostOptions.h"
+#include "hosts/common/MemoryTuning.h"
 #include "hosts/common/Screenshot.h"
 
 namespace {
@@ -22,6 +25,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosts::keepLargeBuffersOutOfTheHeap();
   hosts::HostOptions options;
   std::string error;
   if (!hosts::parseHostOptions(argc, argv, &options, &error)) {
@@ -59,6 +63,9 @@ int main(int argc, char** argv) {
     for (int frame = 1; frame <= options.frames; ++frame) {
       host.injectScripted(frame);
       director->frame(kFrameTime);
+      // A window host's swap ends the frame; without one, Mesa keeps queueing the frames' work
+      // (and their memory) for ever. Finishing each frame holds the process at one frame's worth.
+      glFinish();
       const bool quitting = host.getPlatform().isExitRequested();
       if (!options.outDir.empty() && (hosts::isScreenshotFrame(frame, options.frames, options.shotEvery) || quitting)) {
         std::vector<std::uint8_t> rgba = egl.readPixels();

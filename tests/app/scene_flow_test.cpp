@@ -18,6 +18,7 @@
 #include "menu/MenuLayer.h"
 #include "record/GameData.h"
 #include "tests/support/ShellTestSupport.h"
+#include "tutorial/TutorialsScene.h"
 
 namespace {
 
@@ -231,13 +232,19 @@ TEST_F(SceneFlowTest, AskingForTheRunningGameKeepsItRunning) {
   EXPECT_TRUE(game->getMainLayer()->isRunning());
 }
 
-TEST_F(SceneFlowTest, TheTutorialTakesThePlayerIntoTheGameUntilItIsBuilt) {
+TEST_F(SceneFlowTest, TheLoadingSceneLeadsIntoTheTutorialWithItsSheets) {
+  addFile("help_scene.plist", shelltest::sheetXml({"tip_bg_0.png"}));
   harness->runScene(SplashScene::create());
   GameLogic::sharedGameLogic()->runSceneFromLoading(SCENE_TUTORIAL, true);
   harness->runFor(0.5f, kDt);
-  EXPECT_NE(running<GameScene>(), nullptr);
+  ASSERT_NE(running<TutorialsScene>(), nullptr);
+  EXPECT_EQ(running<TutorialsScene>()->getChildren().size(), 1u);
   EXPECT_TRUE(engine::SpriteFrameCache::instance()->isSheetLoaded("super_weapon.plist"));
-  EXPECT_TRUE(engine::SpriteFrameCache::instance()->isSheetLoaded("game_ui2.plist"));
+  EXPECT_TRUE(engine::SpriteFrameCache::instance()->isSheetLoaded("help_scene.plist"));
+  EXPECT_FALSE(engine::SpriteFrameCache::instance()->isSheetLoaded("game_ui2.plist"));
+  EXPECT_EQ(GameScene::hasSharedScene(), false);
+  ASSERT_FALSE(host.bannerCalls.empty());
+  EXPECT_FALSE(host.bannerCalls.back());
 }
 
 TEST_F(SceneFlowTest, BackToOriginSceneShowsTheStoredScene) {

@@ -1,6 +1,13 @@
 // The audio engine over the recording backend, and the SDL2_mixer backend on the dummy driver.
 #include <SDL.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "ResourceFixtures.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -212,6 +219,41 @@ TEST(MixerAudioBackendTest, FailsSoftlyWhenNoDeviceOpens) {
   }
   ::unsetenv("SDL_AUDIODRIVER");
   SDL_Quit();
+}
+
+TEST(MixerAudioBackendTest, WithoutASoundCardTheAlsaDriverSaysSoInOneLine) {
+  struct stat st {};
+  if (stat("/dev/snd", &st) == 0) GTEST_SKIP() << "this machine has a sound card";
+  ScratchFolder folder;
+  const std::string errFile = folder / "stderr.txt";
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  std::fflush(stderr);
+  const int savedErr = dup(2);
+  std::FILE* err = std::fopen(errFile.c_str(), "w");
+  ASSERT_NE(err, nullptr);
+  dup2(fileno(err), 2);
+  int lines = 0;
+  bool open = true;
+  {
+    LogCapture capture;
+    capture.setEcho(false);
+    MixerAudioBackend mixer;
+    open = mixer.isOpen();
+    lines = capture.count("Audio:");
+  }
+  std::fflush(stderr);
+  dup2(savedErr, 2);
+  close(savedErr);
+  std::fclose(err);
+  ::unsetenv("SDL_AUDIODRIVER");
+  SDL_Quit();
+  if (open) GTEST_SKIP() << "the ALSA driver opened a device";
+  std::ifstream in(errFile);
+  std::stringstream printed;
+  printed << in.rdbuf();
+  // Nothing from the sound library itself; the backend's own line once.
+  EXPECT_EQ(printed.str(), "");
+  EXPECT_EQ(lines, 1);
 }
 
 }  // namespace

@@ -21,6 +21,36 @@ long seedWhoseFirstDraw(Pred accept) {
   }
 }
 
+// The uniform draw every chance of the field is measured against: lrand48() x 2^-31, the first
+// draws after fixed seeds written out (seed, first lrand48(), that value x 2^-31).
+TEST(UniformDraw, IsTheGeneratorsNextValueTimesTwoToTheMinus31) {
+  const struct {
+    long seed;
+    long first;
+    double u;
+  } cases[] = {{0, 366850414, 0.170828036},
+               {1, 89400484, 0.0416303445},
+               {7, 572184555, 0.266444196},
+               {2024, 1448908882, 0.674700775},
+               {1700000000, 1937735662, 0.902328483}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    srand48(c.seed);
+    EXPECT_EQ(lrand48(), c.first);
+    srand48(c.seed);
+    const float u = AnimalItem::uniformDraw();
+    EXPECT_EQ(u, static_cast<float>(c.first) * (1.0f / 2147483648.0f));
+    EXPECT_NEAR(u, c.u, 1e-7);
+    // One draw, one step of the generator.
+    srand48(c.seed);
+    lrand48();
+    const long second = lrand48();
+    srand48(c.seed);
+    AnimalItem::uniformDraw();
+    EXPECT_EQ(lrand48(), second);
+  }
+}
+
 TEST_F(BirdTest, KindTableMatchesTheBirds) {
   struct Row {
     int kind, flap, catchFrames, coin;
@@ -363,6 +393,26 @@ TEST_F(BirdTest, TreasureBirdShedsCoinsOnEveryHit) {
     }
     EXPECT_EQ(coins, c.coins);
     engine::Clock::advance(10);
+  }
+}
+
+TEST_F(BirdTest, TreasureCoinsLandWhereTheSeedPutsThem) {
+  // Seed 99: the catch draw, then two draws per coin, each offset int(u x 1000) mod 160 - 80.
+  GameData::shareData()->money = 600000;
+  GameMainLayer* rewards = field;  // built in SetUp: building the field reseeds
+  rewards->removeAllChildren();
+  AnimalItem* bird = addStillBird(15, 300, 200);
+  srand48(99);
+  bird->catchByNet(0.8f);  // four coins of 1
+  const engine::Vec2 expected[] = {
+      {300 - 56, 200 - 38}, {300 + 77, 200 + 7}, {300 - 74, 200 + 16}, {300 + 33, 200 - 64}};
+  std::vector<engine::Vec2> landed;
+  for (engine::Node* child : rewards->getChildren())
+    if (auto* coin = dynamic_cast<FlyCoin*>(child)) landed.push_back(coin->getPosition());
+  ASSERT_EQ(landed.size(), 4u);
+  for (std::size_t i = 0; i < landed.size(); ++i) {
+    EXPECT_EQ(landed[i].x, expected[i].x) << i;
+    EXPECT_EQ(landed[i].y, expected[i].y) << i;
   }
 }
 

@@ -37,11 +37,12 @@ TEST(HostOptions, DefaultsWithoutArguments) {
 TEST(HostOptions, EveryOptionIsRead) {
   HostOptions o;
   std::string e;
-  ASSERT_TRUE(parse(
-      {"--frames",  "600",    "--out",  "shots",           "--shot-every",  "60",     "--scene", "game",   "--touches",
-       "t.txt",     "--lang", "zh",     "--clock",         "1700000000000", "--data", "/tmp/d",  "--size", "1280x720",
-       "--package", "/pkg",   "--host", "isShowWave=true", "--help"},
-      &o, &e))
+  const std::string package = ::testing::TempDir();
+  ASSERT_TRUE(parse({"--frames",  "600",           "--out",     "shots",           "--shot-every", "60",
+                     "--scene",   "game",          "--touches", "t.txt",           "--lang",       "zh",
+                     "--clock",   "1700000000000", "--data",    "/tmp/d",          "--size",       "1280x720",
+                     "--package", package.c_str(), "--host",    "isShowWave=true", "--help"},
+                    &o, &e))
       << e;
   EXPECT_EQ(o.frames, 600);
   EXPECT_EQ(o.outDir, "shots");
@@ -54,7 +55,7 @@ TEST(HostOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.width, 1280);
   EXPECT_EQ(o.height, 720);
-  EXPECT_EQ(o.packageDir, "/pkg");
+  EXPECT_EQ(o.packageDir, package);
   ASSERT_EQ(o.hostAnswers.size(), 1u);
   EXPECT_EQ(o.hostAnswers[0].first, "isShowWave");
   EXPECT_EQ(o.hostAnswers[0].second, "true");
@@ -68,13 +69,25 @@ struct BadCase {
 
 TEST(HostOptions, BadOptionsAreRefusedWithAMessage) {
   const BadCase cases[] = {
-      {{"--frames"}, "needs a value"},        {{"--frames", "ten"}, "--frames"},
-      {{"--frames", "-3"}, "--frames"},       {{"--shot-every", "x"}, "--shot-every"},
-      {{"--lang", "fr"}, "zh or en"},         {{"--clock", "-1"}, "--clock"},
-      {{"--clock", "12abc"}, "--clock"},      {{"--size", "800"}, "WxH"},
-      {{"--size", "0x480"}, "WxH"},           {{"--size", "800x99999"}, "WxH"},
-      {{"--host", "noequals"}, "NAME=VALUE"}, {{"--bogus", "1"}, "unknown option"},
+      {{"--frames"}, "needs a value"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--shot-every", "x"}, "--shot-every"},
+      {{"--lang", "fr"}, "zh or en"},
+      {{"--clock", "-1"}, "--clock"},
+      {{"--clock", "12abc"}, "--clock"},
+      {{"--size", "800"}, "WxH"},
+      {{"--size", "0x480"}, "WxH"},
+      {{"--size", "800x99999"}, "WxH"},
+      {{"--host", "noequals"}, "NAME=VALUE"},
+      {{"--bogus", "1"}, "unknown option"},
       {{"stray"}, "unexpected argument"},
+      // An unknown option is unknown also when nothing follows it.
+      {{"--bogus"}, "unknown option"},
+      {{"--frames", "5", "--bogus"}, "unknown option"},
+      // The package folder must exist and be a folder.
+      {{"--package", "/no/such/vantrel-package"}, "no such folder"},
+      {{"--package", "/dev/null"}, "no such folder"},
   };
   for (const BadCase& c : cases) {
     HostOptions o;
@@ -139,6 +152,30 @@ TEST(TouchScript, MissingFileIsReportedNotFatal) {
   hosts::TouchScript s;
   EXPECT_FALSE(s.loadFile("/nonexistent/touches.txt"));
   EXPECT_TRUE(s.events().empty());
+}
+
+TEST(TouchScript, AFiringScriptTapsEveryKFramesAndReadsBack) {
+  const std::string file = ::testing::TempDir() + "firing_taps.txt";
+  ASSERT_TRUE(hosts::writeFiringScript(file, 12, 50));
+  hosts::TouchScript s;
+  ASSERT_TRUE(s.loadFile(file));
+  ASSERT_EQ(s.events().size(), 8u);  // taps at 12, 24, 36 and 48, each a down and an up
+  for (int frame : {12, 24, 36, 48}) {
+    const std::vector<hosts::TouchEvent> down = s.eventsForFrame(frame);
+    const std::vector<hosts::TouchEvent> up = s.eventsForFrame(frame + 1);
+    ASSERT_EQ(down.size(), 1u) << frame;
+    ASSERT_EQ(up.size(), 1u) << frame;
+    EXPECT_EQ(down[0].kind, hosts::TouchEvent::Kind::Down);
+    EXPECT_EQ(up[0].kind, hosts::TouchEvent::Kind::Up);
+    EXPECT_EQ(down[0].x, up[0].x);
+    EXPECT_GE(down[0].x, 0.f);
+    EXPECT_LE(down[0].x, 800.f);
+    EXPECT_GE(down[0].y, 0.f);
+    EXPECT_LE(down[0].y, 480.f);
+  }
+  EXPECT_NE(s.eventsForFrame(12)[0].x, s.eventsForFrame(24)[0].x);  // it walks across the field
+  EXPECT_FALSE(hosts::writeFiringScript("/nonexistent-dir/taps.txt", 12, 50));
+  std::remove(file.c_str());
 }
 
 TEST(DesktopPlatform, AnswersFromOptionsAndFallsBackOtherwise) {

@@ -6,6 +6,7 @@
 #   WRAPPER    optional command to run the host under (xvfb-run)
 #   COMPARE    optional second screenshot folder: the run is repeated there and must match
 #   DATA       optional writable folder, emptied before each run so every run starts as a new player
+#   ALL_VARIED optional: every screenshot in OUT (not only SHOT) must show more than one colour
 #   EXPECT     optional text the run's output must contain
 file(REMOVE_RECURSE "${OUT}")
 if(DATA)
@@ -40,6 +41,15 @@ endif()
 execute_process(COMMAND ${CHECK} ${OUT}/${SHOT} ${WIDTH} ${HEIGHT} ${varied} RESULT_VARIABLE crc)
 if(NOT crc EQUAL 0)
   message(FATAL_ERROR "screenshot check failed")
+endif()
+if(ALL_VARIED AND varied)
+  file(GLOB shots "${OUT}/frame-*.png")
+  foreach(shot ${shots})
+    execute_process(COMMAND ${CHECK} ${shot} ${WIDTH} ${HEIGHT} --varied RESULT_VARIABLE vrc OUTPUT_QUIET)
+    if(NOT vrc EQUAL 0)
+      message(FATAL_ERROR "${shot} shows a single colour")
+    endif()
+  endforeach()
 endif()
 if(COMPARE)
   file(REMOVE_RECURSE "${COMPARE}")

@@ -195,6 +195,27 @@ TEST_F(SkillButtonTest, ACancelledFireDragSpendsNothing) {
   EXPECT_EQ(record()->skillCount[2], 1);
 }
 
+TEST_F(SkillButtonTest, ACancelledInstantPressStaysSpentAndCoolsWhileTheSweepRuns) {
+  // The net burst starts (and spends its use) at touch began; a cancel cannot undo that, so the
+  // button keeps cooling until its sweep ends instead of taking a second press at once.
+  startHud();
+  toggleProps();
+  SkillButton* burst = skill(4);
+  const std::size_t netsBefore = nets();
+  harness->touchDown(skillSpot(4));
+  harness->touchCancel(skillSpot(4).x, skillSpot(4).y);
+  EXPECT_EQ(nets(), netsBefore + 30);
+  EXPECT_EQ(record()->skillCount[4], 1);
+  EXPECT_FALSE(burst->isTouching());
+  EXPECT_TRUE(burst->isCooling());
+  harness->tap(skillSpot(4));
+  EXPECT_EQ(record()->skillCount[4], 1);
+  run(2.1f);
+  EXPECT_FALSE(burst->isCooling());
+  harness->tap(skillSpot(4));
+  EXPECT_EQ(record()->skillCount[4], 0);
+}
+
 TEST_F(SkillButtonTest, ASecondFingerOnAPressedButtonIsNotClaimed) {
   startHud();
   toggleProps();

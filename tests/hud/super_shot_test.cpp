@@ -6,13 +6,17 @@
 #include "app/GameScene.h"
 #include "arms/SuperWeapon.h"
 #include "arms/Weapon.h"
+#include "engine/base/RefCounted.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ProgressTimer.h"
 #include "field/GameMainLayer.h"
 #include "field/Light.h"
 #include "hud/GameBottomLayer.h"
+#include "record/EncryptData.h"
 #include "record/GameData.h"
 #include "services/ParticleEffects.h"
 
@@ -192,6 +196,40 @@ TEST_F(SuperShotTest, TheOwnedSuperWeaponComesBackReadyAfterAFreeShot) {
   EXPECT_TRUE(super()->isEnabled());
   EXPECT_FALSE(super()->isChangeable());
   EXPECT_EQ(super()->getLevel(), 0);
+}
+
+TEST_F(SuperShotTest, TheSuperWeaponKeepsItsPicturesAfterAFreeShotInHand) {
+  // A sheet with the charge picture, so that unloading it shows.
+  engine::FileUtils::instance()->addOverlayFile(
+      "super_weapon.plist",
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>"
+                  "<key>collect_power_0.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key>"
+                  "<string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string></dict>"
+                  "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n"));
+  auto* frames = engine::SpriteFrameCache::instance();
+  startGame();
+  own(4);
+  bar()->setWeapon(4, 0);
+  ASSERT_TRUE(frames->isSheetLoaded("super_weapon.plist"));
+  // The free shot in hand: a second super weapon is built, then the first one is let go.
+  scene->setOnceSuperWeapon();
+  advanceMs(3000);
+  harness->tap(kField);
+  run(kChargeSeconds + kBackSeconds + 0.1f);
+  ASSERT_NE(super(), nullptr);
+  EXPECT_FALSE(bar()->isSuperShotLoaded());
+  EXPECT_TRUE(frames->isSheetLoaded("super_weapon.plist"));
+  EXPECT_NE(frames->findSpriteFrame("collect_power_0.png"), nullptr);
+  // The next shot finds its charge picture.
+  record()->money = EncryptData(1000);
+  advanceMs(3000);
+  harness->tap(kField);
+  EXPECT_FALSE(logs.contains("collect_power_0.png"));
+  // Leaving the super weapon for a cannon unloads the sheet.
+  run(kChargeSeconds + 0.1f);
+  bar()->setWeapon(0, 0);
+  engine::AutoreleasePool::instance()->clear();
+  EXPECT_FALSE(frames->isSheetLoaded("super_weapon.plist"));
 }
 
 TEST_F(SuperShotTest, TheBackKeyPausesAndIsIgnoredWhileTheFanIsOpen) {

@@ -7,6 +7,7 @@
 #include "GlTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/GlDraw.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShaderCache.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/sprites/TextureCache.h"
 #include "engine/ui/ClippingNode.h"
 #include "engine/ui/RenderTexture.h"
 
@@ -113,12 +115,47 @@ TEST_P(BatchingTest, DrawCallsPerFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchingTest,
                          ::testing::Values(BatchCase{"one_texture", 50, 1, true, 1},
-                                           BatchCase{"alternating", 10, 2, true, 10},
+                                           BatchCase{"alternating_textures_share_a_batch", 10, 2, true, 1},
+                                           BatchCase{"eight_textures_share_a_batch", 64, 8, true, 1},
+                                           BatchCase{"alternating_unbatched", 10, 2, false, 10},
                                            BatchCase{"unbatched", 50, 1, false, 50},
                                            BatchCase{"full_batch_splits", 4097, 1, true, 2}),
                          [](const ::testing::TestParamInfo<BatchCase>& i) { return i.param.name; });
 
-TEST_F(GlRendererTest, BlendChangeAndColourQuadsBreakTheBatch) {
+TEST_F(GlRendererTest, ABatchBreaksWhenItsTextureUnitsAreUsedUp) {
+  const int units = gl().getTextureUnitCount();
+  ASSERT_GE(units, 8);  // GL ES 2.0 guarantees eight fragment units
+  std::vector<engine::Texture*> textures;
+  for (int i = 0; i < units + 1; ++i)
+    textures.push_back(solidTexture(Color4B(static_cast<uint8_t>(10 * i), 200, 90, 255)));
+  engine::Scene* scene = engine::Scene::create();
+  // One more texture than there are units, twice round: the first units share a batch, the
+  // next one starts a second batch that then holds the rest.
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i <= units; ++i)
+      scene->addChild(spriteAt(textures[static_cast<std::size_t>(i)], 20.f + 7 * i, 200));
+  harness().runScene(scene);
+  EXPECT_EQ(gl().getDrawCallCount(), 3);
+}
+
+TEST_F(GlRendererTest, EachQuadShowsItsOwnTextureInASharedBatch) {
+  engine::Scene* scene = engine::Scene::create();
+  const Color4B colours[] = {Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255), Color4B(0, 0, 255, 255)};
+  for (int i = 0; i < 6; ++i) scene->addChild(spriteAt(solidTexture(colours[i % 3]), 100.f + 120.f * i, 240, 8));
+  // A colour quad with the sprites' blend function joins their batch.
+  engine::ColorLayer* yellow = engine::ColorLayer::create(Color4B(255, 255, 0, 255), 40, 40);
+  yellow->setBlendFunc(engine::BlendFunc::alphaPremultiplied());
+  scene->addChild(yellow);
+  harness().runScene(scene);
+  EXPECT_EQ(gl().getDrawCallCount(), 1);
+  Picture p = capture();
+  for (int i = 0; i < 6; ++i)
+    EXPECT_TRUE(near(p.at((100 + 120 * i) / 2, kHeight / 2), colours[i % 3])) << "sprite " << i;
+  EXPECT_TRUE(near(p.at(5, kHeight - 5), Color4B(255, 255, 0, 255)));  // the colour quad
+}
+
+// The colour layer blends straight alpha, the sprites premultiplied: four blend runs.
+TEST_F(GlRendererTest, BlendChangesBreakTheBatch) {
   engine::Texture* t = solidTexture(Color4B(255, 255, 255, 255));
   engine::Scene* scene = engine::Scene::create();
   scene->addChild(spriteAt(t, 100, 100));
@@ -163,6 +200,42 @@ TEST_F(GlRendererTest, ContextLossReloadUploadsEveryLiveTextureAgain) {
   harness().step(1);
   Picture after = capture();
   EXPECT_EQ(before.rgba, after.rgba);
+}
+
+TEST_F(GlRendererTest, PicturesFromFilesLeaveTheirPixelsToTheGlAndAreReadAgainAfterAContextLoss) {
+  auto px = makePixels(2, 2, [](int x, int y) {
+    if (y == 0) return x == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 128);
+    return x == 0 ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 255, 255);
+  });
+  engine::FileUtils::instance()->addOverlayFile("quadrants.png", rendertest::encodePng(px, 2, 2));
+  engine::Texture* fromFile = engine::TextureCache::instance()->addImage("quadrants.png");
+  ASSERT_NE(fromFile, nullptr);
+  engine::Texture* fromData = quadrantTexture();
+  EXPECT_TRUE(fromFile->hasPixels());  // nothing uploaded yet
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(spriteAt(fromFile, 200, 240, 200));
+  scene->addChild(spriteAt(fromData, 600, 240, 200));
+  harness().runScene(scene);
+  Picture before = capture();
+  EXPECT_FALSE(fromFile->hasPixels());  // the driver holds the only copy
+  EXPECT_TRUE(fromData->hasPixels());   // made from data: nothing to read it back from
+  GLuint names[2] = {fromFile->getGlName(), fromData->getGlName()};
+  glDeleteTextures(2, names);
+  gl().reloadAfterContextLoss();
+  EXPECT_NE(fromFile->getGlName(), 0u);
+  EXPECT_FALSE(fromFile->hasPixels());
+  harness().step(1);
+  EXPECT_EQ(capture().rgba, before.rgba);
+  // A file that went away leaves the texture blank, with a log line, and nothing crashes.
+  engine::FileUtils::instance()->clearOverlay();
+  names[0] = fromFile->getGlName();
+  glDeleteTextures(1, names);
+  engine::LogCapture log;
+  log.setEcho(false);
+  gl().reloadAfterContextLoss();
+  EXPECT_EQ(fromFile->getGlName(), 0u);
+  EXPECT_TRUE(log.contains("quadrants.png cannot be read again"));
+  harness().step(1);
 }
 
 TEST_F(GlRendererTest, RenderTextureCapturesUprightStraightAlpha) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <map>
+#include <vector>
 
 #include "TaskFixture.h"
 #include "app/GameScene.h"
@@ -41,8 +42,7 @@ class EggTest : public TaskTest {
 TEST_F(EggTest, AmountsAreTheFourValuesEquallyLikely) {
   std::map<int, int> seen;
   srand48(12345);
-  // Each egg's idle animation reseeds the generator with the clock's seconds, so the draws
-  // vary from one second to the next.
+  // One egg a second, each from the generator as the one before left it.
   for (int i = 0; i < 800; ++i) {
     engine::Clock::advance(1.0);
     GoldenEgg* egg = GoldenEgg::create();
@@ -53,6 +53,31 @@ TEST_F(EggTest, AmountsAreTheFourValuesEquallyLikely) {
   for (int amount : {50, 100, 150, 200}) {
     EXPECT_GT(seen[amount], 140) << amount;
     EXPECT_LT(seen[amount], 260) << amount;
+  }
+}
+
+TEST_F(EggTest, EggsOfOneOpeningDrawTheirOwnAmounts) {
+  // 200 openings within one second of the clock: the four eggs of an opening draw one after
+  // the other from the generator, so each egg's amount is its own 1-in-4 draw.
+  srand48(2024);
+  std::map<int, int> seen[GoldenEggsLayer::kEggCount];
+  int lastThreeEqual = 0;
+  for (int opening = 0; opening < 200; ++opening) {
+    GoldenEggsLayer* eggs = GoldenEggsLayer::create();
+    ASSERT_NE(eggs, nullptr);
+    const engine::RefVector<GoldenEgg>& list = eggs->getEggList();
+    ASSERT_EQ(list.size(), 4u);
+    for (int i = 0; i < GoldenEggsLayer::kEggCount; ++i) seen[i][list[static_cast<std::size_t>(i)]->getGoldAmount()]++;
+    if (list[1]->getGoldAmount() == list[2]->getGoldAmount() && list[2]->getGoldAmount() == list[3]->getGoldAmount())
+      ++lastThreeEqual;
+  }
+  // Three equal draws happen once in 16 openings (about 12 of 200).
+  EXPECT_LT(lastThreeEqual, 30);
+  for (int i = 0; i < GoldenEggsLayer::kEggCount; ++i) {
+    for (int amount : {50, 100, 150, 200}) {
+      EXPECT_GT(seen[i][amount], 25) << "egg " << i << " amount " << amount;
+      EXPECT_LT(seen[i][amount], 75) << "egg " << i << " amount " << amount;
+    }
   }
 }
 

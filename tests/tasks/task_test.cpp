@@ -24,6 +24,16 @@
 namespace tasktest {
 namespace {
 
+// The task tables, written out: time and any-bird count by time index, the one-kind count by
+// bird kind and time index, and the rewards by map and time index.
+constexpr int kTimes[3] = {120, 300, 600};
+constexpr int kAnyCounts[3] = {50, 150, 300};
+constexpr int kKindCounts[15][3] = {{15, 50, 80}, {10, 40, 60}, {10, 40, 60}, {8, 25, 50}, {6, 20, 35},
+                                    {5, 16, 30},  {4, 12, 25},  {4, 10, 20},  {4, 9, 18},  {3, 8, 16},
+                                    {3, 7, 15},   {2, 6, 12},   {5, 12, 25},  {4, 10, 20}, {3, 7, 15}};
+constexpr int kGold[3][3] = {{100, 200, 400}, {100, 200, 400}, {100, 200, 400}};
+constexpr int kExp[3][3] = {{10, 30, 100}, {100, 300, 1000}, {1000, 3000, 10000}};
+
 TEST_F(TaskTest, DrawsFollowTheTablesAndRepeatWithinOneSecond) {
   struct Row {
     int map;
@@ -38,13 +48,11 @@ TEST_F(TaskTest, DrawsFollowTheTablesAndRepeatWithinOneSecond) {
       GameTask* b = new GameTask();
       EXPECT_EQ(a->getTaskIndex(), d.kind);
       EXPECT_EQ(a->getRequiredType(), d.type);
-      EXPECT_EQ(a->getRequiredTime(), GameTask::timeFor(d.t));
-      const int count = d.kind == 0   ? GameTask::anyCountFor(d.t)
-                        : d.kind == 1 ? GameTask::kindCountFor(d.type, d.t)
-                                      : 0;
+      EXPECT_EQ(a->getRequiredTime(), kTimes[d.t]);
+      const int count = d.kind == 0 ? kAnyCounts[d.t] : d.kind == 1 ? kKindCounts[d.type][d.t] : 0;
       EXPECT_EQ(a->getRequiredCount(), count);
-      EXPECT_EQ(a->getAwardGold(), GameTask::goldFor(row.map, d.t));
-      EXPECT_EQ(a->getAwardExp(), GameTask::expFor(row.map, d.t));
+      EXPECT_EQ(a->getAwardGold(), kGold[row.map][d.t]);
+      EXPECT_EQ(a->getAwardExp(), kExp[row.map][d.t]);
       EXPECT_EQ(a->getCompletedCount(), 0);
       EXPECT_EQ(a->getUsedTime(), 0);
       // Same second, same task.
@@ -57,6 +65,19 @@ TEST_F(TaskTest, DrawsFollowTheTablesAndRepeatWithinOneSecond) {
       engine::Clock::advance(1.0);
     }
     EXPECT_EQ(kinds.size(), 3u);
+  }
+}
+
+TEST_F(TaskTest, TheGameTablesAreTheWrittenOnes) {
+  for (int t = 0; t < 3; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(GameTask::timeFor(t), kTimes[t]);
+    EXPECT_EQ(GameTask::anyCountFor(t), kAnyCounts[t]);
+    for (int k = 0; k < 15; ++k) EXPECT_EQ(GameTask::kindCountFor(k, t), kKindCounts[k][t]) << "kind " << k;
+    for (int m = 0; m < 3; ++m) {
+      EXPECT_EQ(GameTask::goldFor(m, t), kGold[m][t]) << "map " << m;
+      EXPECT_EQ(GameTask::expFor(m, t), kExp[m][t]) << "map " << m;
+    }
   }
 }
 
