@@ -9,12 +9,14 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GlView.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "leaderboard/LeaderBoardLayer.h"
 #include "record/GameData.h"
+#include "services/SoundEngine.h"
+#include "ui/UiSound.h"
 
 namespace {
 constexpr double kAnimationInterval = 1.0 / 60.0;
@@ -37,6 +39,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   engine::FileUtils::instance()->setSearchPaths({kSearchPath});
   director->setAnimationInterval(kAnimationInterval);
   GameData::registerHostCallbacks();
+  installWidgetSounds();
   runFirstScene();
   return true;
 }
@@ -52,6 +55,16 @@ void runSplash() {
 }
 
 }  // namespace
+
+void AppDelegate::installWidgetSounds() {
+  setUiSoundPlayer([](UiSound sound) {
+    switch (sound) {
+      case UiSound::PromptOut:
+        SoundEngine::sharedEngine()->playEffectSound(EFFECT_BUTTON_OUT);
+        break;
+    }
+  });
+}
 
 void AppDelegate::runFirstScene() {
   GameLogic* logic = GameLogic::sharedGameLogic();

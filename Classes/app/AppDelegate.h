@@ -18,6 +18,9 @@ class AppDelegate : public engine::Application {
   ~AppDelegate() override;
 
   bool applicationDidFinishLaunching() override;
+  // Hands the widget kit its sounds (the game's sound engine); done at launch, and by tests that
+  // build screens without launching.
+  static void installWidgetSounds();
   // Stops the frame loop, pauses music and effects, saves the player record.
   void applicationDidEnterBackground() override;
   // Starts the frame loop again and resumes music and effects; no scene change.

@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include "app/GameLogic.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
@@ -32,12 +33,10 @@ void removeSheetAndTexture(const std::string& base) {
   engine::SpriteFrameCache::instance()->removeSheet(base + ".plist");
 }
 
-// Takes one extra reference to a freshly created layer and adds it as the next child.
+// Adds a freshly created layer as the next child; the caller keeps it in a RefPtr.
 template <typename T>
-T* keepAndAdd(GameScene* scene, T* layer) {
-  if (!layer) return nullptr;
-  layer->retain();
-  scene->addChild(layer);
+T* addLayer(GameScene* scene, T* layer) {
+  if (layer) scene->addChild(layer);
   return layer;
 }
 
@@ -53,6 +52,7 @@ GameScene* GameScene::shareScene() {
     if (outgoing && director->getNextScene() && director->getNextScene() != outgoing) return outgoing;
     s_sharedScene = GameScene::create();
     if (s_sharedScene) s_sharedScene->retain();
+    setShared(s_sharedScene);
   }
   return s_sharedScene;
 }
@@ -61,6 +61,7 @@ void GameScene::releaseScene() {
   if (!s_sharedScene) return;
   GameScene* scene = s_sharedScene;
   s_sharedScene = nullptr;
+  setShared(nullptr);
   scene->release();
 }
 
@@ -75,12 +76,12 @@ GameScene::GameScene() : barShown(true) {}
 bool GameScene::init() {
   if (!engine::Scene::init()) return false;
   PlatformHandler::setAdBannerVisible(true);
-  mainLayer = keepAndAdd(this, GameMainLayer::create());
+  mainLayer = addLayer(this, GameMainLayer::create());
   if (mainLayer) mainLayer->setOwner(this);
-  bottomLayer = keepAndAdd(this, GameBottomLayer::create());
-  if (bottomLayer) bottomLayer->setFieldWorld(mainLayer);
-  taskLayer = keepAndAdd(this, TaskLayer::create());
-  topLayer = keepAndAdd(this, GameTopLayer::create());
+  bottomLayer = addLayer(this, GameBottomLayer::create());
+  if (bottomLayer) bottomLayer->setFieldWorld(mainLayer.get());
+  taskLayer = addLayer(this, TaskLayer::create());
+  topLayer = addLayer(this, GameTopLayer::create());
   if (PlatformHandler::isShowWallAd()) {
     if (FreeGoldLayer* freeGold = FreeGoldLayer::create()) addChild(freeGold);
   }
@@ -88,21 +89,22 @@ bool GameScene::init() {
 }
 
 void GameScene::releaseLayers() {
-  auto drop = [](auto*& layer) {
-    if (layer) layer->release();
-    layer = nullptr;
-  };
   if (mainLayer) mainLayer->setOwner(nullptr);
   if (bottomLayer) bottomLayer->setFieldWorld(nullptr);
-  drop(mainLayer);
-  drop(bottomLayer);
-  drop(topLayer);
-  drop(taskLayer);
+  mainLayer = nullptr;
+  bottomLayer = nullptr;
+  topLayer = nullptr;
+  taskLayer = nullptr;
 }
 
 GameScene::~GameScene() {
-  if (s_sharedScene == this) s_sharedScene = nullptr;
-  releaseLayers();
+  if (s_sharedScene == this) {
+    s_sharedScene = nullptr;
+    setShared(nullptr);
+  }
+  // A layer someone else still holds must not call back into this scene.
+  if (mainLayer) mainLayer->setOwner(nullptr);
+  if (bottomLayer) bottomLayer->setFieldWorld(nullptr);
 
   for (const char* sheet : kBirdSheets) removeSheetAndTexture(sheet);
   GameData* record = GameData::shareData();
@@ -181,3 +183,5 @@ void GameScene::showBar() {
   if (taskLayer) taskLayer->moveIn();
   barShown = true;
 }
+
+void GameScene::backToMenu() { GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true); }

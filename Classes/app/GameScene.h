@@ -1,8 +1,10 @@
 #pragma once
-// The scene the hunting game is played in, a process-wide singleton. Birds, weapons, coins,
-// eggs and HUD buttons never hold pointers to the in-game layers: they ask the scene, which
-// forwards each request to the one layer that handles it and drops it quietly when that layer
-// is missing (for example while the scene is being torn down).
+// The scene the hunting game is played in, a process-wide singleton. HUD buttons, tasks and panels
+// never hold pointers to the in-game layers: they ask the scene (as the GameStage, see
+// field/GameStage.h), which forwards each request to the one layer that handles it and drops it
+// quietly when that layer is missing (for example while the scene is being torn down). The
+// field's objects reach the world through the field (field/FieldWorld.h); the scene is the
+// field's owner.
 //
 //   GameScene::shareScene()->addFlyCoin(value, birdPosition);
 //   GameScene::shareScene()->hindBar();            // before a panel opens over the field
@@ -10,20 +12,22 @@
 // Ownership: while the singleton pointer is set it holds one extra reference to the scene;
 // releaseScene() drops it (GameLogic does when it switches to the menu), and the framework
 // destroys the scene once the director has let go of it too. The scene keeps one extra
-// reference to each of its four layers and drops them in its destructor.
+// reference to each of its four layers (RefPtr members).
 //
 // Children, in this order at z 0: mainLayer, bottomLayer, taskLayer, topLayer, and a
 // FreeGoldLayer when the host allows wall adverts (not kept in a field).
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Scene.h"
 #include "field/FieldWorld.h"
+#include "field/GameStage.h"
 
 class GameMainLayer;
 class GameBottomLayer;
 class GameTopLayer;
 class TaskLayer;
 
-class GameScene : public engine::Scene, public FieldOwner {
+class GameScene : public engine::Scene, public FieldOwner, public GameStage {
  public:
   // The singleton; created (and retained) on first use or first use after a release. Between a
   // release and the switch that takes the released scene off the screen, that scene is returned
@@ -42,9 +46,9 @@ class GameScene : public engine::Scene, public FieldOwner {
   void addBullet(int weaponKind, int weaponLevel, float x, float y, float rotation, float delay);
   void addNet(int weaponKind, int weaponLevel, float x, float y, float delay);
   // `count` nets of the record's bombNetKind at level 3, at random places.
-  void addNetByCount(int count);
-  void addFlyCoin(int value, const engine::Vec2& point);
-  void addAEffect(int skillKind, engine::Vec2 point);
+  void addNetByCount(int count) override;
+  void addFlyCoin(int value, const engine::Vec2& point) override;
+  void addAEffect(int skillKind, engine::Vec2 point) override;
   void addLight(const engine::Vec2& point, float rotation);
   void addFlyEgg(engine::Vec2 point);
   // --- forwarding to the task layer ---
@@ -56,20 +60,22 @@ class GameScene : public engine::Scene, public FieldOwner {
   void hideBars() override { hindBar(); }
   void showBars() override { showBar(); }
   // Callers are parts of the running game scene; a call without a task layer is dropped too.
-  void setSmallHeadVisible(bool visible);
+  void setSmallHeadVisible(bool visible) override;
   // --- forwarding to the bottom bar ---
-  void setOnceSuperWeapon();
+  void setOnceSuperWeapon() override;
   void setWeaponBackAfterPowerRelease();
 
   // Slide the bars out / back in; a repeated call in the same direction is ignored.
-  void hindBar();
-  void showBar();
+  void hindBar() override;
+  void showBar() override;
+  // The scene flow's switch to the main menu.
+  void backToMenu() override;
   bool isBarShown() const { return barShown; }
 
-  GameMainLayer* getMainLayer() const { return mainLayer; }
-  GameBottomLayer* getBottomLayer() const { return bottomLayer; }
-  GameTopLayer* getTopLayer() const { return topLayer; }
-  TaskLayer* getTaskLayer() const { return taskLayer; }
+  GameMainLayer* getMainLayer() const { return mainLayer.get(); }
+  GameBottomLayer* getBottomLayer() const { return bottomLayer.get(); }
+  GameTopLayer* getTopLayer() const { return topLayer.get(); }
+  TaskLayer* getTaskLayer() const { return taskLayer.get(); }
 
   // Row count of the map background table (the field's); every entry is "game_bg.png".
   static constexpr int kMapCount = 3;
@@ -80,9 +86,9 @@ class GameScene : public engine::Scene, public FieldOwner {
   // Drops the four layers (fields cleared), so forwarding becomes a no-op.
   void releaseLayers();
 
-  GameMainLayer* mainLayer = nullptr;
-  GameBottomLayer* bottomLayer = nullptr;
-  GameTopLayer* topLayer = nullptr;
-  TaskLayer* taskLayer = nullptr;
+  engine::RefPtr<GameMainLayer> mainLayer;
+  engine::RefPtr<GameBottomLayer> bottomLayer;
+  engine::RefPtr<GameTopLayer> topLayer;
+  engine::RefPtr<TaskLayer> taskLayer;
   bool barShown = true;
 };

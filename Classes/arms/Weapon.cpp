@@ -15,6 +15,7 @@
 #include "record/VTCodec.h"
 #include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
+#include "services/VTMath.h"
 
 namespace {
 
@@ -23,9 +24,6 @@ namespace {
 constexpr int kCostTable[Weapon::kKindCount][Weapon::kLevelCount] = {
     {1, 2, 3, 4, 5}, {2, 4, 6, 8, 10}, {3, 6, 9, 12, 15}, {4, 8, 12, 16, 20}, {300, 0, 0, 0, 0},
 };
-
-// Degree/radian factor of the hunting field.
-constexpr float kPi = 3.1415925f;
 
 constexpr float kPopInSeconds = 0.2f;
 constexpr float kRecoilSeconds = 0.1f;
@@ -63,7 +61,7 @@ float Weapon::aimRotation(float px, float py, float x, float y) {
   // A touch on the cannon's own vertical (including its centre) points straight up; atan of
   // 0/0 would otherwise turn the cannon, and every bullet after it, to NaN.
   if (x == px) return 0.0f;
-  float a = std::atan((y - py) / (x - px)) * 180.0f / kPi;
+  float a = std::atan((y - py) / (x - px)) * 180.0f / kVTPi;
   // Folds the angle into the upper half-plane. A touch level with the centre on the left gives
   // atan(-0) = -0, which a plain "a < 0" leaves pointing right.
   if (a < 0 || (a == 0 && x < px)) a += 180.0f;
@@ -78,13 +76,10 @@ Weapon::Weapon(int kind) : weaponType(kind), world(&gNoWorld), weaponSprite(null
     engine::log("Weapon: missing cannon frame %s", frame.c_str());
     weaponSprite = engine::Sprite::create();
   }
-  weaponSprite->retain();
-  addChild(weaponSprite);
+  addChild(weaponSprite.get());
 }
 
-Weapon::~Weapon() {
-  if (weaponSprite) weaponSprite->release();
-}
+Weapon::~Weapon() = default;
 
 const engine::Size& Weapon::getContentSize() const { return weaponSprite->getContentSize(); }
 

@@ -6,8 +6,7 @@
 // the current weapon: it builds it with `new`, hands it itself as the weapon's world, places it
 // and forwards touches on the field to fire(). A weapon without a world pays for its shots but
 // puts nothing anywhere.
-// The weapon keeps one extra reference to its cannon sprite (also its child), dropped by the
-// destructor.
+// The weapon keeps one extra reference to its cannon sprite (also its child, a RefPtr).
 //
 //   Weapon* cannon = new SingleShotWeapon(0, 1);
 //   cannon->setWorld(bottomBar);
@@ -15,6 +14,7 @@
 //   cannon->fire(touch.x, touch.y);
 #include <cstdint>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -58,7 +58,7 @@ class Weapon : public engine::Node {
   int getLevel() const { return level; }
   int getWeaponType() const { return weaponType; }
   int64_t getLastFireMs() const { return lastFireMs; }
-  engine::Sprite* getWeaponSprite() const { return weaponSprite; }
+  engine::Sprite* getWeaponSprite() const { return weaponSprite.get(); }
   // The cannon picture's content size; the bottom bar uses it as the weapon's touch box.
   const engine::Size& getContentSize() const override;
 
@@ -83,7 +83,7 @@ class Weapon : public engine::Node {
 
   int weaponType;
   WeaponField* world;  // never null: a world that drops everything stands in for none
-  engine::Sprite* weaponSprite;
+  engine::RefPtr<engine::Sprite> weaponSprite;
   int level;
   int64_t lastFireMs;
 };

@@ -18,6 +18,7 @@
 #include "record/VTCodec.h"
 #include "services/ParticleEffects.h"
 #include "services/VTAnimationManager.h"
+#include "services/VTMath.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ const char* const kEffectTexture = "fire.png";
 constexpr float kWanderTurn = 3.0f;
 constexpr int kWanderBiasLimit = 9;
 
-float toRadians(float degrees) { return degrees * AnimalItem::kPi / 180.0f; }
+float toRadians(float degrees) { return degrees * kVTPi / 180.0f; }
 
 engine::Sprite* spriteFromFrame(const char* name) {
   engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(name);
@@ -96,7 +97,7 @@ engine::Sprite* spriteFromFrame(const char* name) {
 float headingOfStep(float dx, float dy) {
   if (dy == 0) return dx > 0 ? 0.0f : 180.0f;
   if (dx == 0) return dy > 0 ? 90.0f : 270.0f;
-  float a = std::atan(dy / dx) * 180.0f / AnimalItem::kPi;
+  float a = std::atan(dy / dx) * 180.0f / kVTPi;
   if (dx < 0) return a + 180.0f;
   if (dy < 0) return a + 360.0f;
   return a;
@@ -143,7 +144,6 @@ AnimalItem::AnimalItem(int kind_, float startDelay) : kind(kind_) {
   char name[64];
   std::snprintf(name, sizeof name, "bird_%d_0_0.png", kind);
   birdSprite = spriteFromFrame(name);
-  birdSprite->retain();
   shadowSprite = spriteFromFrame(name);
 
   const engine::Size& size = birdSprite->getContentSize();
@@ -153,7 +153,7 @@ AnimalItem::AnimalItem(int kind_, float startDelay) : kind(kind_) {
   shadowSprite->setColor(engine::Color3B(0, 0, 0));
   shadowSprite->setOpacity(kShadowOpacity);
   birdSprite->addChild(shadowSprite, -1);
-  addChild(birdSprite);
+  addChild(birdSprite.get());
 
   birdSprite->runAction(
       engine::Sequence::create({engine::DelayTime::create(startDelay),
@@ -162,7 +162,6 @@ AnimalItem::AnimalItem(int kind_, float startDelay) : kind(kind_) {
 
 AnimalItem::~AnimalItem() {
   if (logicScheduled) disableLogicSchedule();
-  if (birdSprite) birdSprite->release();
 }
 
 void AnimalItem::initMoveArgs(MOVE_WAY way, float x, float y, float speed_) {

@@ -6,9 +6,9 @@
 // program, the resistance against nets and the temporary ice and fire states.
 //
 // Ownership: created with `new` and handed to reference counting by its creator (autorelease);
-// the field layer keeps it in its bird list. The bird keeps one extra reference to `birdSprite`,
-// dropped by the destructor. A bird never removes itself: it raises `canRemove` (caught and done,
-// or past the end of its path) and the field loop removes it.
+// the field layer keeps it in its bird list. The bird keeps one extra reference to `birdSprite`
+// (a RefPtr). A bird never removes itself: it raises `canRemove` (caught and done, or past the
+// end of its path) and the field loop removes it. Its rewards go to the FieldWorld it is handed.
 //
 //   AnimalItem* bird = new AnimalItem(3, 0);
 //   bird->autorelease();
@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -76,8 +77,6 @@ class AnimalItem : public engine::Node {
   // Child tags of the effect particles on the bird node.
   static constexpr int kFireTag = 65297;
   static constexpr int kIceTag = 65298;
-  // Every degree-to-radian conversion of the hunting field uses this constant.
-  static constexpr float kPi = 3.1415925f;
   // Seconds of game-loop time per step.
   static constexpr float kStepSeconds = 0.05f;
 
@@ -158,7 +157,7 @@ class AnimalItem : public engine::Node {
   bool burning = false;
   bool frozen = false;
   int hasEntered = 0;
-  engine::Sprite* birdSprite = nullptr;
+  engine::RefPtr<engine::Sprite> birdSprite;
   engine::Sprite* shadowSprite = nullptr;
   MOVE_WAY moveWay = MOVE_WAY_LINE;
   int turnBias = 0;

@@ -13,6 +13,7 @@
 #include "field/AnimalPath.h"
 #include "field/GameMainLayer.h"
 #include "record/VTCodec.h"
+#include "services/VTMath.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ float directionOf(const engine::Vec2& a, const engine::Vec2& b) {
   float dy = b.y - a.y;
   if (dx == 0) return dy > 0 ? 90.0f : 270.0f;
   if (dy == 0) return dx > 0 ? 0.0f : 180.0f;
-  float deg = std::atan(dy / dx) * 180.0f / AnimalItem::kPi;
+  float deg = std::atan(dy / dx) * 180.0f / kVTPi;
   if (dx < 0) return deg + 180.0f;
   if (dy < 0) return deg + 360.0f;
   return deg;
@@ -137,12 +138,11 @@ GameMainLayer::SpawnStart GameMainLayer::drawStart(MOVE_WAY way) {
     case MOVE_WAY_WANDER: {
       // On the field circle; a line bird aims at a point at least minCrossArc further round, so
       // its chord crosses the visible band; a wanderer heads for the centre.
-      const float t =
-          static_cast<float>(static_cast<int>(AnimalItem::uniformDraw() * 10000) % 360) * AnimalItem::kPi / 180.0f;
+      const float t = static_cast<float>(static_cast<int>(AnimalItem::uniformDraw() * 10000) % 360) * kVTPi / 180.0f;
       const engine::Vec2 from(W / 2 + R * std::cos(t), H / 2 + R * std::sin(t));
       engine::Vec2 to(W / 2, H / 2);
       if (way == MOVE_WAY_LINE) {
-        const float e = t + minCrossArc + AnimalItem::uniformDraw() * (AnimalItem::kPi - minCrossArc);
+        const float e = t + minCrossArc + AnimalItem::uniformDraw() * (kVTPi - minCrossArc);
         to = engine::Vec2(W / 2 + R * std::cos(e), H / 2 + R * std::sin(e));
       }
       start.x = from.x;

@@ -12,6 +12,7 @@
 #include "engine/sprites/TextureCache.h"
 #include "field/AnimalItem.h"
 #include "services/ParticleEffects.h"
+#include "services/VTMath.h"
 
 namespace {
 const char* const kTrailTexture = "stars.png";
@@ -26,8 +27,7 @@ Bullet::Bullet(int kind, int level_, float x, float y, float rotation_, float de
     engine::log("Bullet: missing sprite frame %s, the bullet is drawn empty", name);
     bulletSprite = engine::Sprite::create();
   }
-  bulletSprite->retain();
-  addChild(bulletSprite);
+  addChild(bulletSprite.get());
   bulletSprite->setRotation(rotation);
   speed = kReferenceSpeed * (bulletSprite->getContentSize().width / kReferenceWidth);
 
@@ -41,9 +41,7 @@ Bullet::Bullet(int kind, int level_, float x, float y, float rotation_, float de
   setPosition(x, y);
 }
 
-Bullet::~Bullet() {
-  if (bulletSprite) bulletSprite->release();
-}
+Bullet::~Bullet() = default;
 
 void Bullet::activeCallback() {
   bulletSprite->setOpacity(255);
@@ -59,7 +57,7 @@ void Bullet::activeCallback() {
 
 void Bullet::move() {
   if (!active) return;
-  float d = (90.0f - rotation) * AnimalItem::kPi / 180.0f;
+  float d = (90.0f - rotation) * kVTPi / 180.0f;
   posX += speed * std::cos(d);
   posY += speed * std::sin(d);
   setPosition(posX, posY);

@@ -5,14 +5,14 @@
 // removes it when it is used or has left the window.
 //
 // Ownership: created with `new` by the field layer and handed to reference counting; the field
-// keeps it in its bullet list. The bullet keeps one extra reference to `bulletSprite`, dropped by
-// the destructor.
+// keeps it in its bullet list. The bullet keeps one extra reference to `bulletSprite` (a RefPtr).
 //
 //   Bullet* b = new Bullet(0, 2, 400, 60, 15, 0);   // kind, level, x, y, rotation, delay
 //   b->autorelease();
 //   field->addChild(b, 4);
 //
 // `rotation` is the scene graph's clockwise degrees from straight up.
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -45,7 +45,7 @@ class Bullet : public engine::Node {
   int weaponType;
   int level;
   bool active = false;
-  engine::Sprite* bulletSprite = nullptr;
+  engine::RefPtr<engine::Sprite> bulletSprite;
   float rotation;
   float speed = 0;
   float posX, posY;

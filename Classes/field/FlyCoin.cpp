@@ -39,12 +39,11 @@ FlyCoin::FlyCoin(const engine::Vec2& start, int coinValue, bool withoutCredit)
     engine::log("FlyCoin: missing frame gold_0.png");
     coinSprite = engine::Sprite::create();
   }
-  coinSprite->retain();
   if (engine::Animation* spin =
           VTAnimationManager::shareManager()->getAnimationByName("gold", kSpinFrames, kSpinFrameDelay)) {
     coinSprite->runAction(engine::RepeatForever::create(engine::Animate::create(spin)));
   }
-  addChild(coinSprite);
+  addChild(coinSprite.get());
   setPosition(start);
 
   engine::Vec2 target = targetPoint();
@@ -60,9 +59,7 @@ FlyCoin::FlyCoin(const engine::Vec2& start, int coinValue, bool withoutCredit)
   }
 }
 
-FlyCoin::~FlyCoin() {
-  if (coinSprite) coinSprite->release();
-}
+FlyCoin::~FlyCoin() = default;
 
 FlyCoin* FlyCoin::create(const engine::Vec2& start, int coinValue, bool withoutCredit) {
   FlyCoin* coin = new (std::nothrow) FlyCoin(start, coinValue, withoutCredit);

@@ -4,10 +4,11 @@
 // After a 1.0 s pause it travels at 1000 points per second to the counter, then plays the coin
 // sound, credits `value` to the gold and to the super-weapon charge (unless `noCredit`), and
 // removes itself from its parent. A coin dropped with the field before it arrives credits
-// nothing. It keeps one extra reference to its coin sprite, dropped by the destructor.
+// nothing. It keeps one extra reference to its coin sprite (a RefPtr).
 //
 //   FlyCoin* coin = FlyCoin::create(catchPoint, 32, false);
 //   field->addChild(coin, 4);
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -42,5 +43,5 @@ class FlyCoin : public engine::Node {
   bool arrived;
   int value;
   bool noCredit;
-  engine::Sprite* coinSprite;
+  engine::RefPtr<engine::Sprite> coinSprite;
 };

@@ -43,9 +43,8 @@ FlyEgg::FlyEgg(const engine::Vec2& start, FieldWorld* world_) : eggSprite(nullpt
     engine::log("FlyEgg: missing frame egg_0.png");
     eggSprite = engine::Sprite::create();
   }
-  eggSprite->retain();
   eggSprite->setScale(kPictureScale);
-  addChild(eggSprite);
+  addChild(eggSprite.get());
   setPosition(start);
 
   engine::Vec2 target = targetPoint();
@@ -65,9 +64,7 @@ FlyEgg::FlyEgg(const engine::Vec2& start, FieldWorld* world_) : eggSprite(nullpt
   }
 }
 
-FlyEgg::~FlyEgg() {
-  if (eggSprite) eggSprite->release();
-}
+FlyEgg::~FlyEgg() = default;
 
 FlyEgg* FlyEgg::create(const engine::Vec2& start, FieldWorld* world) {
   FlyEgg* egg = new (std::nothrow) FlyEgg(start, world);

@@ -2,9 +2,10 @@
 // A golden egg that a caught bird drops: it swells, bounces twice and flies to the egg counter,
 // where its world counts one more egg (the game's field hands that to the task layer); then it
 // removes itself from its parent. An egg without a world counts nowhere.
-// It keeps one extra reference to its egg sprite, dropped by the destructor.
+// It keeps one extra reference to its egg sprite (a RefPtr).
 //
 //   field->addChild(FlyEgg::create(catchPoint, field), 4);
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -31,7 +32,7 @@ class FlyEgg : public engine::Node {
   static float flightSeconds(const engine::Vec2& start);
 
  protected:
-  engine::Sprite* eggSprite;
+  engine::RefPtr<engine::Sprite> eggSprite;
   bool arrived;
   FieldWorld* world;  // not retained: the world holds the egg
 };

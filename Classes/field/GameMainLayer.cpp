@@ -1,6 +1,7 @@
 #include "field/GameMainLayer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "engine/actions/CallbackActions.h"
@@ -9,6 +10,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
@@ -52,6 +54,17 @@ constexpr float kEffectFrameDelayFactor = 0.8f;
 const engine::Vec2 kCoinStagger(20, 50);
 const engine::Vec2 kFloatNumOffset(40, 0);
 constexpr float kFloatNumSeconds = 2.0f;
+
+// Takes the object at `index` off `list` and off the field, keeping it alive until both are done
+// (the list may hold its last reference), and steps `index` back so the sweep's loop visits the
+// object that moved into its place.
+template <class T>
+void sweepOut(engine::Node* field, engine::RefVector<T>& list, std::size_t& index) {
+  engine::RefPtr<T> leaving(list[index]);
+  list.erase(index);
+  field->removeChild(leaving.get(), true);
+  --index;
+}
 
 engine::Sprite* spriteFromFile(const char* file) {
   engine::Sprite* s = engine::Sprite::create(file);
@@ -112,10 +125,9 @@ bool GameMainLayer::init() {
   const engine::Size win = engine::Director::instance()->getWinSize();
 
   bottomBar = spriteFromFile(kBottomBarPicture);
-  bottomBar->retain();
   bottomBar->setAnchorPoint(engine::Vec2(0.5f, 0));
   bottomBar->setPosition(win.width / 2, 0);
-  addChild(bottomBar, kZBottomBar);
+  addChild(bottomBar.get(), kZBottomBar);
 
   fieldRadius = win.width * kFieldRadiusOfWidth;
   minCrossArc = 2 * std::acos(win.height / (2 * fieldRadius));
@@ -138,13 +150,7 @@ bool GameMainLayer::init() {
   return true;
 }
 
-GameMainLayer::~GameMainLayer() {
-  animalList.clear();
-  bulletList.clear();
-  netList.clear();
-  lightList.clear();
-  if (bottomBar) bottomBar->release();
-}
+GameMainLayer::~GameMainLayer() = default;
 
 void GameMainLayer::onEnter() {
   engine::Layer::onEnter();
@@ -182,9 +188,7 @@ void GameMainLayer::stepNets() {
   for (size_t i = 0; i < netList.size(); ++i) {
     Net* net = netList[i];
     if (net->isCanRemove()) {
-      netList.erase(i);
-      removeChild(net, true);
-      --i;
+      sweepOut(this, netList, i);
       continue;
     }
     if (!net->checkPending) continue;
@@ -204,9 +208,7 @@ void GameMainLayer::stepLights() {
   for (size_t i = 0; i < lightList.size(); ++i) {
     Light* light = lightList[i];
     if (light->finished) {
-      lightList.erase(i);
-      removeChild(light, true);
-      --i;
+      sweepOut(this, lightList, i);
       continue;
     }
     if (!light->pending) continue;
@@ -227,12 +229,8 @@ void GameMainLayer::stepAnimals() {
       if (bird->hasEntered == 0 && !isOutsideField(bird)) bird->hasEntered = 1;
     }
     if (bird->isCanRemove() || (isOutsideField(bird) && (bird->hasEntered == 1 || queueShowMode))) {
-      bird->retain();
-      animalList.erase(i);
-      removeChild(bird, true);
-      bird->release();
+      sweepOut(this, animalList, i);
       animalCount -= 1;
-      --i;
     }
   }
 }
@@ -241,9 +239,7 @@ void GameMainLayer::stepBullets() {
   for (size_t i = 0; i < bulletList.size(); ++i) {
     Bullet* bullet = bulletList[i];
     if (bullet->used || bullet->isOutofScene()) {
-      bulletList.erase(i);
-      removeChild(bullet, true);
-      --i;
+      sweepOut(this, bulletList, i);
       continue;
     }
     if (bullet->active) {

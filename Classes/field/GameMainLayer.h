@@ -12,8 +12,8 @@
 //
 // Ownership: the four lists hold one reference to each object; objects are also children of the
 // layer. Field objects never remove themselves: they raise flags (isCanRemove, used, finished)
-// that the loop polls. The layer keeps one extra reference to `bottomBar`. The destructor empties
-// the lists and drops that reference.
+// that the loop polls. The layer keeps one extra reference to `bottomBar`.
+// Lists and reference are RefVector and RefPtr members.
 //
 //   GameMainLayer* field = GameMainLayer::create();
 //   scene->addChild(field);         // gameLoop is scheduled on enter, unscheduled on exit
@@ -23,6 +23,7 @@
 // nets 3, bullets 4, beams 4, flying coins 4, flying eggs 4, bottom bar 4.
 #include <cstdint>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -119,14 +120,14 @@ class GameMainLayer : public engine::Layer, public FieldWorld {
   engine::RefVector<Bullet>& getBulletList() { return bulletList; }
   engine::RefVector<Net>& getNetList() { return netList; }
   engine::RefVector<Light>& getLightList() { return lightList; }
-  engine::Sprite* getBottomBar() const { return bottomBar; }
+  engine::Sprite* getBottomBar() const { return bottomBar.get(); }
   bool isOutsideField(const AnimalItem* bird) const;
 
   engine::RefVector<AnimalItem> animalList;
   engine::RefVector<Bullet> bulletList;
   engine::RefVector<Net> netList;
   engine::RefVector<Light> lightList;
-  engine::Sprite* bottomBar = nullptr;
+  engine::RefPtr<engine::Sprite> bottomBar;
   // Spawner state.
   float minCrossArc = 0;
   float fieldRadius = 0;

@@ -12,6 +12,7 @@
 #include "field/AnimalItem.h"
 #include "services/SoundEngine.h"
 #include "services/VTAnimationManager.h"
+#include "services/VTMath.h"
 
 namespace {
 // The beam plays "light" (5 frames at 0.15 s) and fades over 1.0 s.
@@ -21,7 +22,7 @@ constexpr float kFadeSeconds = 1.0f;
 }  // namespace
 
 Light::Light(float x, float y, float rotation_) : startX(x), startY(y), rotation(rotation_) {
-  lineA = static_cast<float>(std::tan((90.0f - rotation) / 180.0f * AnimalItem::kPi));
+  lineA = static_cast<float>(std::tan((90.0f - rotation) / 180.0f * kVTPi));
   lineB = -1;
   lineC = startY - startX * lineA;
 

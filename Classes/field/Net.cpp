@@ -42,8 +42,7 @@ Net::Net(int kind, int level_, bool catches_, float delay) : weaponType(kind), l
     engine::log("Net: missing sprite frame %s, the net is drawn empty", name);
     netSprite = engine::Sprite::create();
   }
-  netSprite->retain();
-  addChild(netSprite);
+  addChild(netSprite.get());
   power = powerOf(kind, level);
   netSprite->setScale(0);
   if (delay > 0) {
@@ -54,9 +53,7 @@ Net::Net(int kind, int level_, bool catches_, float delay) : weaponType(kind), l
   }
 }
 
-Net::~Net() {
-  if (netSprite) netSprite->release();
-}
+Net::~Net() = default;
 
 void Net::activeCallback() {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_HIT);

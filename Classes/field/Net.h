@@ -4,13 +4,13 @@
 // reports `isCanRemove`; the field removes it.
 //
 // Ownership: created with `new` by the field layer and handed to reference counting; the field
-// keeps it in its net list and places it. The net keeps one extra reference to `netSprite`,
-// dropped by the destructor.
+// keeps it in its net list and places it. The net keeps one extra reference to `netSprite` (a RefPtr).
 //
 //   Net* net = new Net(0, 3, true, 0.2f);   // kind, level, catches, delay
 //   net->autorelease();
 //   net->setPosition(x, y);
 //   field->addChild(net, 3);
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -47,6 +47,6 @@ class Net : public engine::Node {
   int weaponType;
   int level;
   bool canRemove = false;
-  engine::Sprite* netSprite = nullptr;
+  engine::RefPtr<engine::Sprite> netSprite;
   bool catches;
 };

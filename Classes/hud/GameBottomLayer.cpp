@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameLogic.h"
-#include "app/GameScene.h"
 #include "arms/SingleShotWeapon.h"
 #include "arms/SpreadShotWeapon.h"
 #include "arms/SuperWeapon.h"
@@ -18,23 +16,25 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
 #include "field/FieldWorld.h"
+#include "field/GameStage.h"
 #include "hud/PauseLayer.h"
 #include "platform/PlatformHandler.h"
 #include "record/GameData.h"
 #include "services/ParticleEffects.h"
 #include "services/SoundEngine.h"
+#include "services/VTMath.h"
 #include "store/StoreLayer.h"
 #include "ui/VTExitableLayer.h"
 
@@ -44,9 +44,6 @@ namespace {
 constexpr int kSlideActionTag = 0x5D01;
 // Tag of the weapon's wait before the previous weapon comes back.
 constexpr int kWeaponBackActionTag = 0x5D03;
-
-// Degree/radian factor of the game.
-constexpr float kPi = 3.1415925f;
 
 // z-orders inside the bar: the dimming layer of the open fan covers everything but the fan and
 // the cannon.
@@ -94,8 +91,8 @@ bool ownsWeapon(int kind) { return kind >= 0 && kind < kWeaponKinds && GameData:
 
 void playButtonSound(SoundEffect effect) { SoundEngine::sharedEngine()->playEffectSound(effect); }
 
-// The weapon of `kind` (0 to 4), built with `new`: the caller owns the one reference.
-Weapon* buildWeapon(int kind) {
+// The weapon of `kind` (0 to 4), autoreleased; null for another kind.
+Weapon* newWeapon(int kind) {
   switch (kind) {
     case 0:
       return new SingleShotWeapon(0, 1);
@@ -112,17 +109,16 @@ Weapon* buildWeapon(int kind) {
   }
 }
 
+Weapon* buildWeapon(int kind) {
+  Weapon* weapon = newWeapon(kind);
+  if (weapon) weapon->autorelease();
+  return weapon;
+}
+
 }  // namespace
 
-GameBottomLayer::~GameBottomLayer() {
-  if (weapon) weapon->release();
-  if (weaponMenu) weaponMenu->release();
-  if (powerBar) powerBar->release();
-  for (engine::LabelAtlas*& digit : goldDigits) {
-    if (digit) digit->release();
-    digit = nullptr;
-  }
-}
+GameBottomLayer::GameBottomLayer() = default;
+GameBottomLayer::~GameBottomLayer() = default;
 
 void GameBottomLayer::addBullet(int kind, int level, float x, float y, float rotation, float delay) {
   if (fieldWorld) fieldWorld->addBullet(kind, level, x, y, rotation, delay);
@@ -135,13 +131,22 @@ void GameBottomLayer::addLight(const engine::Vec2& start, float rotation) {
 bool GameBottomLayer::init() {
   if (!engine::Layer::init()) return false;
   const engine::Size win = engine::Director::instance()->getWinSize();
-  const float w = win.width, h = win.height;
 
   setTouchMode(engine::TouchMode::AllAtOnce);
   setTouchPriority(0);
   setTouchEnabled(true);
   setBackKeyEnabled(true);
 
+  if (!buildButtons(win) || !buildWeaponFan(win)) return false;
+  // The game always starts with the first cannon at level 0.
+  setWeapon(weaponKind, 0);
+  if (!buildGoldCounter(win)) return false;
+  resetGoldNums();
+  return buildPowerBar(win);
+}
+
+bool GameBottomLayer::buildButtons(const engine::Size& win) {
+  const float w = win.width, h = win.height;
   // Gold, pause and the two level buttons.
   struct ButtonSpec {
     const char* normal;
@@ -170,13 +175,16 @@ bool GameBottomLayer::init() {
     item->setPosition(engine::Vec2(b.x * w, b.y * h));
     menu->addChild(item);
   }
+  return true;
+}
 
+bool GameBottomLayer::buildWeaponFan(const engine::Size& win) {
+  const float w = win.width, h = win.height;
   // The weapon fan: five choice buttons waiting folded into the cannon.
   weaponMenu = engine::Menu::create();
   if (!weaponMenu) return false;
-  weaponMenu->retain();
   weaponMenu->setPosition(engine::Vec2(0, 0));
-  addChild(weaponMenu, kFanZ);
+  addChild(weaponMenu.get(), kFanZ);
   for (int kind = 0; kind < kWeaponKindCount; ++kind) {
     engine::MenuItemSprite* item =
         engine::MenuItemSprite::create(frameSprite(kWeaponButtonNormal), frameSprite(kWeaponButtonPressed), this,
@@ -191,10 +199,11 @@ bool GameBottomLayer::init() {
     icon->setPosition(engine::Vec2(size.width / 2, size.height / 2));
     item->addChild(icon, 0, kWeaponIconTag);
   }
+  return true;
+}
 
-  // The game always starts with the first cannon at level 0.
-  setWeapon(weaponKind, 0);
-
+bool GameBottomLayer::buildGoldCounter(const engine::Size& win) {
+  const float w = win.width, h = win.height;
   // Gold counter: seven cells on their backgrounds, units rightmost, just left of the reduce
   // button.
   int glyphW = 0, glyphH = 0;
@@ -213,14 +222,16 @@ bool GameBottomLayer::init() {
     addChild(background);
     engine::LabelAtlas* digit = engine::LabelAtlas::create("0", kGoldDigitsPicture, glyphW, glyphH, '0');
     if (!digit) return false;
-    digit->retain();
     goldDigits[i] = digit;
     digit->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     digit->setPosition(at);
     addChild(digit);
   }
-  resetGoldNums();
+  return true;
+}
 
+bool GameBottomLayer::buildPowerBar(const engine::Size& win) {
+  const float w = win.width, h = win.height;
   // Power bar: fills left to right towards the free super shot.
   const engine::Vec2 powerAt(kPowerBarX * w, kPowerBarY * h);
   engine::Sprite* powerBackground = frameSprite(kPowerBarBackground);
@@ -228,13 +239,12 @@ bool GameBottomLayer::init() {
   addChild(powerBackground);
   powerBar = engine::ProgressTimer::create(frameSprite(kPowerBarFill));
   if (!powerBar) return false;
-  powerBar->retain();
   powerBar->setType(engine::ProgressTimer::Type::Bar);
   powerBar->setMidpoint(engine::Vec2(0.f, 0.5f));
   powerBar->setBarChangeRate(engine::Vec2(1.f, 0.f));
   powerBar->setPosition(powerAt);
   powerBar->setPercentage(kInitialPowerPercent);
-  addChild(powerBar);
+  addChild(powerBar.get());
   return true;
 }
 
@@ -266,9 +276,8 @@ void GameBottomLayer::replaceWeapon(int kind, int level) {
   if (!built) return;
   if (weapon) {
     weapon->removeFromParentAndCleanup(true);
-    weapon->release();
   }
-  weapon = built;  // the reference of `new`
+  weapon = built;
   weapon->setWorld(this);
   previousWeaponKind = weaponKind;
   weaponKind = kind;
@@ -278,7 +287,7 @@ void GameBottomLayer::replaceWeapon(int kind, int level) {
   weapon->setLevel(level);
   weapon->setPosition(at);
   weapon->setScale(kWeaponStartScale);
-  addChild(weapon, kFanZ);
+  addChild(weapon.get(), kFanZ);
   weapon->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kWeaponPopTime, 1.f)));
 
   const engine::Size& size = weapon->getContentSize();
@@ -298,7 +307,7 @@ void GameBottomLayer::setOnceSuperWeapon() {
   if (weaponPanelOpen) hindWeaponBtn();
 
   if (superShotLoaded) {
-    auto* super = dynamic_cast<SuperWeapon*>(weapon);
+    auto* super = dynamic_cast<SuperWeapon*>(weapon.get());
     // Still loaded and not yet released: nothing more to put in place.
     if (super && super->isChangeable()) return;
     // Released and waiting to give the cannon back: a fresh one-shot takes its place (which also
@@ -316,7 +325,7 @@ void GameBottomLayer::setOnceSuperWeapon() {
     }
   }
   superShotLoaded = true;
-  if (auto* super = dynamic_cast<SuperWeapon*>(weapon)) super->setChangeable(true);
+  if (auto* super = dynamic_cast<SuperWeapon*>(weapon.get())) super->setChangeable(true);
 }
 
 void GameBottomLayer::setWeaponBackAfterPowerRelease() {
@@ -371,7 +380,7 @@ void GameBottomLayer::showWeaponBtn() {
     engine::Node* button = weaponMenu->getChildByTag(i);
     if (!button) continue;
     const float d = kFanBaseTime + kFanStepTime * static_cast<float>(i);
-    const float a = (kFanBaseAngle + kFanStepAngle * static_cast<float>(i)) * kPi / 180.f;
+    const float a = (kFanBaseAngle + kFanStepAngle * static_cast<float>(i)) * kVTPi / 180.f;
     const engine::Vec2 to(centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius);
     button->stopAllActions();
     button->setVisible(true);
@@ -452,18 +461,18 @@ void GameBottomLayer::goldCallback(engine::RefCounted*) {
   engine::Scene* running = engine::Director::instance()->getRunningScene();
   if (!running || running->getChildByTag(kPanelTag)) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  auto* scene = dynamic_cast<GameScene*>(getParent());
-  if (scene) scene->hindBar();
+  auto* stage = dynamic_cast<GameStage*>(getParent());
+  if (stage) stage->hindBar();
   // The store's end brings the bars back; a store that cannot be built must not strand them.
-  if (!StoreLayer::openInRunningScene(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback)) && scene) {
-    scene->showBar();
+  if (!StoreLayer::openInRunningScene(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback)) && stage) {
+    stage->showBar();
   }
 }
 
 void GameBottomLayer::pauseCallback(engine::RefCounted*) {
   if (weaponPanelOpen) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->hindBar();
+  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->hindBar();
   // The pause panel: "menu" leaves for the main menu, "continue" closes it; its end brings the
   // bars back. One panel at a time.
   engine::Scene* running = engine::Director::instance()->getRunningScene();
@@ -487,11 +496,11 @@ void GameBottomLayer::onContinue(engine::RefCounted* panel) {
 void GameBottomLayer::onBackToMenu(engine::RefCounted* panel) {
   playButtonSound(EFFECT_BUTTON_IN);
   if (auto* node = dynamic_cast<engine::Node*>(panel)) quitPanel(node);
-  GameLogic::sharedGameLogic()->runSceneWithID(SCENE_MENU, true);
+  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->backToMenu();
 }
 
 void GameBottomLayer::panelExitCallback() {
-  if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->showBar();
+  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->showBar();
 }
 
 void GameBottomLayer::quitPanel(engine::Node* node) {

@@ -19,11 +19,12 @@
 //
 // Ownership: owned by the game scene (one extra reference in GameScene::bottomLayer). The layer
 // keeps one extra reference to the weapon, the weapon menu, the power bar and the seven digit
-// labels (all also its children) and drops them in its destructor.
+// labels (all also its children) in RefPtr members.
 #include <string>
 #include <vector>
 
 #include "arms/Weapon.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "record/DataChangeListener.h"
@@ -103,16 +104,18 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   void onBackKey() override;
 
   // --- read access (game scene, tutorial, tests) ---
-  Weapon* getWeapon() const { return weapon; }
+  Weapon* getWeapon() const { return weapon.get(); }
   int getWeaponKind() const { return weaponKind; }
-  engine::LabelAtlas* getGoldDigit(int i) const { return i >= 0 && i < kGoldDigitCount ? goldDigits[i] : nullptr; }
+  engine::LabelAtlas* getGoldDigit(int i) const {
+    return i >= 0 && i < kGoldDigitCount ? goldDigits[i].get() : nullptr;
+  }
   // The counter as shown, leftmost digit first ("0000300").
   std::string getGoldText() const;
   bool isWeaponPanelOpen() const { return weaponPanelOpen; }
   bool isWeaponPanelMoving() const { return weaponPanelMoving; }
-  engine::Menu* getWeaponMenu() const { return weaponMenu; }
+  engine::Menu* getWeaponMenu() const { return weaponMenu.get(); }
   const engine::Rect& getWeaponRect() const { return weaponRect; }
-  engine::ProgressTimer* getPowerBar() const { return powerBar; }
+  engine::ProgressTimer* getPowerBar() const { return powerBar.get(); }
   int getPreviousWeaponKind() const { return previousWeaponKind; }
   int getPreviousWeaponLevel() const { return previousWeaponLevel; }
 
@@ -152,24 +155,30 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   static constexpr float kPowerBarX = 0.76171875f, kPowerBarY = 0.0390625f;
 
  protected:
-  GameBottomLayer() = default;
+  GameBottomLayer();
   // The previous weapon comes back at the level it had.
   void setWeaponBackCallback();
   // Builds `kind` at `level` in place of the current weapon, whatever the current kind.
   void replaceWeapon(int kind, int level);
   // Closes an open store, pause panel or screenshot view.
   void quitPanel(engine::Node* panel);
+  // The steps of init, in this order: the gold, pause and level buttons; the folded weapon fan;
+  // (the first cannon;) the seven-cell gold counter; the power bar.
+  bool buildButtons(const engine::Size& win);
+  bool buildWeaponFan(const engine::Size& win);
+  bool buildGoldCounter(const engine::Size& win);
+  bool buildPowerBar(const engine::Size& win);
 
   // Fields.
   FieldWorld* fieldWorld = nullptr;
-  Weapon* weapon = nullptr;  // retained
+  engine::RefPtr<Weapon> weapon;
   int weaponKind = 0;
-  engine::LabelAtlas* goldDigits[kGoldDigitCount] = {};  // retained; index 0 = units
+  engine::RefPtr<engine::LabelAtlas> goldDigits[kGoldDigitCount];  // index 0 = units
   bool weaponPanelOpen = false;
   bool weaponPanelMoving = false;
-  engine::Menu* weaponMenu = nullptr;         // retained; items tagged with their kind
-  engine::Rect weaponRect;                    // the cannon's touch box, window coordinates
-  engine::ProgressTimer* powerBar = nullptr;  // retained
+  engine::RefPtr<engine::Menu> weaponMenu;  // items tagged with their kind
+  engine::Rect weaponRect;                  // the cannon's touch box, window coordinates
+  engine::RefPtr<engine::ProgressTimer> powerBar;
   int previousWeaponKind = 0;
   int previousWeaponLevel = 0;
   bool superShotLoaded = false;

@@ -5,22 +5,22 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
+#include "field/GameStage.h"
 #include "hud/SkillButton.h"
 #include "panels/ShowPrtScreenLayer.h"
 #include "platform/PlatformHandler.h"
@@ -107,18 +107,8 @@ const char* textOf(const char* key) {
 
 }  // namespace
 
-GameTopLayer::~GameTopLayer() {
-  if (expBar) expBar->release();
-  for (SkillButton* button : skillButtons) button->release();
-  skillButtons.clear();
-  if (levelLabel) levelLabel->release();
-  if (topMenu) topMenu->release();
-  if (titleLabel) titleLabel->release();
-  if (timerLabel) timerLabel->release();
-  if (levelNameBg) levelNameBg->release();
-  if (levelBg) levelBg->release();
-  if (titleCircle) titleCircle->release();
-}
+GameTopLayer::GameTopLayer() = default;
+GameTopLayer::~GameTopLayer() = default;
 
 float GameTopLayer::expNeeded(int level) {
   return 200.f * static_cast<float>(level) * static_cast<float>(level) + 500.f;
@@ -129,9 +119,21 @@ std::string GameTopLayer::formatWithInt(const char* format, int value) { return 
 bool GameTopLayer::init() {
   if (!engine::Layer::init()) return false;
   const engine::Size win = engine::Director::instance()->getWinSize();
-  const float W = win.width, H = win.height;
-  const engine::Vec2 propAt(kPropX * W, kButtonRowY * H);
+  const float H = win.height;
+  if (!buildButtons(win)) return false;
+  buildSkillPanel(engine::Vec2(kPropX * win.width, kButtonRowY * H));
+  if (!buildLevelBadge(win) || !buildClock(win)) return false;
 
+  // The bar starts above the screen and slides down into view, showing its title.
+  setPosition(engine::Vec2(0, kSlideOffset * H));
+  moveIn();
+
+  schedule(ENGINE_SEL_TIMER(GameTopLayer::actTimer), kTimerInterval);
+  return true;
+}
+
+bool GameTopLayer::buildButtons(const engine::Size& win) {
+  const float W = win.width, H = win.height;
   // Camera and props buttons.
   engine::MenuItemSprite* camera =
       engine::MenuItemSprite::create(frameSprite("btn_camera_nor.png"), frameSprite("btn_camera_dow.png"), this,
@@ -141,14 +143,16 @@ bool GameTopLayer::init() {
                                      ENGINE_SEL_SENDER(GameTopLayer::propCallback));
   topMenu = engine::Menu::create();
   if (!camera || !props || !topMenu) return false;
-  topMenu->retain();
   topMenu->setPosition(engine::Vec2(0, 0));
   camera->setPosition(engine::Vec2(kCameraX * W, kButtonRowY * H));
-  props->setPosition(propAt);
+  props->setPosition(engine::Vec2(kPropX * W, kButtonRowY * H));
   topMenu->addChild(camera, 0, kCameraTag);
   topMenu->addChild(props, 0, kPropTag);
-  addChild(topMenu, kMenuZ);
+  addChild(topMenu.get(), kMenuZ);
+  return true;
+}
 
+void GameTopLayer::buildSkillPanel(const engine::Vec2& propAt) {
   // The skill panel, closed: its background folded to no height, the buttons at scale 0.
   engine::Sprite* panel = frameSprite("prop_bg.png");
   panel->setAnchorPoint(engine::Vec2(0.5f, kPanelAnchorY));
@@ -161,75 +165,68 @@ bool GameTopLayer::init() {
     button->autorelease();
     button->setStartCallback(this, ENGINE_SEL_SENDER(GameTopLayer::propStartCallback));
     button->setEndCallback(this, ENGINE_SEL_SENDER(GameTopLayer::propEndCallback));
-    button->retain();
-    skillButtons.push_back(button);
+    skillButtons.pushBack(button);
     button->setScale(0.f);
     button->setPosition(engine::Vec2(propAt.x, propAt.y - static_cast<float>(kind + 1) * step));
     addChild(button, kSkillButtonZ);
   }
+}
 
+bool GameTopLayer::buildLevelBadge(const engine::Size& win) {
+  const float W = win.width, H = win.height;
   // The level badge and its title, experience bar and number.
   titleCircle = frameSprite("level_bar_bg.png");
-  titleCircle->retain();
   titleCircle->setPosition(engine::Vec2(kCircleX * W, kCircleY * H));
-  addChild(titleCircle);
+  addChild(titleCircle.get());
   const engine::Size badge = titleCircle->getContentSize();
   const float w = badge.width, h = badge.height;
 
   levelNameBg = frameSprite("level_name_bg.png");
-  levelNameBg->retain();
   levelNameBg->setAnchorPoint(engine::Vec2(0.f, 0.5f));
   levelNameBg->setPosition(engine::Vec2(0.5f * w, 0.7f * h));
-  titleCircle->addChild(levelNameBg, -1);
+  titleCircle->addChild(levelNameBg.get(), -1);
 
   levelBg = frameSprite("level_bg.png");
-  levelBg->retain();
   levelBg->setAnchorPoint(engine::Vec2(0.f, 0.5f));
   levelBg->setPosition(engine::Vec2(0.5f * w, 0.3f * h));
-  titleCircle->addChild(levelBg, -1);
+  titleCircle->addChild(levelBg.get(), -1);
 
   expBar = engine::ProgressTimer::create(frameSprite("level_bar.png"));
   if (!expBar) return false;
-  expBar->retain();
   expBar->setType(engine::ProgressTimer::Type::Bar);
   expBar->setMidpoint(engine::Vec2(0.f, 0.5f));
   expBar->setBarChangeRate(engine::Vec2(1.f, 0.f));
   expBar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
   expBar->setPosition(engine::Vec2(0.96f * w, 0.3f * h));
-  titleCircle->addChild(expBar);
+  titleCircle->addChild(expBar.get());
 
   levelLabel = digitLabel(twoDigits(GameData::shareData()->level).c_str(), kLevelDigits);
   if (!levelLabel) return false;
-  levelLabel->retain();
   levelLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   levelLabel->setPosition(engine::Vec2(0.5f * w, 0.5f * h));
   levelLabel->setScale(w / kBadgeScaleBase);
-  titleCircle->addChild(levelLabel);
+  titleCircle->addChild(levelLabel.get());
 
   titleLabel = engine::LabelBMFont::create("", kCountFont);
   if (!titleLabel) return false;
-  titleLabel->retain();
   titleLabel->setPosition(engine::Vec2(1.5f * w, 0.7f * h));
   titleLabel->setScale(kTitleScale * w / kBadgeScaleBase);
-  titleCircle->addChild(titleLabel);
+  titleCircle->addChild(titleLabel.get());
+  return true;
+}
 
+bool GameTopLayer::buildClock(const engine::Size& win) {
+  const float W = win.width, H = win.height;
   // The clock of the timer gold.
   engine::Sprite* clock = frameSprite("clock.png");
   clock->setPosition(engine::Vec2(kClockX * W, kButtonRowY * H));
   addChild(clock, kClockZ, kClockTag);
   timerLabel = digitLabel(twoDigits(kTimerStart).c_str(), kTimerDigits);
   if (!timerLabel) return false;
-  timerLabel->retain();
   timerLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   const engine::Size clockSize = clock->getContentSize();
   timerLabel->setPosition(engine::Vec2(0.48f * clockSize.width, 0.48f * clockSize.height));
-  clock->addChild(timerLabel);
-
-  // The bar starts above the screen and slides down into view, showing its title.
-  setPosition(engine::Vec2(0, kSlideOffset * H));
-  moveIn();
-
-  schedule(ENGINE_SEL_TIMER(GameTopLayer::actTimer), kTimerInterval);
+  clock->addChild(timerLabel.get());
   return true;
 }
 
@@ -282,7 +279,7 @@ void GameTopLayer::datachangeHandler() {
     if (PromptLayer* prompt = PromptLayer::showPrompt(text.c_str(), PROMPT_TIMED, 0)) {
       prompt->addTitle(vtGetLocalizedString("titile_levelup.png").c_str());
     }
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addNetByCount(kLevelUpNets);
+    if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kLevelUpNets);
     showLevel(record->level);
   }
 
@@ -369,7 +366,7 @@ void GameTopLayer::hideTitleBg() {
 
 void GameTopLayer::setTitleCircleHide() {
   titleCircle->setVisible(false);
-  if (GameScene::hasSharedScene()) GameScene::shareScene()->setSmallHeadVisible(true);
+  if (GameStage* stage = GameStage::shared()) stage->setSmallHeadVisible(true);
   titleShown = false;
 }
 
@@ -392,7 +389,7 @@ void GameTopLayer::moveBackTitleCircle() {
 
 void GameTopLayer::setTitleCircleVisible() {
   titleCircle->setVisible(true);
-  if (GameScene::hasSharedScene()) GameScene::shareScene()->setSmallHeadVisible(false);
+  if (GameStage* stage = GameStage::shared()) stage->setSmallHeadVisible(false);
 }
 
 // ---- timer gold -------------------------------------------------------------------------------
@@ -403,8 +400,8 @@ void GameTopLayer::actTimer(float /*dt*/) {
   if (timerLabel) timerLabel->setString(twoDigits(timerSeconds));
   if (timerSeconds <= 0) {
     engine::Node* clock = getChildByTag(kClockTag);
-    if (clock && GameScene::hasSharedScene())
-      GameScene::shareScene()->addFlyCoin(kTimerCoinValue, clock->getPosition());
+    GameStage* stage = GameStage::shared();
+    if (clock && stage) stage->addFlyCoin(kTimerCoinValue, clock->getPosition());
     resetTimer();
   }
 }
@@ -478,10 +475,10 @@ void GameTopLayer::propStartCallback(engine::RefCounted* sender) {
       GameData::shareData()->coinMultiplier = 2;
       break;
     case 3:
-      if (GameScene::hasSharedScene()) GameScene::shareScene()->setOnceSuperWeapon();
+      if (GameStage* stage = GameStage::shared()) stage->setOnceSuperWeapon();
       break;
     case 4:
-      if (GameScene::hasSharedScene()) GameScene::shareScene()->addNetByCount(kNetBurstNets);
+      if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kNetBurstNets);
       break;
     default:  // ice and fire act where the player releases them
       break;
@@ -504,10 +501,10 @@ void GameTopLayer::cameraCallback(engine::RefCounted* /*sender*/) {
   if (!shot) return;
   shot->setBarHandlers(
       [] {
-        if (GameScene::hasSharedScene()) GameScene::shareScene()->hindBar();
+        if (GameStage* stage = GameStage::shared()) stage->hindBar();
       },
       [] {
-        if (GameScene::hasSharedScene()) GameScene::shareScene()->showBar();
+        if (GameStage* stage = GameStage::shared()) stage->showBar();
       });
   running->addChild(shot, 1, kScreenshotTag);
 }

@@ -6,10 +6,12 @@
 // 60 s after it was shown and the host's banner appears in its place.
 //
 // Owned by the game scene (one extra reference in GameScene::topLayer). A data-change listener
-// while it is on the running scene. All node fields are retained and released by the destructor.
+// while it is on the running scene. All node fields are held in RefPtr members.
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
+#include "engine/base/RefVector.h"
 #include "engine/scene/Layer.h"
 #include "record/DataChangeListener.h"
 
@@ -92,7 +94,7 @@ class GameTopLayer : public engine::Layer, public DataChangeListener {
   static constexpr int kTitleFoldActionTag = 0x5D04;
 
   // For tests and the game scene.
-  const std::vector<SkillButton*>& getSkillButtons() const { return skillButtons; }
+  const engine::RefVector<SkillButton>& getSkillButtons() const { return skillButtons; }
   bool isPropBusy() const { return propBusy; }
   bool isPropPanelOpen() const { return propPanelOpen; }
   bool isTimerActive() const { return timerActive; }
@@ -100,33 +102,39 @@ class GameTopLayer : public engine::Layer, public DataChangeListener {
   int getExpFillPercent() const { return expFillPercent; }
   bool isExpFilling() const { return expFilling; }
   bool isTitleShown() const { return titleShown; }
-  engine::ProgressTimer* getExpBar() const { return expBar; }
-  engine::LabelAtlas* getLevelLabel() const { return levelLabel; }
-  engine::LabelBMFont* getTitleLabel() const { return titleLabel; }
-  engine::LabelAtlas* getTimerLabel() const { return timerLabel; }
-  engine::Menu* getTopMenu() const { return topMenu; }
-  engine::Sprite* getTitleCircle() const { return titleCircle; }
-  engine::Sprite* getLevelNameBg() const { return levelNameBg; }
-  engine::Sprite* getLevelBg() const { return levelBg; }
+  engine::ProgressTimer* getExpBar() const { return expBar.get(); }
+  engine::LabelAtlas* getLevelLabel() const { return levelLabel.get(); }
+  engine::LabelBMFont* getTitleLabel() const { return titleLabel.get(); }
+  engine::LabelAtlas* getTimerLabel() const { return timerLabel.get(); }
+  engine::Menu* getTopMenu() const { return topMenu.get(); }
+  engine::Sprite* getTitleCircle() const { return titleCircle.get(); }
+  engine::Sprite* getLevelNameBg() const { return levelNameBg.get(); }
+  engine::Sprite* getLevelBg() const { return levelBg.get(); }
   engine::MenuItem* getPropButton() const;
 
  protected:
-  GameTopLayer() = default;
+  GameTopLayer();
 
  private:
   void showLevel(int level);
+  // The steps of init: camera and props buttons; the level badge with its title, experience bar
+  // and number; the clock of the timer gold; the closed skill panel with its five buttons.
+  bool buildButtons(const engine::Size& win);
+  bool buildLevelBadge(const engine::Size& win);
+  bool buildClock(const engine::Size& win);
+  void buildSkillPanel(const engine::Vec2& propAt);
 
-  engine::ProgressTimer* expBar = nullptr;
-  std::vector<SkillButton*> skillButtons;
+  engine::RefPtr<engine::ProgressTimer> expBar;
+  engine::RefVector<SkillButton> skillButtons;
   bool propBusy = false;
   bool propPanelOpen = false;
-  engine::LabelAtlas* levelLabel = nullptr;
-  engine::LabelBMFont* titleLabel = nullptr;
-  engine::Menu* topMenu = nullptr;
-  engine::LabelAtlas* timerLabel = nullptr;
-  engine::Sprite* levelNameBg = nullptr;
-  engine::Sprite* levelBg = nullptr;
-  engine::Sprite* titleCircle = nullptr;
+  engine::RefPtr<engine::LabelAtlas> levelLabel;
+  engine::RefPtr<engine::LabelBMFont> titleLabel;
+  engine::RefPtr<engine::Menu> topMenu;
+  engine::RefPtr<engine::LabelAtlas> timerLabel;
+  engine::RefPtr<engine::Sprite> levelNameBg;
+  engine::RefPtr<engine::Sprite> levelBg;
+  engine::RefPtr<engine::Sprite> titleCircle;
   int timerSeconds = kTimerStart;
   bool timerActive = false;
   int expFillPercent = 0;

@@ -79,7 +79,6 @@ PauseLayer* PauseLayer::create(int mode) {
 }
 
 PauseLayer::~PauseLayer() {
-  if (buttonMenu) buttonMenu->release();
   engine::TextureCache* textures = engine::TextureCache::instance();
   for (const char* file : kTexturesToDrop) textures->removeTexture(file);
 }
@@ -142,7 +141,6 @@ void PauseLayer::buildButtons(engine::Sprite* panel) {
   const engine::Size p = panel->getContentSize();
   buttonMenu = engine::Menu::create();
   if (!buttonMenu) return;
-  buttonMenu->retain();
 
   const engine::SelSender handlers[kMaxButtons] = {ENGINE_SEL_SENDER(PauseLayer::onBtn1Callback),
                                                    ENGINE_SEL_SENDER(PauseLayer::onBtn2Callback)};
@@ -160,7 +158,7 @@ void PauseLayer::buildButtons(engine::Sprite* panel) {
     close->setPosition(engine::Vec2(kCloseX * p.width, kCloseY * p.height));
     buttonMenu->addChild(close, 0, kCloseTag);
   }
-  panel->addChild(buttonMenu);
+  panel->addChild(buttonMenu.get());
 }
 
 void PauseLayer::setBtnCallback(engine::RefCounted* target, engine::SelSender handler, const char* wordPicture,

@@ -24,6 +24,7 @@
 // menu. Button targets are not retained (the opener outlives the panel); each is kept alive while
 // its handler runs.
 #include "engine/base/Callbacks.h"
+#include "engine/base/RefPtr.h"
 #include "ui/VTExitableLayer.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ class PauseLayer : public VTExitableLayer {
 
   // --- read access (tests) ---
   int getButtonCount() const { return buttonCount; }
-  engine::Menu* getButtonMenu() const { return buttonMenu; }
+  engine::Menu* getButtonMenu() const { return buttonMenu.get(); }
   // Button 0 or 1, the close button, the panel picture and the sliders; null when absent.
   engine::MenuItem* getButton(int index) const;
   engine::MenuItem* getCloseButton() const;
@@ -83,7 +84,7 @@ class PauseLayer : public VTExitableLayer {
   VTControlSlider* makeSlider(float x, float y, float value, engine::SelSender handler, int tag);
   void callButton(int index);
 
-  engine::Menu* buttonMenu = nullptr;  // retained
+  engine::RefPtr<engine::Menu> buttonMenu;
   int buttonCount = 0;
   engine::RefCounted* buttonTargets[kMaxButtons] = {};  // not retained
   engine::SelSender buttonHandlers[kMaxButtons] = {};

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -15,6 +14,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/ProgressTo.h"
+#include "field/GameStage.h"
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
 
@@ -73,9 +73,8 @@ SkillButton::SkillButton(int kind_) : kind(kind_) {
   init();
   takeFrames();
 
-  icon = normalFrame ? engine::Sprite::createWithSpriteFrame(normalFrame) : engine::Sprite::create();
-  icon->retain();
-  addChild(icon);
+  icon = normalFrame ? engine::Sprite::createWithSpriteFrame(normalFrame.get()) : engine::Sprite::create();
+  addChild(icon.get());
 
   engine::Sprite* overlayPicture = engine::Sprite::createWithSpriteFrameName(kOverlayFrame);
   if (!overlayPicture) {
@@ -83,10 +82,9 @@ SkillButton::SkillButton(int kind_) : kind(kind_) {
     overlayPicture = engine::Sprite::create();
   }
   coolOverlay = engine::ProgressTimer::create(overlayPicture);
-  coolOverlay->retain();
   coolOverlay->setType(engine::ProgressTimer::Type::Radial);
   coolOverlay->setPercentage(0.f);
-  addChild(coolOverlay, kOverlayZ);
+  addChild(coolOverlay.get(), kOverlayZ);
 
   const engine::Size size = getBtnSize();
   touchRect = engine::Rect(-size.width / 2, -size.height / 2, size.width, size.height);
@@ -94,31 +92,19 @@ SkillButton::SkillButton(int kind_) : kind(kind_) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", usesLeft(kind));
   countLabel = engine::LabelBMFont::create(text, kCountFont);
-  countLabel->retain();
   countLabel->setAnchorPoint(engine::Vec2(1.f, 0.f));
   countLabel->setPosition(engine::Vec2(size.width / 2, -size.height / 2));
   countLabel->setScale(size.width / kCountScaleBase);
-  addChild(countLabel, kCountZ);
+  addChild(countLabel.get(), kCountZ);
 
   initDisplayStyle();
 }
 
-SkillButton::~SkillButton() {
-  if (coolOverlay) coolOverlay->release();
-  if (icon) icon->release();
-  if (normalFrame) normalFrame->release();
-  if (disabledFrame) disabledFrame->release();
-  if (rangeSprite) rangeSprite->release();
-  if (countLabel) countLabel->release();
-}
+SkillButton::~SkillButton() = default;
 
 void SkillButton::takeFrames() {
-  if (normalFrame) normalFrame->release();
-  if (disabledFrame) disabledFrame->release();
   normalFrame = fetchFrame(kindFrameName(kind, "nor"));
   disabledFrame = fetchFrame(kindFrameName(kind, "dis"));
-  if (normalFrame) normalFrame->retain();
-  if (disabledFrame) disabledFrame->retain();
 }
 
 void SkillButton::setStartCallback(engine::RefCounted* target, engine::SelSender handler) {
@@ -144,7 +130,7 @@ void SkillButton::initDisplayStyle() {
   const int n = usesLeft(kind);
   setCount(n);
   disabled = n < 1;
-  engine::SpriteFrame* frame = disabled ? disabledFrame : normalFrame;
+  engine::SpriteFrame* frame = (disabled ? disabledFrame : normalFrame).get();
   if (frame && icon) icon->setDisplayFrame(frame);
 }
 
@@ -162,7 +148,7 @@ void SkillButton::resetSkill(int newKind) {
   cooling = false;
   disabled = false;
   takeFrames();
-  if (normalFrame && icon) icon->setDisplayFrame(normalFrame);
+  if (normalFrame && icon) icon->setDisplayFrame(normalFrame.get());
   if (coolOverlay) {
     coolOverlay->stopAllActions();
     coolOverlay->setPercentage(0.f);
@@ -206,7 +192,6 @@ void SkillButton::spendOne() {
 void SkillButton::dropRangeSprite() {
   if (!rangeSprite) return;
   rangeSprite->removeFromParentAndCleanup(true);
-  rangeSprite->release();
   rangeSprite = nullptr;
 }
 
@@ -231,9 +216,8 @@ bool SkillButton::touchBegan(engine::Touch* touch) {
     const float halfWidth = circle->getContentSize().width / 2;
     if (halfWidth > 0.f) circle->setScale(static_cast<float>(rangeOf(kind)) / halfWidth);
     circle->runAction(engine::RepeatForever::create(engine::RotateBy::create(kRangeTurnTime, 360.f)));
-    circle->retain();
     rangeSprite = circle;
-    addChild(rangeSprite);
+    addChild(rangeSprite.get());
   }
   return true;
 }
@@ -247,7 +231,7 @@ void SkillButton::touchMoved(engine::Touch* touch) {
 void SkillButton::touchEnded(engine::Touch* touch) {
   bool sweeping = coolOverlay && coolOverlay->getActionByTag(kCoolActionTag) != nullptr;
   if (rangeSprite) {
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addAEffect(kind, touch->getLocation());
+    if (GameStage* stage = GameStage::shared()) stage->addAEffect(kind, touch->getLocation());
     dropRangeSprite();
     startCooldown();
     sweeping = true;

@@ -17,6 +17,7 @@
 // a swallowing targeted touch handler of priority -1; it leaves both when it leaves the scene.
 // A button at scale 0 (the closed panel) can never be hit.
 #include "engine/base/Callbacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Node.h"
@@ -68,12 +69,12 @@ class SkillButton : public engine::Node, public engine::TargetedTouchDelegate, p
   bool isTouching() const { return touching; }
   bool isCooling() const { return cooling; }
   bool isDisabled() const { return disabled; }
-  engine::Sprite* getIcon() const { return icon; }
-  engine::Sprite* getRangeSprite() const { return rangeSprite; }
-  engine::ProgressTimer* getCoolOverlay() const { return coolOverlay; }
-  engine::LabelBMFont* getCountLabel() const { return countLabel; }
-  engine::SpriteFrame* getNormalFrame() const { return normalFrame; }
-  engine::SpriteFrame* getDisabledFrame() const { return disabledFrame; }
+  engine::Sprite* getIcon() const { return icon.get(); }
+  engine::Sprite* getRangeSprite() const { return rangeSprite.get(); }
+  engine::ProgressTimer* getCoolOverlay() const { return coolOverlay.get(); }
+  engine::LabelBMFont* getCountLabel() const { return countLabel.get(); }
+  engine::SpriteFrame* getNormalFrame() const { return normalFrame.get(); }
+  engine::SpriteFrame* getDisabledFrame() const { return disabledFrame.get(); }
 
  private:
   void takeFrames();
@@ -82,12 +83,12 @@ class SkillButton : public engine::Node, public engine::TargetedTouchDelegate, p
   void dropRangeSprite();
 
   int kind;
-  engine::Sprite* icon = nullptr;
-  engine::Sprite* rangeSprite = nullptr;
-  engine::ProgressTimer* coolOverlay = nullptr;
-  engine::SpriteFrame* normalFrame = nullptr;
-  engine::SpriteFrame* disabledFrame = nullptr;
-  engine::LabelBMFont* countLabel = nullptr;
+  engine::RefPtr<engine::Sprite> icon;
+  engine::RefPtr<engine::Sprite> rangeSprite;
+  engine::RefPtr<engine::ProgressTimer> coolOverlay;
+  engine::RefPtr<engine::SpriteFrame> normalFrame;
+  engine::RefPtr<engine::SpriteFrame> disabledFrame;
+  engine::RefPtr<engine::LabelBMFont> countLabel;
   bool touching = false;
   bool cooling = false;
   bool disabled = false;

@@ -53,7 +53,7 @@ constexpr float kItemGrowTime = 0.4f;
 constexpr float kBarHideTime = 0.2f;
 constexpr int kBirdKind = 0;
 
-struct ButtonSpec {
+struct ButtonLook {
   const char* normal;
   const char* pressed;
   const char* word;
@@ -61,7 +61,7 @@ struct ButtonSpec {
   engine::SelSender action;
 };
 
-const ButtonSpec kButtons[MenuLayer::kButtonCount] = {
+const ButtonLook kButtons[MenuLayer::kButtonCount] = {
     {"btn_start_nor.png", "btn_start_dow.png", nullptr, true, ENGINE_SEL_SENDER(MenuLayer::startGameCallback)},
     {"btn_store_nor.png", "btn_store_dow.png", nullptr, false, ENGINE_SEL_SENDER(MenuLayer::storeCallback)},
     {"btn_help_nor.png", "btn_help_dow.png", "menu_str_help.png", false, ENGINE_SEL_SENDER(MenuLayer::aidCallback)},
@@ -237,10 +237,10 @@ void MenuLayer::buildBottomBar() {
   int rank = 0;
   for (int i = 0; i < kButtonCount; ++i) {
     if (!shown[i]) continue;
-    const ButtonSpec& spec = kButtons[i];
-    const std::string normal = spec.localised ? vtGetLocalizedString(spec.normal) : spec.normal;
-    const std::string pressed = spec.localised ? vtGetLocalizedString(spec.pressed) : spec.pressed;
-    engine::MenuItemSprite* item = vtPictureItem(normal, pressed, engine::Size(80, 80), this, spec.action, kOwner);
+    const ButtonLook& look = kButtons[i];
+    const std::string normal = look.localised ? vtGetLocalizedString(look.normal) : look.normal;
+    const std::string pressed = look.localised ? vtGetLocalizedString(look.pressed) : look.pressed;
+    engine::MenuItemSprite* item = vtPictureItem(normal, pressed, engine::Size(80, 80), this, look.action, kOwner);
     if (!item) {
       ++rank;
       continue;
@@ -254,8 +254,8 @@ void MenuLayer::buildBottomBar() {
           win.width - kEdgeX * win.width - static_cast<float>(n - 1 - rank) * win.width / static_cast<float>(n);
       item->setPosition(engine::Vec2(x, 2 * barH));
     }
-    if (spec.word) {
-      if (engine::Sprite* word = vtFrameSprite(vtGetLocalizedString(spec.word), kOwner)) {
+    if (look.word) {
+      if (engine::Sprite* word = vtFrameSprite(vtGetLocalizedString(look.word), kOwner)) {
         word->setAnchorPoint(engine::Vec2(0.5f, 1.f));
         word->setPosition(engine::Vec2(item->getContentSize().width / 2, 0));
         word->setScale(0.8f);

@@ -13,7 +13,7 @@
 // Pictures: "pause_scene.plist" (panel, name background and border, words, close) and
 // "head.plist" (head_0..13), both loaded for the life of the panel; the slider files.
 // Ownership: children only, plus the text-field delegate link (the field is a child).
-#include "engine/text/Keyboard.h"
+#include "engine/input/Keyboard.h"
 #include "engine/text/TextFieldTTF.h"
 #include "ui/VTExitableLayer.h"
 #include "ui/VTPanelParts.h"

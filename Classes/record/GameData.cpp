@@ -37,12 +37,7 @@ void GameData::purgeSharedData() {
   old->release();
 }
 
-GameData::~GameData() {
-  for (DataChangeListener* l : listeners) {
-    if (engine::RefCounted* counted = asCounted(l)) counted->release();
-  }
-  listeners.clear();
-}
+GameData::~GameData() = default;
 
 void GameData::addMoney(int n) {
   money += static_cast<unsigned>(n);
@@ -72,15 +67,17 @@ void GameData::dataChange() {
 void GameData::addAListener(DataChangeListener* l) {
   if (l == nullptr) return;
   l->datachangeHandler();
-  if (engine::RefCounted* counted = asCounted(l)) counted->retain();
   listeners.push_back(l);
+  listenerRefs.emplace_back(asCounted(l));
 }
 
 void GameData::removeAListener(DataChangeListener* l) {
   auto it = std::find(listeners.begin(), listeners.end(), l);
   if (it == listeners.end()) return;
+  const auto index = it - listeners.begin();
   listeners.erase(it);
-  if (engine::RefCounted* counted = asCounted(l)) counted->release();
+  // The reference goes last: the listener may be destroyed with it.
+  listenerRefs.erase(listenerRefs.begin() + index);
 }
 
 int GameData::getContinousLogOn() {

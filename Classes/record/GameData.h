@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/RefCounted.h"
+#include "engine/base/RefPtr.h"
 #include "record/DataChangeListener.h"
 #include "record/EncryptData.h"
 
@@ -76,6 +77,9 @@ class GameData : public engine::RefCounted {
 
   // The record. Values are those of a new player.
   std::vector<DataChangeListener*> listeners;
+  // One entry per listener, at the same index: the reference that keeps a framework object among
+  // the listeners alive (null for a listener that is not one).
+  std::vector<engine::RefPtr<engine::RefCounted>> listenerRefs;
   bool needTutorial = true;
   bool firstShare = true;
   bool hasRated = false;

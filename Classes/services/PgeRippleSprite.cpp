@@ -10,8 +10,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GlDraw.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Texture.h"
 #include "engine/sprites/Animate.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "services/ParticleEffects.h"
@@ -43,10 +43,7 @@ engine::FiniteTimeAction* swing(float degrees) {
 }
 }  // namespace
 
-GoldenEgg::~GoldenEgg() {
-  if (shellSprite) shellSprite->release();
-  if (goldSprite) goldSprite->release();
-}
+GoldenEgg::~GoldenEgg() = default;
 
 bool GoldenEgg::init() {
   if (!engine::Node::init()) return false;
@@ -54,16 +51,14 @@ bool GoldenEgg::init() {
   goldAmount = 50 * static_cast<int>(a % 4 + 1);
 
   shellSprite = frameSprite("egg_new_0.png");
-  shellSprite->retain();
   shellSprite->setAnchorPoint(engine::Vec2(0.5f, 0.f));
   const engine::Size shell = shellSprite->getContentSize();
   goldSprite = frameSprite("egg_gold.png");
-  goldSprite->retain();
   goldSprite->setVisible(false);
   goldSprite->setAnchorPoint(engine::Vec2(0.5f, 0.f));
   goldSprite->setPosition(engine::Vec2(0, 0.2f * shell.width));
-  addChild(goldSprite);
-  addChild(shellSprite);
+  addChild(goldSprite.get());
+  addChild(shellSprite.get());
   hitRect = engine::Rect(-shell.width / 6.f, 0, shell.width / 3.f, shell.height);
 
   if (ParticleEgg* stars = ParticleEgg::create()) {

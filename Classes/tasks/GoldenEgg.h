@@ -4,6 +4,7 @@
 // the shell's animation, shows the gold and "x<amount>", then calls the stored handler with
 // the egg.
 #include "engine/base/Callbacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -30,8 +31,8 @@ class GoldenEgg : public engine::Node {
 
   bool isSelectable() const { return selectable; }
   int getGoldAmount() const { return goldAmount; }
-  engine::Sprite* getShellSprite() const { return shellSprite; }
-  engine::Sprite* getGoldSprite() const { return goldSprite; }
+  engine::Sprite* getShellSprite() const { return shellSprite.get(); }
+  engine::Sprite* getGoldSprite() const { return goldSprite.get(); }
   const engine::Rect& getHitRect() const { return hitRect; }
 
   static constexpr int kCrackFrames = 10;
@@ -42,8 +43,8 @@ class GoldenEgg : public engine::Node {
 
   bool selectable = true;
   int goldAmount = 50;
-  engine::Sprite* shellSprite = nullptr;
-  engine::Sprite* goldSprite = nullptr;
+  engine::RefPtr<engine::Sprite> shellSprite;
+  engine::RefPtr<engine::Sprite> goldSprite;
   engine::RefCounted* flashTarget = nullptr;
   engine::SelSender flashHandler = nullptr;
   engine::Rect hitRect;

@@ -1,6 +1,5 @@
 #include "tasks/GoldenEggsLayer.h"
 
-#include "app/GameScene.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -13,6 +12,7 @@
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "field/GameStage.h"
 #include "services/SoundEngine.h"
 #include "tasks/GoldenEgg.h"
 
@@ -40,9 +40,6 @@ GoldenEggsLayer* GoldenEggsLayer::showEggLayer() {
 GoldenEggsLayer::~GoldenEggsLayer() {
   engine::TextureCache::instance()->removeTexture(kSheetTexture);
   engine::SpriteFrameCache::instance()->removeSheet(kSheet);
-  for (GoldenEgg* egg : eggList) egg->release();
-  eggList.clear();
-  if (eggStrip) eggStrip->release();
 }
 
 bool GoldenEggsLayer::init() {
@@ -52,9 +49,8 @@ bool GoldenEggsLayer::init() {
   const float stripH = win.width * 190.f / 768.f;
   eggStrip = engine::ColorLayer::create(engine::Color4B(20, 20, 20, 160), stripW, stripH);
   if (!eggStrip) return false;
-  eggStrip->retain();
   eggStrip->setPosition(engine::Vec2(0.5f * win.width - 0.5f * stripW, 0.35f * win.height - 0.5f * stripH));
-  addChild(eggStrip);
+  addChild(eggStrip.get());
 
   const float s = stripW / 5.f;
   for (int i = 0; i < kEggCount; ++i) {
@@ -62,8 +58,7 @@ bool GoldenEggsLayer::init() {
     if (!egg) return false;
     egg->setPosition(engine::Vec2(s * static_cast<float>(i + 1), 0.13f * stripH));
     eggStrip->addChild(egg);
-    egg->retain();
-    eggList.push_back(egg);
+    eggList.pushBack(egg);
   }
   setTouchMode(engine::TouchMode::OneByOne);
   setTouchPriority(kTouchPriority);
@@ -86,8 +81,8 @@ bool GoldenEggsLayer::touchBegan(engine::Touch* touch) {
   } else if (readyToClose) {
     readyToClose = false;
     const engine::Size win = engine::Director::instance()->getWinSize();
-    if (GameScene::hasSharedScene())
-      GameScene::shareScene()->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
+    if (GameStage* stage = GameStage::shared())
+      stage->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
     removeFromParentAndCleanup(true);
   }
   return true;

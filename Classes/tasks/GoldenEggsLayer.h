@@ -7,6 +7,8 @@
 //   GoldenEggsLayer::showEggLayer();     // added to the running scene at z 10
 #include <vector>
 
+#include "engine/base/RefPtr.h"
+#include "engine/base/RefVector.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -27,9 +29,9 @@ class GoldenEggsLayer : public engine::Layer {
   void waveEndCallback(engine::Node* sender);
   void selectEggCallback(engine::RefCounted* egg);
 
-  const std::vector<GoldenEgg*>& getEggList() const { return eggList; }
+  const engine::RefVector<GoldenEgg>& getEggList() const { return eggList; }
   GoldenEgg* getSelectedEgg() const { return selectedEgg; }
-  engine::ColorLayer* getEggStrip() const { return eggStrip; }
+  engine::ColorLayer* getEggStrip() const { return eggStrip.get(); }
   bool isReadyToClose() const { return readyToClose; }
   bool isSelecting() const { return selecting; }
   int getRewardGold() const { return rewardGold; }
@@ -41,9 +43,9 @@ class GoldenEggsLayer : public engine::Layer {
  protected:
   GoldenEggsLayer();
 
-  engine::ColorLayer* eggStrip = nullptr;
+  engine::RefPtr<engine::ColorLayer> eggStrip;
   GoldenEgg* selectedEgg = nullptr;
-  std::vector<GoldenEgg*> eggList;
+  engine::RefVector<GoldenEgg> eggList;
   bool readyToClose = false;
   bool selecting = true;
   int rewardGold = 0;

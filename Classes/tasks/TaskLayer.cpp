@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/GameScene.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "field/GameStage.h"
 #include "record/GameData.h"
 #include "services/VTTextManager.h"
 #include "tasks/AwardData.h"
@@ -63,12 +63,8 @@ std::string decimal(int n, const char* format) {
 }
 }  // namespace
 
-TaskLayer::~TaskLayer() {
-  if (eggCountLabel) eggCountLabel->release();
-  if (eggButton) eggButton->release();
-  if (smallHeadLevelLabel) smallHeadLevelLabel->release();
-  if (smallHead) smallHead->release();
-}
+TaskLayer::TaskLayer() = default;
+TaskLayer::~TaskLayer() = default;
 
 bool TaskLayer::init() {
   if (!engine::Layer::init()) return false;
@@ -118,24 +114,21 @@ bool TaskLayer::init() {
   eggButton = engine::MenuItemSprite::create(frameSprite("btn_egg_nor.png"), frameSprite("btn_egg_dow.png"), disabled,
                                              this, ENGINE_SEL_SENDER(TaskLayer::onEgg));
   if (!eggButton) return false;
-  eggButton->retain();
   eggButton->setPosition(engine::Vec2(kButtonX * W, kEggButtonY * H));
-  menu->addChild(eggButton);
+  menu->addChild(eggButton.get());
 
   eggCountLabel = engine::LabelBMFont::create(decimal(record->eggCount, "%d"), kEggFont);
   if (!eggCountLabel) return false;
-  eggCountLabel->retain();
   eggCountLabel->setScale(d / 62.f);
   eggCountLabel->setAnchorPoint(engine::Vec2(1.f, 0.f));
   eggCountLabel->setPosition(engine::Vec2(d, 0));
-  eggButton->addChild(eggCountLabel);
+  eggButton->addChild(eggCountLabel.get());
   eggButton->setEnabled(record->eggCount > 0);
   eggCountLabel->setVisible(record->eggCount >= 1);
 
   smallHead = frameSprite("level_bar_bg.png");
-  smallHead->retain();
   smallHead->setPosition(engine::Vec2(kButtonX * W, kSmallHeadY * H));
-  addChild(smallHead);
+  addChild(smallHead.get());
   int glyphW = 0, glyphH = 0;
   if (engine::Texture* digits = engine::TextureCache::instance()->addImage(kLevelDigits)) {
     glyphW = digits->getPixelsWide() / 10;
@@ -145,11 +138,10 @@ bool TaskLayer::init() {
   }
   smallHeadLevelLabel = engine::LabelAtlas::create(decimal(record->level, "%02d"), kLevelDigits, glyphW, glyphH, '0');
   if (!smallHeadLevelLabel) return false;
-  smallHeadLevelLabel->retain();
   smallHeadLevelLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   const engine::Size head = smallHead->getContentSize();
   smallHeadLevelLabel->setPosition(engine::Vec2(0.5f * head.width, 0.5f * head.height));
-  smallHead->addChild(smallHeadLevelLabel);
+  smallHead->addChild(smallHeadLevelLabel.get());
   smallHead->setScale(kSmallHeadScale);
   smallHead->setVisible(false);
   return true;
@@ -197,7 +189,7 @@ void TaskLayer::taskCompletedCallback(engine::RefCounted* sender) {
     const long r2 = lrand48();
     const engine::Vec2 at(kCoinX * win.width + static_cast<float>(50 - r1 % 100),
                           kCoinY * win.height + static_cast<float>(50 - r2 % 100));
-    if (GameScene::hasSharedScene()) GameScene::shareScene()->addFlyCoin(c, at);
+    if (GameStage* stage = GameStage::shared()) stage->addFlyCoin(c, at);
   }
   record->exp += award->awardExp;
   record->taskDone += 1;

@@ -9,6 +9,7 @@
 // in GameScene::taskLayer).
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -48,11 +49,11 @@ class TaskLayer : public engine::Layer {
   engine::Sprite* getTaskTip() const { return taskTip; }
   engine::Sprite* getTaskHint() const { return taskHint; }
   engine::LabelTTF* getHintLabel() const { return hintLabel; }
-  engine::LabelBMFont* getEggCountLabel() const { return eggCountLabel; }
-  engine::MenuItemSprite* getEggButton() const { return eggButton; }
+  engine::LabelBMFont* getEggCountLabel() const { return eggCountLabel.get(); }
+  engine::MenuItemSprite* getEggButton() const { return eggButton.get(); }
   engine::MenuItemSprite* getTaskButton() const { return taskButton; }
-  engine::Sprite* getSmallHead() const { return smallHead; }
-  engine::LabelAtlas* getSmallHeadLevelLabel() const { return smallHeadLevelLabel; }
+  engine::Sprite* getSmallHead() const { return smallHead.get(); }
+  engine::LabelAtlas* getSmallHeadLevelLabel() const { return smallHeadLevelLabel.get(); }
 
   static constexpr float kSlideTime = 0.5f;
   static constexpr float kSlideOffset = -0.4f;  // of the window width
@@ -65,7 +66,7 @@ class TaskLayer : public engine::Layer {
   static constexpr int kRewardFlights = 10;
 
  protected:
-  TaskLayer() = default;
+  TaskLayer();
   // Grows the bubble, keeps it `stay` seconds, shrinks it.
   void popHint(const std::string& text, float stay);
   void refreshEggs();
@@ -74,10 +75,10 @@ class TaskLayer : public engine::Layer {
   engine::Sprite* taskTip = nullptr;
   engine::Sprite* taskHint = nullptr;
   engine::LabelTTF* hintLabel = nullptr;
-  engine::LabelBMFont* eggCountLabel = nullptr;
-  engine::MenuItemSprite* eggButton = nullptr;
+  engine::RefPtr<engine::LabelBMFont> eggCountLabel;
+  engine::RefPtr<engine::MenuItemSprite> eggButton;
   engine::MenuItemSprite* taskButton = nullptr;
-  engine::LabelAtlas* smallHeadLevelLabel = nullptr;
-  engine::Sprite* smallHead = nullptr;
+  engine::RefPtr<engine::LabelAtlas> smallHeadLevelLabel;
+  engine::RefPtr<engine::Sprite> smallHead;
   bool smallHeadVisible = false;
 };

@@ -55,10 +55,8 @@ TaskPanel* TaskPanel::create(engine::RefCounted* target, engine::SelSender compl
   return panel;
 }
 
-TaskPanel::~TaskPanel() {
-  // While listening the record holds a reference, so a panel being destroyed is not listed.
-  if (currentTask) currentTask->release();
-}
+// While listening the record holds a reference, so a panel being destroyed is not listed.
+TaskPanel::~TaskPanel() = default;
 
 bool TaskPanel::init() {
   if (!engine::Node::init()) return false;
@@ -121,6 +119,7 @@ void TaskPanel::createNewTask(float) {
   if (currentTask) closeCurrentTask();
   timeLabel->setVisible(false);
   currentTask = new GameTask();
+  currentTask->autorelease();
   GameData* record = GameData::shareData();
   if (currentTask->getTaskIndex() == GameTask::kHuntAny) {
     currentTask->setInitCount(record->totalCatch);
@@ -178,13 +177,13 @@ void TaskPanel::updatePanel(float) {
 
   if (currentTask->isCompleted()) {
     auto* award = new AwardData(currentTask->getAwardGold(), currentTask->getAwardExp());
+    award->autorelease();
     // The task is closed before the handler runs: the reward's record change must not count
     // toward it, and nothing the handler does can reach a half-closed task.
     closeCurrentTask();
     scheduleOnce(ENGINE_SEL_TIMER(TaskPanel::createNewTask), kNextTaskDelay);
     nextTaskCountdown = 6;
     if (handlerTarget && completedHandler) engine::invokeSelector(handlerTarget, completedHandler, award);
-    award->release();
   } else if (currentTask->isFailed()) {
     closeCurrentTask();
     scheduleOnce(ENGINE_SEL_TIMER(TaskPanel::createNewTask), kNextTaskDelay);
@@ -199,7 +198,6 @@ void TaskPanel::closeCurrentTask() {
     GameData::shareData()->removeAListener(this);
   }
   if (currentTask) {
-    currentTask->release();
     currentTask = nullptr;
   }
 }

@@ -13,6 +13,7 @@
 // running scene too, so a closed game does not stay listed by the record, and registers again
 // when it comes back with a task open.
 #include "engine/base/Callbacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "record/DataChangeListener.h"
 
@@ -36,7 +37,7 @@ class TaskPanel : public engine::Node, public DataChangeListener {
   void closeCurrentTask();
   void datachangeHandler() override;
 
-  GameTask* getCurrentTask() const { return currentTask; }
+  GameTask* getCurrentTask() const { return currentTask.get(); }
   int getNextTaskCountdown() const { return nextTaskCountdown; }
   engine::Sprite* getTaskBg() const { return taskBg; }
   engine::Sprite* getTaskIcon() const { return taskIcon; }
@@ -52,7 +53,7 @@ class TaskPanel : public engine::Node, public DataChangeListener {
   void showIcon(const char* frame);
 
   engine::Sprite* taskBg = nullptr;
-  GameTask* currentTask = nullptr;
+  engine::RefPtr<GameTask> currentTask;
   engine::Sprite* taskIcon = nullptr;
   engine::LabelTTF* contentLabel = nullptr;
   engine::LabelTTF* timeLabel = nullptr;

@@ -11,7 +11,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "services/SoundEngine.h"
+#include "ui/UiSound.h"
 
 namespace {
 
@@ -66,10 +66,9 @@ bool PromptLayer::init() {
     label = engine::LabelBMFont::create();
   }
   if (!label) return false;
-  label->retain();
   label->setPosition(engine::Vec2(bg.width / 2, bg.height / 2));
   label->setScale(bg.width / kReferenceWidth);
-  background->addChild(label);
+  background->addChild(label.get());
 
   setTouchMode(engine::TouchMode::OneByOne);
   setTouchPriority(kTouchPriority);
@@ -78,9 +77,8 @@ bool PromptLayer::init() {
   return true;
 }
 
-PromptLayer::~PromptLayer() {
-  if (label) label->release();
-}
+PromptLayer::PromptLayer() = default;
+PromptLayer::~PromptLayer() = default;
 
 engine::Sprite* PromptLayer::getBackground() const {
   return static_cast<engine::Sprite*>(getChildByTag(kBackgroundTag));
@@ -129,7 +127,7 @@ void PromptLayer::addTitle(const char* frameName) {
 
 void PromptLayer::showLayer() {
   if (hiding) return;
-  SoundEngine::sharedEngine()->playEffectSound(EFFECT_BUTTON_OUT);
+  playUiSound(UiSound::PromptOut);
   setScale(0);
   runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kShowTime, 1.0f)));
 }

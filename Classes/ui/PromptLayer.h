@@ -10,6 +10,7 @@
 // While in the running scene it takes every touch at priority -128 and swallows it.
 // Pictures: frames "prompt_bg.png", "btn_close_nor.png", "btn_close_dow.png" of the sheet
 // "prompt_scene.plist" (loaded at start-up for the whole run) and the font "font_prompt.fnt".
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ class PromptLayer : public engine::Layer {
   void setParameters(const char* text, PROMPTTYPE type, float delay);
   // A sprite of that frame inside the background at (w / 2, 0.9 h).
   void addTitle(const char* frameName);
-  // Plays EFFECT_BUTTON_OUT and scales the layer from 0 to 1 in 0.7 s (back-out).
+  // Plays UiSound::PromptOut (the app makes it EFFECT_BUTTON_OUT) and scales the layer from 0 to 1 in 0.7 s (back-out).
   void showLayer();
   // Scales to 0 in 0.5 s (back-in), then hideEndHandle.
   void hideLayer();
@@ -45,7 +46,7 @@ class PromptLayer : public engine::Layer {
   void closeCallback(engine::RefCounted* sender);
 
   PROMPTTYPE getType() const { return type; }
-  engine::LabelBMFont* getLabel() const { return label; }
+  engine::LabelBMFont* getLabel() const { return label.get(); }
   engine::Sprite* getBackground() const;
 
   bool touchBegan(engine::Touch* touch) override;
@@ -58,9 +59,9 @@ class PromptLayer : public engine::Layer {
   static constexpr float kTimedStay = 3.0f;
 
  protected:
-  PromptLayer() = default;
+  PromptLayer();
 
   PROMPTTYPE type = PROMPT_TOUCH;
-  engine::LabelBMFont* label = nullptr;  // retained
+  engine::RefPtr<engine::LabelBMFont> label;
   bool hiding = false;
 };

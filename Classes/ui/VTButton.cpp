@@ -26,33 +26,26 @@ VTButton* VTButton::create(engine::Sprite* normal, engine::Sprite* selected, eng
   return button;
 }
 
-VTButton::~VTButton() {
-  if (normalSprite) normalSprite->release();
-  if (selectedSprite) selectedSprite->release();
-  if (disabledSprite) disabledSprite->release();
-}
+VTButton::~VTButton() = default;
 
 bool VTButton::initWithSprites(engine::Sprite* normal, engine::Sprite* selected, engine::Sprite* disabledPicture) {
   ENGINE_ASSERT(normal != nullptr, "VTButton needs a normal sprite");
   if (!normal || normalSprite) return false;
   Node::init();
   normalSprite = normal;
-  normalSprite->retain();
   normalSprite->setPosition(engine::Vec2(0, 0));
-  addChild(normalSprite);
+  addChild(normalSprite.get());
   if (selected) {
     selectedSprite = selected;
-    selectedSprite->retain();
     selectedSprite->setPosition(engine::Vec2(0, 0));
     selectedSprite->setVisible(false);
-    addChild(selectedSprite);
+    addChild(selectedSprite.get());
   }
   if (disabledPicture) {
     disabledSprite = disabledPicture;
-    disabledSprite->retain();
     disabledSprite->setPosition(engine::Vec2(0, 0));
     disabledSprite->setVisible(false);
-    addChild(disabledSprite);
+    addChild(disabledSprite.get());
   }
   const engine::Size size = normalSprite->getContentSize();
   touchRect = engine::Rect(-size.width / 2, -size.height / 2, size.width, size.height);
@@ -111,15 +104,15 @@ void VTButton::onTouchCancelled(engine::Touch*) {
 
 void VTButton::btnStateHandler() {
   if (!normalSprite) return;
-  engine::Sprite* shown = normalSprite;
+  engine::Sprite* shown = normalSprite.get();
   if (disabled && disabledSprite) {
-    shown = disabledSprite;
+    shown = disabledSprite.get();
   } else if (!disabled && pressed && selectedSprite) {
-    shown = selectedSprite;
+    shown = selectedSprite.get();
   }
-  normalSprite->setVisible(shown == normalSprite);
-  if (selectedSprite) selectedSprite->setVisible(shown == selectedSprite);
-  if (disabledSprite) disabledSprite->setVisible(shown == disabledSprite);
+  normalSprite->setVisible(normalSprite == shown);
+  if (selectedSprite) selectedSprite->setVisible(selectedSprite == shown);
+  if (disabledSprite) disabledSprite->setVisible(disabledSprite == shown);
 }
 
 void VTButton::activeHandler() {

@@ -16,6 +16,7 @@
 // is not retained (it is normally the container, which owns the button); it is kept alive while
 // its call-back runs.
 #include "engine/base/Callbacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -55,9 +56,9 @@ class VTButton : public engine::Node {
   bool onTouchEnded(engine::Touch* touch);
   void onTouchCancelled(engine::Touch* touch);
 
-  engine::Sprite* getNormalSprite() const { return normalSprite; }
-  engine::Sprite* getSelectedSprite() const { return selectedSprite; }
-  engine::Sprite* getDisabledSprite() const { return disabledSprite; }
+  engine::Sprite* getNormalSprite() const { return normalSprite.get(); }
+  engine::Sprite* getSelectedSprite() const { return selectedSprite.get(); }
+  engine::Sprite* getDisabledSprite() const { return disabledSprite.get(); }
   const engine::Rect& getTouchRect() const { return touchRect; }
 
  protected:
@@ -67,11 +68,11 @@ class VTButton : public engine::Node {
   void activeHandler();
   bool containsTouch(engine::Touch* touch) const;
 
-  engine::Sprite* normalSprite = nullptr;    // retained
-  engine::Sprite* selectedSprite = nullptr;  // retained, optional
-  engine::Sprite* disabledSprite = nullptr;  // retained, optional
-  engine::Rect touchRect;                    // button space, centred on its position
-  engine::RefCounted* target = nullptr;      // not retained
+  engine::RefPtr<engine::Sprite> normalSprite;
+  engine::RefPtr<engine::Sprite> selectedSprite;  // optional
+  engine::RefPtr<engine::Sprite> disabledSprite;  // optional
+  engine::Rect touchRect;                         // button space, centred on its position
+  engine::RefCounted* target = nullptr;           // not retained
   engine::SelSender selector = nullptr;
   bool disabled = false;
   bool pressed = false;

@@ -36,11 +36,7 @@ VTControlSlider* VTControlSlider::create(const char* backgroundFile, const char*
   return create(sprites[0], sprites[1], sprites[2]);
 }
 
-VTControlSlider::~VTControlSlider() {
-  if (thumbSprite) thumbSprite->release();
-  if (progressSprite) progressSprite->release();
-  if (backgroundSprite) backgroundSprite->release();
-}
+VTControlSlider::~VTControlSlider() = default;
 
 bool VTControlSlider::initWithSprites(engine::Sprite* background, engine::Sprite* progress, engine::Sprite* thumb) {
   ENGINE_ASSERT(background != nullptr, "Background sprite must be not nil");
@@ -113,12 +109,7 @@ void VTControlSlider::setMaximumValue(float value) {
   setValue(sliderValue);
 }
 
-void VTControlSlider::replaceSprite(engine::Sprite*& slot, engine::Sprite* sprite) {
-  if (slot == sprite) return;
-  if (sprite) sprite->retain();
-  if (slot) slot->release();
-  slot = sprite;
-}
+void VTControlSlider::replaceSprite(engine::RefPtr<engine::Sprite>& slot, engine::Sprite* sprite) { slot = sprite; }
 
 void VTControlSlider::setThumbSprite(engine::Sprite* sprite) { replaceSprite(thumbSprite, sprite); }
 void VTControlSlider::setProgressSprite(engine::Sprite* sprite) { replaceSprite(progressSprite, sprite); }

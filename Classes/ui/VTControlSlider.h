@@ -24,6 +24,7 @@
 // target is not retained (it is normally the panel the slider sits in); it is kept alive while
 // its call-back runs.
 #include "engine/base/Callbacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 
@@ -59,11 +60,11 @@ class VTControlSlider : public engine::RgbaLayer {
   virtual void setMinimumAllowedValue(float value) { minimumAllowedValue = value; }
   virtual float getMaximumAllowedValue() const { return maximumAllowedValue; }
   virtual void setMaximumAllowedValue(float value) { maximumAllowedValue = value; }
-  virtual engine::Sprite* getThumbSprite() const { return thumbSprite; }
+  virtual engine::Sprite* getThumbSprite() const { return thumbSprite.get(); }
   virtual void setThumbSprite(engine::Sprite* sprite);
-  virtual engine::Sprite* getProgressSprite() const { return progressSprite; }
+  virtual engine::Sprite* getProgressSprite() const { return progressSprite.get(); }
   virtual void setProgressSprite(engine::Sprite* sprite);
-  virtual engine::Sprite* getBackgroundSprite() const { return backgroundSprite; }
+  virtual engine::Sprite* getBackgroundSprite() const { return backgroundSprite.get(); }
   virtual void setBackgroundSprite(engine::Sprite* sprite);
 
   void registerWithTouchDispatcher() override;
@@ -97,17 +98,17 @@ class VTControlSlider : public engine::RgbaLayer {
   VTControlSlider() = default;
   float trackWidth() const;
   // Keeps `sprite` (retained) in `slot`, releasing what was there.
-  static void replaceSprite(engine::Sprite*& slot, engine::Sprite* sprite);
+  static void replaceSprite(engine::RefPtr<engine::Sprite>& slot, engine::Sprite* sprite);
 
   float sliderValue = 0;
   float minimumValue = 0;
   float maximumValue = 0;
   float minimumAllowedValue = 0;
   float maximumAllowedValue = 0;
-  engine::Sprite* thumbSprite = nullptr;       // retained
-  engine::Sprite* progressSprite = nullptr;    // retained
-  engine::Sprite* backgroundSprite = nullptr;  // retained
-  engine::RefCounted* valueTarget = nullptr;   // not retained
+  engine::RefPtr<engine::Sprite> thumbSprite;
+  engine::RefPtr<engine::Sprite> progressSprite;
+  engine::RefPtr<engine::Sprite> backgroundSprite;
+  engine::RefCounted* valueTarget = nullptr;  // not retained
   engine::SelSender valueHandler = nullptr;
   bool sliderEnabled = true;
   bool sliderSelected = false;

@@ -8,9 +8,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/Texture.h"
 #include "engine/text/LabelTTF.h"
 #include "ui/VTPanelParts.h"
 

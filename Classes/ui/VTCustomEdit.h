@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/input/Keyboard.h"
 #include "engine/scene/Layer.h"
-#include "engine/text/Keyboard.h"
 #include "engine/text/TextFieldTTF.h"
 
 namespace engine {

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/LabelBMFont.h"
-#include "record/VTCodec.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr const char* kBackgroundPicture = "toast_bg.vantrel1";
 constexpr const char* kFont = "toast_font.fnt";
 
 // Low 32 bits of the game's millisecond clock, as the toast stores its start time.
-int lowMilliseconds() { return static_cast<int>(static_cast<uint32_t>(vtGetMillisecond())); }
+int lowMilliseconds() { return static_cast<int>(static_cast<uint32_t>(engine::Clock::nowMilliseconds())); }
 
 }  // namespace
 

@@ -65,10 +65,9 @@ bool WaitingLayer::init() {
 
   caption = engine::LabelTTF::create("", kCaptionFont, kCaptionFontSize);
   if (!caption) return false;
-  caption->retain();
   caption->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   caption->setPosition(engine::Vec2(win.width / 2, win.height / 2 - kCaptionGap - spinnerHeight / 2));
-  addChild(caption);
+  addChild(caption.get());
 
   setTouchMode(engine::TouchMode::OneByOne);
   setTouchPriority(kTouchPriority);
@@ -77,9 +76,8 @@ bool WaitingLayer::init() {
   return true;
 }
 
-WaitingLayer::~WaitingLayer() {
-  if (caption) caption->release();
-}
+WaitingLayer::WaitingLayer() = default;
+WaitingLayer::~WaitingLayer() = default;
 
 void WaitingLayer::setCaption(const char* text) {
   if (caption) caption->setString(text ? text : "");

@@ -8,6 +8,7 @@
 //   WaitingLayer::hindWaitLayer();
 //
 // Touches: priority -131, swallowing; every touch began is taken and ignored.
+#include "engine/base/RefPtr.h"
 #include "engine/scene/ColorLayer.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ class WaitingLayer : public engine::ColorLayer {
   void setCaption(const char* caption);
   // Starts the spinner's endless turn (360 degrees every 2 s) from the current angle.
   void restartSpinner();
-  engine::LabelTTF* getCaption() const { return caption; }
+  engine::LabelTTF* getCaption() const { return caption.get(); }
 
   bool touchBegan(engine::Touch* touch) override;
 
@@ -37,6 +38,6 @@ class WaitingLayer : public engine::ColorLayer {
   static constexpr int kTouchPriority = -131;
 
  protected:
-  WaitingLayer() = default;
-  engine::LabelTTF* caption = nullptr;  // retained
+  WaitingLayer();
+  engine::RefPtr<engine::LabelTTF> caption;
 };

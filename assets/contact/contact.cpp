@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sprites/Scramble.h"
+#include "engine/render/Scramble.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/sprites/Scramble.h"
+#include "engine/render/Scramble.h"
 
 namespace gen {
 

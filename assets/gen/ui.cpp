@@ -484,7 +484,10 @@ static void head(cairo_t* cr, int idx, int w, int h) {
   cairo_restore(cr);
 }
 
-void registerUi() {
+namespace {
+
+// The round and pill buttons of the menu, the HUD and the panels (their words are separate pictures).
+void registerButtons() {
   const Col blue = hex(0x3A86FF), orange = hex(0xFF9F1C), green = hex(0x2DC653), red = hex(0xEF476F),
             purple = hex(0x8E6CEF), teal = hex(0x06AED5), gold = hex(0xFFC300), grey = hex(0x9AA5B1);
   // menu row
@@ -542,7 +545,10 @@ void registerUi() {
   addPill("btn_purchase", 170, 56, green);
   addPill("teach_btn_bg", 128, 50, orange);
   add("sp_purchase_done.png", 170, 56, [grey](cairo_t* cr, int w, int h) { pillButton(cr, w, h, grey, false); });
+}
 
+// The skill buttons.
+void registerSkillButtons() {
   // skill buttons
   for (int k = 0; k < 5; ++k) {
     char n[64];
@@ -573,7 +579,10 @@ void registerUi() {
     star(cr, w / 2.0, h / 2.0, 12, 4, 4, 0);
     fillStrokeCol(cr, Col{1, 1, 1, 0.8}, kInk, 0);
   });
+}
 
+// The level badge and the bars.
+void registerLevelBadgeAndBars() {
   // level badge and bars
   add("level_bar_bg.png", 66, 66, [](cairo_t* cr, int w, int h) {
     roundButton(cr, w, h, hex(0x3A86FF), false, "");
@@ -624,7 +633,10 @@ void registerUi() {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
   });
+}
 
+// The digit atlases (ten glyphs side by side).
+void registerDigitAtlases() {
   // digit atlases (ten glyphs side by side)
   add("game_gold_num.png", 160, 24, [](cairo_t* cr, int w, int h) {
     digitAtlas(cr, w, h, hex(0xFFF3B0), hex(0xFFB703), hex(0x5A3A00), Font::MonoBold);
@@ -641,7 +653,10 @@ void registerUi() {
   add("num_x.png", 24, 24, [](cairo_t* cr, int w, int h) {
     text(cr, "x", Font::SansBold, h * 1.05, w / 2.0, h / 2.0, hex(0xFFF8C0), hex(0xFF9F1C), hex(0x5A2A00), 2, false);
   });
+}
 
+// The spinning coin (5 frames) and the egg.
+void registerCoinsAndEgg() {
   // coins spinning (5 frames), egg
   for (int f = 0; f < 5; ++f) {
     char n[32];
@@ -666,7 +681,10 @@ void registerUi() {
     fillStroke(cr, rgrad(w * 0.4, h * 0.4, w * 0.6, hex(0xFF8FA3), hex(0xC9184A)), kInk, 1.5);
     text(cr, "\xEF\xBF\xA5", Font::Cjk, h * 0.7, w / 2.0, h / 2.0, hex(0xFFFFFF), hex(0xFFE0E6), kInk, 1, false);
   });
+}
 
+// The player heads 0..13.
+void registerHeads() {
   // heads 0..13
   for (int i = 0; i < 14; ++i) {
     char n[32];
@@ -690,7 +708,10 @@ void registerUi() {
     rrect(cr, 1, 1, w - 2, h - 2, 8);
     fillStroke(cr, vgrad(0, h, hex(0xFFFFFF), hex(0xE9EEF5)), hex(0x5C6B7A), 2);
   });
+}
 
+// Medals and rank icons.
+void registerMedals() {
   // medals and rank icons
   const unsigned medal[4] = {0x9AA5B1, 0xFFC300, 0xC0C6CC, 0xCD7F32};
   for (int i = 0; i < 4; ++i) {
@@ -743,7 +764,10 @@ void registerUi() {
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
   });
+}
 
+// The store icons: props and gold packs.
+void registerStoreIcons() {
   // store icons: props and gold packs
   // store prop i is skill i: the icon shows what the skill does
   const char* props[5] = {"prop_bianshen.png", "prop_bingdong.png", "prop_huoyan.png", "prop_jiabei.png",
@@ -777,7 +801,10 @@ void registerUi() {
       }
     });
   }
+}
 
+// The task pictures.
+void registerTaskPictures() {
   // task pictures
   add("task_hunt.png", 56, 56, [](cairo_t* cr, int w, int h) {
     double cx = w / 2.0, cy = h / 2.0, r = w * 0.38;
@@ -829,7 +856,10 @@ void registerUi() {
   add("task_bg.png", 256, 120, [](cairo_t* cr, int w, int h) {
     glassPanel(cr, w, h, 3, 14, 10, Col{0.12, 0.3, 0.6, 0.9}, Col{0.05, 0.15, 0.35, 0.9}, 0.45);
   });
+}
 
+// The pieces of the prompt.
+void registerPromptPieces() {
   // prompt pieces
   add("loading.png", 64, 64, [](cairo_t* cr, int w, int h) {
     for (int i = 0; i < 12; ++i) {
@@ -838,7 +868,10 @@ void registerUi() {
       fillStrokeCol(cr, Col{1, 1, 1, 0.2 + 0.8 * i / 11.0}, kInk, 0);
     }
   });
+}
 
+// Slider pictures, the white box and the particle textures.
+void registerSliderAndParticles() {
   // slider pictures, white box, particle textures
   add("slide_bar_bg.png", 220, 20, [](cairo_t* cr, int w, int h) {
     rrect(cr, 1, 2, w - 2, h - 4, (h - 4) / 2.0);
@@ -878,6 +911,22 @@ void registerUi() {
     ellipse(cr, w / 2.0, h / 2.0, w / 2.0 - 1, h / 2.0 - 1);
     fillStroke(cr, rgrad(w * 0.35, h * 0.35, w * 0.6, Col{1, 1, 1, 0.9}, Col{0.7, 0.9, 1, 0.25}), Col{1, 1, 1, 0.8}, 1);
   });
+}
+
+}  // namespace
+
+void registerUi() {
+  registerButtons();
+  registerSkillButtons();
+  registerLevelBadgeAndBars();
+  registerDigitAtlases();
+  registerCoinsAndEgg();
+  registerHeads();
+  registerMedals();
+  registerStoreIcons();
+  registerTaskPictures();
+  registerPromptPieces();
+  registerSliderAndParticles();
 }
 
 }  // namespace gen

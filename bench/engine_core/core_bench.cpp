@@ -3,9 +3,9 @@
 // alone, and the whole frame (tick, visit on the null renderer, pool drain).
 #include <benchmark/benchmark.h>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"

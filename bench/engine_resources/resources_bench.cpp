@@ -12,8 +12,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 #include "engine/platform/Settings.h"
-#include "engine/sprites/Image.h"
-#include "engine/sprites/Scramble.h"
+#include "engine/render/Image.h"
+#include "engine/render/Scramble.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/text/LabelTTF.h"
 #include "ui/VTListView.h"

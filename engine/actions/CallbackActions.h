@@ -8,9 +8,9 @@
 //
 // The action retains its target (any RefCounted, not only nodes) for as long as it exists.
 // A null target makes the call a no-op. Each start calls it exactly once.
-#include "engine/actions/Action.h"
 #include "engine/base/Callbacks.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

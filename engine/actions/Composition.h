@@ -13,8 +13,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 // exp-out      t' = 1 - 2^(-10 t), exactly 1 at t = 1
 // in (rate r)  t' = t^r;   out (rate r)  t' = t^(1/r)
 // Each reverse is the opposite curve around the reversed inner action.
-#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

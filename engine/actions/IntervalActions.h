@@ -4,8 +4,8 @@
 //
 //   node->runAction(MoveBy::create(1.2f, Vec2(0, 200)));
 //   node->runAction(RotateTo::create(0.3f, -45.f));
-#include "engine/actions/Action.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
+#include "engine/platform/GlView.h"
 
 namespace engine {
 
 struct TouchDispatcher::Handler {
   TargetedTouchDelegate* targeted = nullptr;
   StandardTouchDelegate* standard = nullptr;
-  RefCounted* ref = nullptr;  // the delegate as a counted object (retained), if it is one
+  RefPtr<RefCounted> ref;  // the delegate as a counted object, if it is one
   int priority = 0;
   bool swallows = false;
   bool removed = false;
@@ -32,19 +31,6 @@ TouchDispatcher::TouchDispatcher() = default;
 
 TouchDispatcher::~TouchDispatcher() { removeAllDelegates(); }
 
-namespace {
-// Keeps a delegate alive during its own call-back.
-struct Hold {
-  explicit Hold(RefCounted* r) : ref(r) {
-    if (ref) ref->retain();
-  }
-  ~Hold() {
-    if (ref) ref->release();
-  }
-  RefCounted* ref;
-};
-}  // namespace
-
 void TouchDispatcher::insertSorted(std::vector<std::shared_ptr<Handler>>& list, const std::shared_ptr<Handler>& h) {
   // Before every handler of the same or higher priority: at equal priority the later one is first.
   auto pos = std::find_if(list.begin(), list.end(),
@@ -59,7 +45,6 @@ void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int p
   h->ref = dynamic_cast<RefCounted*>(delegate);
   h->priority = priority;
   h->swallows = swallowsTouches;
-  if (h->ref) h->ref->retain();
   if (dispatching_ > 0) {
     pending_.push_back(h);
   } else {
@@ -73,7 +58,6 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int p
   h->standard = delegate;
   h->ref = dynamic_cast<RefCounted*>(delegate);
   h->priority = priority;
-  if (h->ref) h->ref->retain();
   if (dispatching_ > 0) {
     pending_.push_back(h);
   } else {
@@ -100,7 +84,7 @@ void TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate) {
   if (!h) h = takeFrom(pending_, match);
   if (!h) return;
   h->removed = true;  // takes effect at once, also inside a running dispatch
-  if (h->ref) h->ref->release();
+  h->ref = nullptr;
 }
 
 void TouchDispatcher::removeDelegate(StandardTouchDelegate* delegate) {
@@ -110,7 +94,7 @@ void TouchDispatcher::removeDelegate(StandardTouchDelegate* delegate) {
   if (!h) h = takeFrom(pending_, match);
   if (!h) return;
   h->removed = true;
-  if (h->ref) h->ref->release();
+  h->ref = nullptr;
 }
 
 void TouchDispatcher::removeAllDelegates() {
@@ -124,7 +108,7 @@ void TouchDispatcher::removeAllDelegates() {
   active_.clear();
   for (auto& h : all) {
     h->removed = true;
-    if (h->ref) h->ref->release();
+    h->ref = nullptr;
   }
 }
 
@@ -178,7 +162,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<TouchPoint>& 
       std::vector<std::shared_ptr<Handler>> handlers = targeted_;
       for (auto& h : handlers) {
         if (h->removed) continue;
-        Hold hold(h->ref);
+        const RefPtr<RefCounted> hold(h->ref);  // alive during its own call-back
         if (h->targeted->touchBegan(a->touch.get())) {
           // A handler that claimed the touch and left during its own began gets nothing more, but
           // its claim still swallows this touch: it was meant for it, not for the handlers below.
@@ -200,7 +184,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<TouchPoint>& 
     std::vector<std::shared_ptr<Handler>> claimants = a->claimants;
     for (auto& h : claimants) {
       if (h->removed) continue;
-      Hold hold(h->ref);
+      const RefPtr<RefCounted> hold(h->ref);  // alive during its own call-back
       switch (phase) {
         case TouchPhase::Moved:
           h->targeted->touchMoved(a->touch.get());
@@ -225,7 +209,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<TouchPoint>& 
     std::vector<std::shared_ptr<Handler>> handlers = standard_;
     for (auto& h : handlers) {
       if (h->removed) continue;
-      Hold hold(h->ref);
+      const RefPtr<RefCounted> hold(h->ref);  // alive during its own call-back
       switch (phase) {
         case TouchPhase::Began:
           h->standard->touchesBegan(unswallowed);
@@ -247,7 +231,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<TouchPoint>& 
 }
 
 void TouchDispatcher::dispatchPixels(TouchPhase phase, const std::vector<TouchPoint>& pixels) {
-  GlView* view = Director::instance()->getGlView();
+  GlView* view = view_;
   std::vector<TouchPoint> design;
   design.reserve(pixels.size());
   for (const TouchPoint& p : pixels) {

@@ -26,6 +26,8 @@
 
 namespace engine {
 
+class GlView;
+
 class TargetedTouchDelegate {
  public:
   virtual ~TargetedTouchDelegate() = default;
@@ -61,6 +63,10 @@ class TouchDispatcher {
   ~TouchDispatcher();
   TouchDispatcher(const TouchDispatcher&) = delete;
   TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+  // The view whose pixels dispatchPixels converts to design points, handed by the director
+  // whenever it changes (null: pixels are taken as design points with y downwards). Not retained.
+  void setGlView(GlView* view) { view_ = view; }
 
   // A delegate already registered is left as it is.
   void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches);
@@ -101,6 +107,7 @@ class TouchDispatcher {
   std::vector<std::shared_ptr<Active>> active_;
   int dispatching_ = 0;
   bool enabled_ = true;
+  GlView* view_ = nullptr;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 #include "engine/sprites/TextureCache.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 

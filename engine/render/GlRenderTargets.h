@@ -5,7 +5,7 @@
 //   RenderTargetBackend::install(&glRenderer.renderTargets());
 //
 // Owned by its GlRenderer; uninstall it before the renderer goes away.
-#include "engine/ui/RenderTargetBackend.h"
+#include "engine/render/RenderTargetBackend.h"
 
 namespace engine {
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/GlView.h"
+#include "engine/render/GlFramebuffer.h"
 #include "engine/render/GlRenderTargets.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -231,7 +231,7 @@ void GlRenderer::applyScissor(const Target& t) {
     return;
   }
   Rect px;
-  GlView* view = Director::instance()->getGlView();
+  GlView* view = Renderer::windowView();
   if (&t == &targets_stack_.front() && view) {
     px = view->designRectToPixels(t.scissorRect);
   } else {
@@ -253,7 +253,7 @@ GlRenderer::Target GlRenderer::windowTarget() const {
   window.height = viewportHeight_;
   window.designWidth = GlView::kDesignWidth;
   window.designHeight = GlView::kDesignHeight;
-  if (GlView* view = Director::instance()->getGlView()) {
+  if (GlView* view = Renderer::windowView()) {
     window.width = std::max(1, static_cast<int>(view->getFrameSize().width + 0.5f));
     window.height = std::max(1, static_cast<int>(view->getFrameSize().height + 0.5f));
     window.designWidth = view->getDesignResolutionSize().width;
@@ -478,20 +478,16 @@ bool GlRenderer::pushTarget(int width, int height) {
   t.height = height;
   t.designWidth = static_cast<float>(width);
   t.designHeight = static_cast<float>(height);
-  GLuint fbo = 0, tex = 0;
-  glGenFramebuffers(1, &fbo);
-  glGenTextures(1, &tex);
-  bindUnit(0, tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  unsigned fbo = 0, tex = 0;
+  // The colour texture is made on unit 0.
+  if (activeUnit_ != 0) {
+    glActiveTexture(GL_TEXTURE0);
+    activeUnit_ = 0;
+  }
+  const bool complete = gl::createColourFramebuffer(width, height, &fbo, &tex);
   boundUnits_[0] = kUnknownName;
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!complete) {
     engine::log("GlRenderer: a %d x %d render target is not complete", width, height);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &tex);
     applyTarget(targets_stack_.back());
     return false;
   }

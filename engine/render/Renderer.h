@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class GlView;
 class Texture;
 class ShaderProgram;
 
@@ -47,6 +48,11 @@ class Renderer {
   static Renderer& current();
   // Installs r as the current renderer (the caller keeps ownership); nullptr restores the null renderer.
   static void install(Renderer* r);
+  // The view of the window the frames go to, handed by the director whenever it changes (null:
+  // none). A renderer that draws into the window takes its pixel size and design resolution from
+  // it. Not retained: the director keeps the view while it is handed.
+  static void setWindowView(GlView* view);
+  static GlView* windowView();
 
   virtual void beginFrame() {}
   virtual void endFrame() {}

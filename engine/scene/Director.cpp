@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefCounted.h"
 #include "engine/input/BackKeyDispatcher.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/GlView.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/GlView.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-#include "engine/text/Keyboard.h"
 
 namespace engine {
 
@@ -28,6 +28,10 @@ void Director::setGlView(GlView* view) {
   if (view) view->retain();
   if (glView_) glView_->release();
   glView_ = view;
+  // What lies below the director is handed the view instead of asking for it.
+  TouchDispatcher::instance()->setGlView(view);
+  KeyboardDispatcher::instance()->setGlView(view);
+  Renderer::setWindowView(view);
 }
 
 Size Director::getWinSize() const {

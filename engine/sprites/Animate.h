@@ -9,7 +9,7 @@
 // first step and changes nothing. Run on a node that is not a Sprite it only takes its time.
 //
 // Ownership: the action retains its animation and, while running, the sprite's original frame.
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

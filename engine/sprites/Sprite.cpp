@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "engine/render/Texture.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 
 namespace engine {

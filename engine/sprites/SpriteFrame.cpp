@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 #include "engine/base/Clock.h"
 #include "engine/input/BackKeyDispatcher.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/GlView.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
 #include "engine/scene/Scene.h"
-#include "engine/text/Keyboard.h"
 
 namespace engine {
 namespace testing {

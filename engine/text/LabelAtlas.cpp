@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/base/Log.h"
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 #include "engine/sprites/TextureCache.h"
 
 namespace engine {

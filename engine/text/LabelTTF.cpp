@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
+#include "engine/platform/GlView.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
-#include "engine/sprites/Texture.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 // The content size is the displayed string's (the place-holder's while the text is empty).
 #include <string>
 
-#include "engine/text/Keyboard.h"
+#include "engine/input/Keyboard.h"
 #include "engine/text/LabelTTF.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 //
 // ProgressTo starts from the timer's percentage when the action starts; ProgressFromTo sets the
 // start itself. On a target that is not a ProgressTimer both do nothing (and finish on time).
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

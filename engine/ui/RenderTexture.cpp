@@ -5,9 +5,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/sprites/Image.h"
-#include "engine/sprites/Texture.h"
-#include "engine/ui/RenderTargetBackend.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTargetBackend.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/GlFramebuffer.h"
 #include "hosts/common/LibraryPin.h"
 
 namespace hosts {
@@ -87,19 +88,7 @@ bool EglOffscreen::create(int width, int height) {
   }
   width_ = width;
   height_ = height;
-  GLuint fbo = 0, tex = 0;
-  glGenFramebuffers(1, &fbo);
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-  fbo_ = fbo;
-  colour_ = tex;
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!engine::gl::createColourFramebuffer(width, height, &fbo_, &colour_)) {
     engine::log("GL: the %dx%d offscreen framebuffer is incomplete", width, height);
     destroy();
     return false;
@@ -112,15 +101,7 @@ bool EglOffscreen::create(int width, int height) {
 
 void EglOffscreen::destroy() {
   if (context_) {
-    if (fbo_) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      GLuint f = fbo_;
-      glDeleteFramebuffers(1, &f);
-    }
-    if (colour_) {
-      GLuint t = colour_;
-      glDeleteTextures(1, &t);
-    }
+    engine::gl::deleteColourFramebuffer(&fbo_, &colour_);
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
   }

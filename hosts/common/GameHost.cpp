@@ -11,14 +11,14 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GlView.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/RenderTargetBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
-#include "engine/ui/RenderTargetBackend.h"
 #include "platform/PlatformHandler.h"
 
 #ifndef VT_PACKAGE_DIR

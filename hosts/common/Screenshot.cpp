@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 #include "hosts/common/EglOffscreen.h"
 #include "hosts/common/HostOptions.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sprites/Scramble.h"
+#include "engine/render/Scramble.h"
 
 #ifndef VT_PACKAGE_DIR_DEFAULT
 #define VT_PACKAGE_DIR_DEFAULT ""

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 
 #ifndef VT_PACKAGE_DIR_DEFAULT
 #define VT_PACKAGE_DIR_DEFAULT ""

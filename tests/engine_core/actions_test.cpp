@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "Probe.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"

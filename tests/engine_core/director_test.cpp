@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Probe.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
@@ -12,8 +11,9 @@
 #include "engine/base/Log.h"
 #include "engine/input/BackKeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/GlView.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"

@@ -1,13 +1,13 @@
 // The text field and keyboard dispatcher; the notification centre; the application delegate.
 #include <gtest/gtest.h>
 
+#include "engine/input/Keyboard.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/GlView.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
-#include "engine/text/Keyboard.h"
 #include "engine/text/TextFieldTTF.h"
 
 using namespace engine;

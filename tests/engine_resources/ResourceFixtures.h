@@ -14,9 +14,9 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Image.h"
+#include "engine/render/Scramble.h"
 #include "engine/sprites/AnimationCache.h"
-#include "engine/sprites/Image.h"
-#include "engine/sprites/Scramble.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 

@@ -2,11 +2,11 @@
 #include "engine/sprites/Animate.h"
 #include "ResourceFixtures.h"
 #include "engine/actions/Composition.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
-#include "engine/sprites/Texture.h"
 #include "engine/testing/Harness.h"
 
 namespace engine::testing_resources {

@@ -5,7 +5,7 @@
 
 #include "ResourceFixtures.h"
 #include "engine/base/Log.h"
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 
 namespace engine::testing_resources {
 namespace {

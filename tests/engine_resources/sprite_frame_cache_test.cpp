@@ -2,9 +2,9 @@
 // frames and animations, missing frames and the test hook.
 #include "ResourceFixtures.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/SpriteFrame.h"
-#include "engine/sprites/Texture.h"
 
 namespace engine::testing_resources {
 namespace {

@@ -3,8 +3,8 @@
 #include "ResourceFixtures.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/sprites/SpriteFrame.h"
-#include "engine/sprites/Texture.h"
 
 namespace engine::testing_resources {
 namespace {

@@ -2,8 +2,8 @@
 // live textures, the missing-resource hook.
 #include "ResourceFixtures.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/Texture.h"
 
 namespace engine::testing_resources {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 
 namespace widgets_test {
 

@@ -11,8 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
 

@@ -11,12 +11,12 @@
 #include "RecordingRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTargetBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprites/Image.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/ClippingNode.h"
-#include "engine/ui/RenderTargetBackend.h"
 #include "engine/ui/RenderTexture.h"
 
 using namespace engine;

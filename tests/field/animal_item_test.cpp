@@ -79,7 +79,7 @@ TEST_F(BirdTest, NewBirdStartsWithTheRecordDefaults) {
   EXPECT_FLOAT_EQ(bird->shadowAngle, -30);
   // -30 + half the diagonal of the 60 x 40 picture.
   EXPECT_NEAR(bird->shadowDistance, -30 + std::sqrt(30.0 * 30 + 20 * 20), 1e-4);
-  EXPECT_EQ(bird->shadowSprite->getParent(), bird->birdSprite);
+  EXPECT_EQ(bird->shadowSprite->getParent(), bird->birdSprite.get());
   EXPECT_EQ(bird->shadowSprite->getOpacity(), 120);
   EXPECT_FALSE(bird->isAnimalDead());
   EXPECT_FALSE(bird->isCanRemove());

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GlDraw.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 #include "menu/MenuLayer.h"
 #include "panels/SettingLayer.h"
 #include "services/PgeRippleSprite.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"

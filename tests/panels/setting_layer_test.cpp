@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Keyboard.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/text/Keyboard.h"
 #include "engine/ui/MenuItem.h"
 #include "panels/SettingLayer.h"
 #include "record/VTCodec.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "RecordFixture.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
-#include "engine/sprites/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/text/LabelTTF.h"
 #include "record/GameData.h"

@@ -5,12 +5,12 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GlRenderTargets.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTargetBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
-#include "engine/sprites/Image.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
-#include "engine/ui/RenderTargetBackend.h"
 
 #ifndef VT_GOLDEN_DIR
 #define VT_GOLDEN_DIR "golden"

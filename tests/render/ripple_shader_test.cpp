@@ -14,8 +14,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/GlDraw.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprites/Texture.h"
 
 #ifndef VT_SOURCE_DIR
 #define VT_SOURCE_DIR "."

@@ -11,9 +11,9 @@
 #include "GlTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Scramble.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprites/Image.h"
-#include "engine/sprites/Scramble.h"
 #include "engine/sprites/Sprite.h"
 
 using engine::Color4B;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -27,10 +28,10 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Texture.h"
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
-#include "engine/sprites/Texture.h"
 #include "engine/sprites/TextureCache.h"
 #include "platform/PlatformBackend.h"
 #include "platform/PlatformHandler.h"
@@ -66,9 +67,9 @@ inline void purgeGameSingletons() {
 
 // Makes a temporary folder (named after `tag`), points the writable folder and the settings
 // store at it, empties the file overlay and the caches, sends audio to `audio`, sets the
-// language to English, installs `host` (null: no host, every bridge call answers its fallback)
-// and forgets the game's singletons. Returns the folder, ending with '/'; empty (with a test
-// failure) when it cannot be made.
+// language to English, installs `host` (null: no host, every bridge call answers its fallback),
+// hands the widget kit its sounds as the app does, and forgets the game's singletons. Returns the folder, ending with
+// '/'; empty (with a test failure) when it cannot be made.
 inline std::string enterGameWorld(const char* tag, engine::RecordingAudioBackend* audio,
                                   PlatformBackend* host = nullptr) {
   std::string pattern = std::string("/tmp/vt-") + tag + "-XXXXXX";
@@ -85,6 +86,7 @@ inline std::string enterGameWorld(const char* tag, engine::RecordingAudioBackend
   engine::AudioEngine::instance()->setBackend(audio);
   engine::Device::setLanguage(engine::Language::English);
   PlatformHandler::setBackend(host);
+  AppDelegate::installWidgetSounds();
   engine::SpriteFrameCache::instance()->reset();
   engine::TextureCache::instance()->reset();
   engine::AnimationCache::instance()->reset();

@@ -65,7 +65,7 @@ TEST_F(EggTest, EggsOfOneOpeningDrawTheirOwnAmounts) {
   for (int opening = 0; opening < 200; ++opening) {
     GoldenEggsLayer* eggs = GoldenEggsLayer::create();
     ASSERT_NE(eggs, nullptr);
-    const std::vector<GoldenEgg*>& list = eggs->getEggList();
+    const engine::RefVector<GoldenEgg>& list = eggs->getEggList();
     ASSERT_EQ(list.size(), 4u);
     for (int i = 0; i < GoldenEggsLayer::kEggCount; ++i) seen[i][list[static_cast<std::size_t>(i)]->getGoldAmount()]++;
     if (list[1]->getGoldAmount() == list[2]->getGoldAmount() && list[2]->getGoldAmount() == list[3]->getGoldAmount())

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "engine/text/Keyboard.h"
+#include "engine/input/Keyboard.h"
 #include "ui/VTCustomEdit.h"
 
 namespace {

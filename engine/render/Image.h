@@ -3,7 +3,7 @@
 //
 // The format is chosen by the file name's extension (case-insensitive): ".png", ".jpg"/".jpeg", and the two
 // scrambled package formats ".vantrel1" (a PNG) and ".vantrel2" (a JPEG) whose leading bytes went through
-// scrambleBytes (engine/sprites/Scramble.h); the loader undoes that before decoding. Anything else, or a
+// scrambleBytes (engine/render/Scramble.h); the loader undoes that before decoding. Anything else, or a
 // file that does not decode, fails with one log line naming the file.
 //
 //   Image img;

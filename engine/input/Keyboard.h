@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class GlView;
+
 // Hosts convert the system's pixel rectangles with GlView::pixelRectToDesign().
 struct KeyboardNotificationInfo {
   Rect begin;  // design points
@@ -82,6 +84,10 @@ class KeyboardDispatcher {
   int getOpenRequestCount() const { return openRequests_; }
   int getCloseRequestCount() const { return closeRequests_; }
 
+  // The view told when the keyboard opens and closes, handed by the director whenever it changes.
+  // Not retained.
+  void setGlView(GlView* view) { view_ = view; }
+
   // Forgets the attached input and the request counts (listeners stay: they leave on destruction).
   void reset();
   // Called by a dying input.
@@ -94,6 +100,7 @@ class KeyboardDispatcher {
   void requestOpen(bool open);
 
   KeyboardInput* attached_ = nullptr;
+  GlView* view_ = nullptr;
   std::vector<KeyboardListener*> listeners_;
   std::function<void(bool)> openHandler_;
   bool open_ = false;

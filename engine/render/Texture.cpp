@@ -1,10 +1,10 @@
-#include "engine/sprites/Texture.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <new>
 
 #include "engine/base/Log.h"
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 

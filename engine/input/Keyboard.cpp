@@ -1,9 +1,8 @@
-#include "engine/text/Keyboard.h"
+#include "engine/input/Keyboard.h"
 
 #include <algorithm>
 
-#include "engine/scene/Director.h"
-#include "engine/scene/GlView.h"
+#include "engine/platform/GlView.h"
 
 namespace engine {
 
@@ -25,7 +24,7 @@ void KeyboardDispatcher::requestOpen(bool open) {
   } else {
     ++closeRequests_;
   }
-  if (GlView* v = Director::instance()->getGlView()) v->setKeyboardOpen(open);
+  if (view_) view_->setKeyboardOpen(open);
   if (openHandler_) openHandler_(open);
 }
 

@@ -1,4 +1,4 @@
-#include "engine/ui/RenderTargetBackend.h"
+#include "engine/render/RenderTargetBackend.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 
 #include <png.h>
 
@@ -13,7 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/sprites/Scramble.h"
+#include "engine/render/Scramble.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/GlView.h"
+#include "engine/platform/GlView.h"
 
 #include "engine/base/Log.h"
 
