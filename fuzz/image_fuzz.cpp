@@ -1,5 +1,5 @@
 // The picture loaders. Built once per format (VT_FUZZ_IMAGE_FORMAT): PNG, JPEG and the two scrambled forms.
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 
 #include "engine/base/RefCounted.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/sprites/Image.h"
+#include "engine/render/Image.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/testing/Harness.h"
