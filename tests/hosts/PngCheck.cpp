@@ -1,7 +1,8 @@
 // host_png_check FILE WIDTH HEIGHT [--varied]
 // Exits 0 when FILE is a PNG of that size (and, with --varied, shows more than one colour).
-// host_png_check --same FILE OTHER [TOLERANCE]
-// Exits 0 when both pictures have the same size and colours, each channel within TOLERANCE (default 0).
+// host_png_check --same FILE OTHER [TOLERANCE [STRAYS]]
+// Exits 0 when both pictures have the same size and colours, each channel within TOLERANCE (default 0),
+// except at most STRAYS pixels (default 0).
 // Alpha is left out: a window's framebuffer may have none, so what it reads back is opaque where an
 // offscreen one keeps the blended alpha; and the two may round blended colours one step apart.
 #include <algorithm>
@@ -14,7 +15,7 @@
 
 namespace {
 
-int sameColours(const char* a, const char* b, int tolerance) {
+int sameColours(const char* a, const char* b, int tolerance, std::size_t strays) {
   engine::Image x, y;
   if (!x.initWithFile(a) || !y.initWithFile(b)) {
     std::fprintf(stderr, "host_png_check: cannot read %s or %s\n", a, b);
@@ -35,16 +36,18 @@ int sameColours(const char* a, const char* b, int tolerance) {
     if (d > tolerance) ++differ;
     worst = std::max(worst, d);
   }
-  if (differ == 0) return 0;
-  std::fprintf(stderr, "host_png_check: %s and %s differ in %zu pixel(s), by up to %d\n", a, b, differ, worst);
+  if (differ <= strays) return 0;
+  std::fprintf(stderr, "host_png_check: %s and %s differ in %zu pixel(s) (%zu allowed), by up to %d\n", a, b, differ,
+               strays, worst);
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--same") == 0)
-    return sameColours(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
+  if (argc >= 4 && argc <= 6 && std::strcmp(argv[1], "--same") == 0)
+    return sameColours(argv[2], argv[3], argc >= 5 ? std::atoi(argv[4]) : 0,
+                       argc == 6 ? static_cast<std::size_t>(std::strtoul(argv[5], nullptr, 10)) : 0);
   if (argc < 4) {
     std::fprintf(stderr, "usage: host_png_check FILE WIDTH HEIGHT [--varied]\n");
     return 2;

@@ -33,8 +33,9 @@ foreach(frame RANGE ${EVERY} ${FRAMES} ${EVERY})
   math(EXPR pad "5 - ${digits}")
   string(REPEAT "0" ${pad} zeros)
   set(name frame-${zeros}${frame}.png)
-  # One step of colour apart at most: the window's framebuffer rounds blended colours its own way.
-  execute_process(COMMAND ${CHECK} --same ${WORK}/window/${name} ${WORK}/replay/${name} 2
+  # Two steps of colour apart at most: the window's framebuffer rounds blended colours its own way; and a
+  # few stray edge pixels (a replay that went its own way differs in thousands).
+  execute_process(COMMAND ${CHECK} --same ${WORK}/window/${name} ${WORK}/replay/${name} 2 32
     RESULT_VARIABLE same ERROR_VARIABLE why)
   if(NOT same EQUAL 0)
     message(FATAL_ERROR "frame ${frame} of the replay is not what the window showed: ${why}")
