@@ -16,6 +16,7 @@
 #include "engine/sprites/Sprite.h"
 #include "field/AnimalItem.h"
 #include "field/Bullet.h"
+#include "field/FieldLists.h"
 #include "field/FloatNum.h"
 #include "field/FlyCoin.h"
 #include "field/FlyEgg.h"
@@ -54,17 +55,6 @@ constexpr float kEffectFrameDelayFactor = 0.8f;
 const engine::Vec2 kCoinStagger(20, 50);
 const engine::Vec2 kFloatNumOffset(40, 0);
 constexpr float kFloatNumSeconds = 2.0f;
-
-// Takes the object at `index` off `list` and off the field, keeping it alive until both are done
-// (the list may hold its last reference), and steps `index` back so the sweep's loop visits the
-// object that moved into its place.
-template <class T>
-void sweepOut(engine::Node* field, engine::RefVector<T>& list, std::size_t& index) {
-  engine::RefPtr<T> leaving(list[index]);
-  list.erase(index);
-  field->removeChild(leaving.get(), true);
-  --index;
-}
 
 engine::Sprite* spriteFromFile(const char* file) {
   engine::Sprite* s = engine::Sprite::create(file);
@@ -188,7 +178,7 @@ void GameMainLayer::stepNets() {
   for (size_t i = 0; i < netList.size(); ++i) {
     Net* net = netList[i];
     if (net->isCanRemove()) {
-      sweepOut(this, netList, i);
+      vtSweepOut(this, netList, i);
       continue;
     }
     if (!net->checkPending) continue;
@@ -208,7 +198,7 @@ void GameMainLayer::stepLights() {
   for (size_t i = 0; i < lightList.size(); ++i) {
     Light* light = lightList[i];
     if (light->finished) {
-      sweepOut(this, lightList, i);
+      vtSweepOut(this, lightList, i);
       continue;
     }
     if (!light->pending) continue;
@@ -229,7 +219,7 @@ void GameMainLayer::stepAnimals() {
       if (bird->hasEntered == 0 && !isOutsideField(bird)) bird->hasEntered = 1;
     }
     if (bird->isCanRemove() || (isOutsideField(bird) && (bird->hasEntered == 1 || queueShowMode))) {
-      sweepOut(this, animalList, i);
+      vtSweepOut(this, animalList, i);
       animalCount -= 1;
     }
   }
@@ -239,7 +229,7 @@ void GameMainLayer::stepBullets() {
   for (size_t i = 0; i < bulletList.size(); ++i) {
     Bullet* bullet = bulletList[i];
     if (bullet->used || bullet->isOutofScene()) {
-      sweepOut(this, bulletList, i);
+      vtSweepOut(this, bulletList, i);
       continue;
     }
     if (bullet->active) {
@@ -276,26 +266,19 @@ bool GameMainLayer::checkCollision(const engine::Vec2& pointA, const engine::Siz
 // Add operations
 
 void GameMainLayer::addBullet(int kind, int level, float x, float y, float rotation, float delay) {
-  auto* bullet = new Bullet(kind, level, x, y, rotation, delay);
-  bullet->autorelease();
-  bulletList.pushBack(bullet);
-  addChild(bullet, kZBullet);
+  vtEnlist(this, bulletList, new Bullet(kind, level, x, y, rotation, delay), kZBullet);
 }
 
 void GameMainLayer::addNet(int kind, int level, float x, float y, float delay) {
   auto* net = new Net(kind, level, true, delay);
-  net->autorelease();
   net->setPosition(x, y);
-  netList.pushBack(net);
-  addChild(net, kZNet);
+  vtEnlist(this, netList, net, kZNet);
 }
 
 void GameMainLayer::addLight(const engine::Vec2& point, float rotation) {
   auto* light = new Light(point.x, point.y, rotation);
-  light->autorelease();
   light->setPosition(point);
-  lightList.pushBack(light);
-  addChild(light, kZLight);
+  vtEnlist(this, lightList, light, kZLight);
 }
 
 void GameMainLayer::addFlycoin(int value, const engine::Vec2& point) {

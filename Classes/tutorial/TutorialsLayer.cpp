@@ -24,6 +24,7 @@
 #include "engine/ui/ProgressTimer.h"
 #include "field/AnimalItem.h"
 #include "field/Bullet.h"
+#include "field/FieldLists.h"
 #include "field/FloatNum.h"
 #include "field/FlyCoin.h"
 #include "field/FlyEgg.h"
@@ -820,26 +821,19 @@ void TutorialsLayer::touchEnded(engine::Touch* touch) {
 // Practice field
 
 void TutorialsLayer::addBullet(int kind, int level, float x, float y, float rotation, float delay) {
-  auto* bullet = new Bullet(kind, level, x, y, rotation, delay);
-  bullet->autorelease();
-  bulletList.pushBack(bullet);
-  addChild(bullet, kZBullet);
+  vtEnlist(this, bulletList, new Bullet(kind, level, x, y, rotation, delay), kZBullet);
 }
 
 void TutorialsLayer::addNet(int kind, int level, float x, float y, float delay) {
   auto* net = new Net(kind, level, true, delay);
-  net->autorelease();
   net->setPosition(x, y);
-  netList.pushBack(net);
-  addChild(net, kZNet);
+  vtEnlist(this, netList, net, kZNet);
 }
 
 void TutorialsLayer::addLight(const engine::Vec2& point, float rotation) {
   auto* light = new Light(point.x, point.y, rotation);
-  light->autorelease();
   light->setPosition(point);
-  lightList.pushBack(light);
-  addChild(light, kZLight);
+  vtEnlist(this, lightList, light, kZLight);
 }
 
 void TutorialsLayer::addAEffect(int kind, const engine::Vec2& point) {
@@ -905,10 +899,7 @@ void TutorialsLayer::stepNets() {
   for (size_t i = 0; i < netList.size(); ++i) {
     Net* net = netList[i];
     if (net->isCanRemove()) {
-      engine::RefPtr<Net> keep(net);
-      netList.erase(i);
-      removeChild(net, true);
-      --i;
+      vtSweepOut(this, netList, i);
       continue;
     }
     if (!net->checkPending) continue;
@@ -931,10 +922,7 @@ void TutorialsLayer::stepLights() {
   for (size_t i = 0; i < lightList.size(); ++i) {
     Light* light = lightList[i];
     if (light->isFinished()) {
-      engine::RefPtr<Light> keep(light);
-      lightList.erase(i);
-      removeChild(light, true);
-      --i;
+      vtSweepOut(this, lightList, i);
       continue;
     }
     if (!light->isPending()) continue;
@@ -956,10 +944,7 @@ void TutorialsLayer::stepAnimals() {
   for (size_t i = 0; i < animalList.size(); ++i) {
     AnimalItem* bird = animalList[i];
     if (bird->isCanRemove() || bird->isOutofScene(win.width / 2, win.height / 2, fieldRadius)) {
-      engine::RefPtr<AnimalItem> keep(bird);
-      animalList.erase(i);
-      removeChild(bird, true);
-      --i;
+      vtSweepOut(this, animalList, i);
       continue;
     }
     if (bird->isAnimalDead()) continue;
@@ -975,10 +960,7 @@ void TutorialsLayer::stepBullets() {
   for (size_t i = 0; i < bulletList.size(); ++i) {
     Bullet* bullet = bulletList[i];
     if (bullet->isUsed() || bullet->isOutofScene()) {
-      engine::RefPtr<Bullet> keep(bullet);
-      bulletList.erase(i);
-      removeChild(bullet, true);
-      --i;
+      vtSweepOut(this, bulletList, i);
       continue;
     }
     if (bullet->isActive()) {
