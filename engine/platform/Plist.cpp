@@ -285,46 +285,10 @@ bool parseElement(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std
 
 void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth), '\t'); }
 
-// Element text: the five XML specials as entities; carriage returns and the other control characters as
-// character references (a literal CR would come back as a line feed). NUL cannot be carried by XML at all,
-// not even as a reference, and is left out with a log line.
 std::string escape(const std::string& s) {
   std::string out;
   out.reserve(s.size());
-  bool droppedNul = false;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '\0':
-        droppedNul = true;
-        break;
-      case '\t':
-      case '\n':
-        out.push_back(c);
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  if (droppedNul) log("Plist: NUL bytes left out of a string (XML cannot carry them)");
+  if (!appendXmlText(out, s, false)) log("Plist: NUL bytes left out of a string (XML cannot carry them)");
   return out;
 }
 
@@ -372,6 +336,39 @@ void writeValue(const PlistValue& v, std::string& out, int depth) {
 }
 
 }  // namespace
+
+bool appendXmlText(std::string& out, const std::string& text, bool inAttribute) {
+  bool whole = true;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '\0':
+        whole = false;
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 && (inAttribute || (c != '\t' && c != '\n'))) {
+          out += "&#" + std::to_string(static_cast<unsigned>(static_cast<unsigned char>(c))) + ";";
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  return whole;
+}
 
 PlistValue parse(const char* xml, std::size_t size, const std::string& name, bool* ok) {
   if (ok) *ok = false;

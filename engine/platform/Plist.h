@@ -104,6 +104,11 @@ bool writeFile(const PlistValue& value, const std::string& path);
 // Base64 of the <data> element (standard alphabet, '=' padding; decoding skips whitespace and any other
 // character outside the alphabet, and stops at the first '=').
 std::string base64Encode(const std::uint8_t* data, std::size_t size);
+// Appends `text` to `out` as XML text: the five specials as entities, control characters as character
+// references. In element text (`inAttribute` false) tabs and line feeds stay as they are; in an attribute
+// they become references too, so they survive the parser's whitespace normalisation. NUL cannot be carried
+// by XML at all, not even as a reference: it is left out, and the answer is false.
+bool appendXmlText(std::string& out, const std::string& text, bool inAttribute);
 std::vector<std::uint8_t> base64Decode(const std::string& text);
 
 }  // namespace Plist

@@ -29,38 +29,6 @@ bool pathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Attribute text: the five XML specials as entities, control characters as character references so that
-// line breaks and tabs survive the parser's whitespace normalisation.
-void appendEscaped(std::string& out, const std::string& s) {
-  for (unsigned char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "&#%u;", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-}
-
 bool writeAllAndSync(const std::string& path, const std::string& text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -159,10 +127,10 @@ std::string Settings::writeDocument(const std::map<std::string, std::string>& va
     if (kv.first.empty()) continue;
     if (!fitsAnAttribute(kv.first)) continue;  // refused by set(); only a hand-made map holds such keys
     text += "\t<entry key=\"";
-    appendEscaped(text, kv.first);
+    Plist::appendXmlText(text, kv.first, true);
     if (fitsAnAttribute(kv.second)) {
       text += "\" value=\"";
-      appendEscaped(text, kv.second);
+      Plist::appendXmlText(text, kv.second, true);
     } else {
       text += "\" data=\"";
       text += Plist::base64Encode(reinterpret_cast<const std::uint8_t*>(kv.second.data()), kv.second.size());
