@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,8 +122,11 @@ bool Browser::start(const BrowserOptions& options, std::string* error) {
     return false;
   }
   if (pid == 0) {
-    // A process group of its own: its helper processes are ended with it.
+    // A process group of its own: its helper processes are ended with it. Should we die without
+    // ending it (killed by a test's time-out), the kernel ends it for us.
     setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1) _exit(127);
     const int null = open("/dev/null", O_RDONLY);
     if (null >= 0) dup2(null, 0);
     dup2(log, 1);

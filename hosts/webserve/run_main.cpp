@@ -6,18 +6,20 @@
 //                   [--size WxH] [--touches FILE] [--host NAME=VALUE]... [--query NAME=VALUE]...
 //
 // It serves PAGE (the page folder) on a free loopback port in test mode, starts Chromium on
-// index.html with the run's options in the address (the headless host's names; --touches sends the
-// script's text), waits until the page posts /done (default time-out 120 s), closes Chromium and
-// exits: 0 when the page finished, 1 when it reported an error, timed out or the browser died, 2 on a
-// bad option. DIR gets frame-NNNNN.png as the headless host names them, page.log (the page's log
-// lines), chromium.log, served.tsv (every file fetched: path, status, bytes, gzip bytes, ms after
-// the first request) and done.txt (the page's one-line summary). --data is Chromium's profile folder:
-// two runs on one folder and one --port (the browser keeps a page's data per address, port included)
-// share the page's saved data (default: a new folder, removed afterwards; port 0, a free one).
+// index.html with the run's options in the address's query (the headless host's names; --touches
+// sends the script's text; past some 4 KB the same text goes in the fragment, after "#"), waits until the page posts
+// /done (default time-out 120 s), closes Chromium and exits: 0 when the page finished, 1 when it reported an error,
+// timed out or the browser died, 2 on a bad option. DIR gets frame-NNNNN.png as the headless host names them, page.log
+// (the page's log lines), chromium.log, served.tsv (every file fetched: path, status, bytes, gzip bytes, ms after the
+// first request) and done.txt (the page's one-line summary). --data is Chromium's profile folder: two runs on one
+// folder and one --port (the browser keeps a page's data per address, port included) share the page's saved data
+// (default: a new folder, removed afterwards; port 0, a free one).
 // --chromium defaults to $VT_CHROMIUM, else chromium on the PATH.
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +38,8 @@
 #include "TestReceiver.h"
 
 namespace {
+
+constexpr std::size_t kLongestQuery = 4000;
 
 struct Options {
   std::string page;
@@ -209,6 +214,27 @@ int main(int argc, char** argv) {
     ownProfile = true;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A stop signal (Ctrl-C, a test runner's time-out) still closes the browser before we go.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stopSignals, s);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::atomic<int> stopSignal{0};
+  std::thread stopper([&] {
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    stopSignal = received;
+    receiver.stop();
+  });
+  // On the way out (whichever return) the waiting thread is woken and joined before the receiver goes.
+  struct StopperJoin {
+    std::thread& thread;
+    std::atomic<int>& signal;
+    ~StopperJoin() {
+      if (signal == 0) pthread_kill(thread.native_handle(), SIGTERM);
+      thread.join();
+    }
+  } stopperJoin{stopper, stopSignal};
 
   webserve::Loopback loopback(site, &receiver);
   std::string error;
@@ -217,11 +243,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantrel-web-run: %s\n", error.c_str());
     return 1;
   }
-  std::string url = "http://127.0.0.1:" + std::to_string(port) + "/index.html";
-  for (std::size_t i = 0; i < options.query.size(); ++i) {
-    url += (i == 0 ? "?" : "&") + webserve::urlEncode(options.query[i].first) + "=" +
-           webserve::urlEncode(options.query[i].second);
-  }
+  std::string query;
+  for (const auto& [name, value] : options.query)
+    query += (query.empty() ? "" : "&") + webserve::urlEncode(name) + "=" + webserve::urlEncode(value);
+  // A long touch script would not fit in a request line (servers stop at some 8 KB): then the
+  // options go in the address's fragment, which stays in the browser, in the same form.
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/index.html" +
+                          (query.empty() ? "" : (query.size() > kLongestQuery ? "#" : "?") + query);
   std::printf("vantrel-web-run: %s\n", url.size() > 300 ? (url.substr(0, 300) + "...").c_str() : url.c_str());
   std::fflush(stdout);
 
@@ -243,6 +271,7 @@ int main(int argc, char** argv) {
       finished = true;
       break;
     }
+    if (stopSignal != 0) break;
     if (!browser.isRunning()) {
       browserDied = !receiver.waitDone(std::chrono::milliseconds(0), &done);
       finished = !browserDied;
@@ -258,6 +287,10 @@ int main(int argc, char** argv) {
   }
 
   const std::size_t shots = receiver.shots().size();
+  if (stopSignal != 0 && !finished) {
+    std::fprintf(stderr, "vantrel-web-run: stopped by signal %d; the browser is closed\n", stopSignal.load());
+    return 1;
+  }
   if (!finished) {
     std::fprintf(
         stderr, "vantrel-web-run: %s; %zu screenshot(s) and %zu log line(s) came. Chromium's last lines:\n%s\n",
