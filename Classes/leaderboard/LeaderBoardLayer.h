@@ -17,6 +17,8 @@
 // when it starts. The hand-over of the result, the ready flag and the process-wide reference to
 // the open panel are guarded by one lock; the GL thread polls every 0.05 s and builds all nodes.
 // A result that comes back after its panel closed (or after another panel opened) is dropped.
+// The browser has no threads: there the "worker" is the chain of the two asynchronous requests,
+// whose last call-back delivers the result the same way (VTLeaderBoardCurlHandler::startWorker).
 //
 // Pictures: sheets "leaderboard.plist" and "head.plist" (added when built; the textures
 // "leaderboard.vantrel1" and "head.png" are dropped when the panel goes), frames
