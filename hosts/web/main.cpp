@@ -155,6 +155,10 @@ bool WebHost::mustWaitForFiles(int frame) const {
 void WebHost::frame() {
   // A hidden page gets no animation frames; a scripted background runs on, as in the headless host.
   if (ended_) return;
+  if (testPage_ && options_.frames == 0) {  // nothing to run: leave at once, as the headless host does
+    end();
+    return;
+  }
   const double now = emscripten_get_now();
   const int next = frame_ + 1;
   if (!web::filesReady() && mustWaitForFiles(next)) {

@@ -2,7 +2,8 @@
 // (IndexedDB) and reads it, and fetches the first group of package files named in files.json;
 // the other groups load while the first scene shows (the game holds its frames while it needs a
 // file that is not there yet). main gets the options of the page's address, named as the
-// headless host's: frames, shot-every, scene, lang, clock, size and touches (the script's text).
+// headless host's: frames, shot-every, scene, lang, clock, size and touches (the script's text),
+// after "?" or "#".
 //
 // A test page (its address names `frames`) sends its frames to its own server: POST /shot?frame=N
 // (the canvas as PNG), POST /log (the game's log lines) and, after the last frame, POST /done
@@ -10,7 +11,8 @@
 'use strict';
 
 (function () {
-  const query = new URLSearchParams(window.location.search);
+  // Options come after "?" or, when long (a touch script), after "#": request lines have a limit.
+  const query = new URLSearchParams(window.location.search.slice(1) + '&' + window.location.hash.slice(1));
   const testPage = query.has('frames');
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
