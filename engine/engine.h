@@ -30,6 +30,7 @@
 #include "engine/platform/Plist.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/RenderTargetBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Scramble.h"
