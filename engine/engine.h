@@ -29,6 +29,7 @@
 #include "engine/platform/NotificationCenter.h"
 #include "engine/platform/Plist.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/XmlTree.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderTargetBackend.h"
