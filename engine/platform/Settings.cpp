@@ -306,6 +306,7 @@ bool Settings::flush() {
   if (!writeAndRename(path, text, &beforeRename_)) return false;
   currentText_ = std::move(text);
   syncFolder(folder);
+  if (afterSave_) afterSave_(folder);
   return true;
 }
 
@@ -341,6 +342,8 @@ void Settings::setFolder(const std::string& folder) {
 
 void Settings::setBeforeRenameHookForTests(std::function<bool()> hook) { beforeRename_ = std::move(hook); }
 
+void Settings::setAfterSaveHook(std::function<void(const std::string& folder)> hook) { afterSave_ = std::move(hook); }
+
 void Settings::reset() {
   folder_.clear();
   values_.clear();
@@ -348,6 +351,7 @@ void Settings::reset() {
   previousText_.clear();
   loaded_ = false;
   beforeRename_ = nullptr;
+  afterSave_ = nullptr;
 }
 
 }  // namespace engine

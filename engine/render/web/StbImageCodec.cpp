@@ -150,10 +150,24 @@ DecodeOutcome decodePng(const std::uint8_t* data, std::size_t size, int maxSide,
 struct JpegExtent {
   bool ended = false;        // the end-of-image marker was reached
   bool scanStarted = false;  // a whole scan header was reached
+  bool badTable = false;     // a Huffman table segment does not add up
   std::size_t kept = 0;      // bytes up to the end of the last whole segment, or all of a scan cut off
 };
 
 bool isRestartOrStandalone(std::uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
+
+// A Huffman table segment (between its length and `end`) holds whole tables of at most 256 codes each.
+// libjpeg refuses any other; the stb_image of this build would write past its table for more than 256.
+bool huffmanTablesAddUp(const std::uint8_t* p, const std::uint8_t* end) {
+  while (p < end) {
+    if (end - p < 17) return false;
+    int codes = 0;
+    for (int i = 1; i <= 16; ++i) codes += p[i];
+    if (codes > 256 || end - p - 17 < codes) return false;
+    p += 17 + codes;
+  }
+  return true;
+}
 
 JpegExtent walkJpegSegments(const std::uint8_t* data, std::size_t size) {
   JpegExtent r;
@@ -185,6 +199,10 @@ JpegExtent walkJpegSegments(const std::uint8_t* data, std::size_t size) {
     at = end;
     r.kept = at;
     if (marker == 0xC2) progressive = true;
+    if (marker == 0xC4 && !huffmanTablesAddUp(data + start + 4, data + end)) {
+      r.badTable = true;
+      return r;
+    }
     if (marker != 0xDA) continue;
     const bool firstScan = !r.scanStarted;
     r.scanStarted = true;
@@ -208,6 +226,12 @@ DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide
     r.reason = "file too large";
     return r;
   }
+  // Before stb_image reads any table (reading the header does).
+  const JpegExtent extent = walkJpegSegments(data, size);
+  if (extent.badTable) {
+    r.reason = "bad Huffman table";
+    return r;
+  }
   int w = 0, h = 0, channels = 0;
   stbi__context header;
   stbi__start_mem(&header, data, static_cast<int>(size));
@@ -224,7 +248,6 @@ DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide
   // libjpeg decodes what there is of a file cut off, and says so; stb_image wants the end marker, so a
   // copy gets one after the last whole part.
   std::vector<std::uint8_t> mended;
-  const JpegExtent extent = walkJpegSegments(data, size);
   const bool damaged = !extent.ended;
   if (damaged && !extent.scanStarted) {
     r.reason = "file ends before its image data";
