@@ -95,19 +95,25 @@ class WebHost {
 
 WebHost* g_host = nullptr;
 
+// The canvas size in pixels that fills its place on the page (the window) at the screen's density.
+void fittingSize(int* width, int* height) {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  *width = std::max(1, static_cast<int>(cssW * ratio + 0.5));
+  *height = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+}
+
 bool WebHost::start() {
   testPage_ = options_.frames >= 0;
-  // --size holds the canvas at that many pixels; else it fills the window (the page's style).
-  fixedSize_ = options_.width != 800 || options_.height != 480 || testPage_;
+  // --size (and a test page, at 800 x 480 by default) holds the canvas at that many pixels; else it
+  // fills the window (the page's style).
+  fixedSize_ = testPage_ || web::sizeGiven();
   if (fixedSize_) {
     emscripten_set_canvas_element_size(kCanvas, options_.width, options_.height);
     EM_ASM({ vantrelPage.holdCanvasSize($0, $1); }, options_.width, options_.height);
   } else {
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    options_.width = std::max(1, static_cast<int>(cssW * ratio + 0.5));
-    options_.height = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+    fittingSize(&options_.width, &options_.height);
     emscripten_set_canvas_element_size(kCanvas, options_.width, options_.height);
   }
 
@@ -275,11 +281,8 @@ bool WebHost::key(const EmscriptenKeyboardEvent& e) {
 
 void WebHost::fitCanvas() {
   if (fixedSize_) return;
-  double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  const double ratio = emscripten_get_device_pixel_ratio();
-  const int w = std::max(1, static_cast<int>(cssW * ratio + 0.5));
-  const int h = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+  int w = 1, h = 1;
+  fittingSize(&w, &h);
   int pw = 0, ph = 0;
   emscripten_get_canvas_element_size(kCanvas, &pw, &ph);
   if (w == pw && h == ph) return;
