@@ -25,6 +25,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/GlView.h"
+#include "engine/platform/NotificationCenter.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/GlRenderTargets.h"
 #include "engine/render/GlRenderer.h"
@@ -44,6 +45,8 @@ constexpr const char* kCanvas = "#canvas";
 constexpr double kSplashHoldSeconds = 0.9;
 // Fingers are touch ids from here on (the mouse and scripted touches use GameHost::kTouchId).
 constexpr int kFingerIdBase = 100;
+// What the game hears when it comes back with its GL objects made again (as on the JNI host).
+constexpr const char* kForegroundNotification = "event_come_to_foreground";
 
 class WebHost {
  public:
@@ -71,6 +74,10 @@ class WebHost {
   bool key(const EmscriptenKeyboardEvent& e);
   // The window changed size: the canvas follows it (unless --size holds it).
   void fitCanvas();
+  // The browser took the GL context away (frames are held) and gave it back (every GL object is
+  // made again, as the JNI host does after a context loss).
+  void contextLost() { contextLost_ = true; }
+  void contextRestored();
 
  private:
   engine::Vec2 toDesign(double cssX, double cssY) const;
@@ -86,6 +93,8 @@ class WebHost {
   bool mouseDown_ = false;
   bool textInput_ = false;
   bool ended_ = false;
+  bool contextLost_ = false;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   int frame_ = 0;
   double gameSeconds_ = 0;
   double previousMs_ = 0;
@@ -128,8 +137,8 @@ bool WebHost::start() {
   attrs.premultipliedAlpha = EM_FALSE;
   // A test page reads the canvas after the frame: keep the drawing buffer until the next one.
   attrs.preserveDrawingBuffer = testPage_ ? EM_TRUE : EM_FALSE;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
-  if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+  context_ = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
     engine::log("web: this browser gives the page no WebGL 1 context");
     return false;
   }
@@ -160,7 +169,7 @@ bool WebHost::mustWaitForFiles(int frame) const {
 
 void WebHost::frame() {
   // A hidden page gets no animation frames; a scripted background runs on, as in the headless host.
-  if (ended_) return;
+  if (ended_ || contextLost_) return;
   if (testPage_ && options_.frames == 0) {  // nothing to run: leave at once, as the headless host does
     end();
     return;
@@ -207,6 +216,19 @@ void WebHost::end() {
   } else {
     web::fail("The game has ended. Reload the page to play again.");
   }
+}
+
+void WebHost::contextRestored() {
+  if (!contextLost_) return;
+  contextLost_ = false;
+  if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
+    engine::log("web: the GL context came back but cannot be made current");
+    return;
+  }
+  engine::log("web: the GL context came back; reloading buffers, shaders and textures");
+  gl_.reloadAfterContextLoss();
+  engine::NotificationCenter::instance()->postNotification(kForegroundNotification);
+  previousMs_ = 0;
 }
 
 engine::Vec2 WebHost::toDesign(double cssX, double cssY) const {
@@ -326,6 +348,19 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
+// Returning true from the loss keeps the browser's default (a lost context for good) away: it
+// will be restored.
+EM_BOOL onContextLost(int, const void*, void*) {
+  engine::log("web: the GL context was lost");
+  g_host->contextLost();
+  return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+  g_host->contextRestored();
+  return EM_TRUE;
+}
+
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
   g_host->fitCanvas();
   return EM_FALSE;
@@ -343,6 +378,8 @@ void listen() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);
 }
 
 void onFrame() { g_host->frame(); }
