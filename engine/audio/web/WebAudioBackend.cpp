@@ -160,6 +160,14 @@ WebAudioBackend::~WebAudioBackend() {
 
 bool WebAudioBackend::isRunning() const { return open_ && vt_audio_running() != 0; }
 
+bool WebAudioBackend::isMusicSourcePlaying() const { return open_ && sourceState(musicSource_) == AL_PLAYING; }
+
+int WebAudioBackend::playingEffects() const {
+  int playing = 0;
+  for (unsigned source : effectSources_) playing += sourceState(source) == AL_PLAYING ? 1 : 0;
+  return playing;
+}
+
 void WebAudioBackend::decoded(int token, int frames, int channels, int rate) {
   if (!current) {
     vt_audio_drop_samples(token);

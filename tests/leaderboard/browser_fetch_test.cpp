@@ -1,0 +1,71 @@
+// The browser build's leaderboard requests in headless Chromium: the page (browser/fetch_page.cpp,
+// built with em++) is served from one loopback origin and talks to the real server on another, which
+// answers it only when started with that origin in --allow-origin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/BrowserPage.h"
+#include "tests/support/LeaderboardServerProcess.h"
+
+namespace lbtest {
+namespace {
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class BrowserFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef VT_BROWSER_PAGES
+    GTEST_SKIP() << "no em++: the browser page was not built";
+#else
+    if (vttest::BrowserPage::chromium().empty()) GTEST_SKIP() << "no Chromium";
+    page = std::make_unique<vttest::BrowserPage>(
+        std::vector<std::pair<std::string, std::string> >{{"/", VT_BROWSER_PAGES}});
+    ASSERT_FALSE(page->origin().empty());
+#endif
+  }
+  std::vector<std::string> runAgainst(const vttest::LeaderboardServerProcess& server) {
+    return page->run("fetch_page.html?server=" + server.base(), {}, "DONE");
+  }
+
+  vttest::TempFolder folder{"lbbrowser"};
+  std::unique_ptr<vttest::BrowserPage> page;
+};
+
+TEST_F(BrowserFetchTest, ThePageUploadsAndDownloadsFromAnAllowedOrigin) {
+  vttest::LeaderboardServerProcess server;
+  ASSERT_TRUE(
+      server.start({"--sqlite", folder.file("s.sqlite"), "--allow-origin", page->origin()}, folder.file("server.log")));
+  const std::vector<std::string> lines = runAgainst(server);
+  ASSERT_TRUE(has(lines, "DONE")) << joined(lines);
+  EXPECT_TRUE(has(lines, "RESULT upload 0")) << joined(lines);
+  // The row and the own line, the nickname's UTF-8 intact both ways.
+  EXPECT_TRUE(has(lines, "RESULT download [web-ada|Ada \xE7\x8E\xA9|3|777|0][web-ada|Ada \xE7\x8E\xA9|3|777|1]"))
+      << joined(lines);
+  EXPECT_TRUE(has(lines, "RESULT nobody none")) << joined(lines);
+  EXPECT_TRUE(has(lines,
+                  "leaderboard: ranking download failed: no answer (refused, unreachable, timed out, or not "
+                  "allowed for this page by the server's CORS setting)"))
+      << joined(lines);
+}
+
+TEST_F(BrowserFetchTest, WithoutTheSettingThePageGetsNothing) {
+  vttest::LeaderboardServerProcess server;
+  ASSERT_TRUE(server.start({"--sqlite", folder.file("s.sqlite")}, folder.file("server.log")));
+  const std::vector<std::string> lines = runAgainst(server);
+  ASSERT_TRUE(has(lines, "DONE")) << joined(lines);
+  EXPECT_TRUE(has(lines, "RESULT upload -1")) << joined(lines);
+  EXPECT_TRUE(has(lines, "RESULT download none")) << joined(lines);
+}
+
+}  // namespace
+}  // namespace lbtest
