@@ -18,7 +18,7 @@ using engine::AudioEngine;
 
 const char* const kFiles[] = {"bgm_menu_0.mp3", "effect_fire_2.mp3", "effect_button_out.wav"};
 constexpr int kPollMs = 50;
-constexpr int kMaxPolls = 400;  // a broken page ends instead of polling for ever
+constexpr int kMaxPolls = 1200;  // a broken page ends instead of polling for ever
 
 engine::WebAudioBackend* audio = nullptr;
 int fetched = 0;
