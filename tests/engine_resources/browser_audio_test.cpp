@@ -3,26 +3,13 @@
 // plays them; once with the page's audio allowed to run, once as a fresh page before any gesture.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/BrowserPage.h"
 
 namespace {
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-int count(const std::vector<std::string>& lines, const std::string& line) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
+using vttest::BrowserPage;
 
 class BrowserAudioTest : public ::testing::Test {
  protected:
@@ -32,39 +19,41 @@ class BrowserAudioTest : public ::testing::Test {
 #else
     const std::string sounds = std::string(VT_PACKAGE_DIR) + "/android";
     if (!std::filesystem::exists(sounds + "/bgm_menu_0.mp3")) GTEST_SKIP() << "no generated package at " << sounds;
-    if (vttest::BrowserPage::chromium().empty()) GTEST_SKIP() << "no Chromium";
-    page = std::make_unique<vttest::BrowserPage>(
-        std::vector<std::pair<std::string, std::string> >{{"/", VT_BROWSER_PAGES}, {"/sounds/", sounds}});
+    if (BrowserPage::chromium().empty()) GTEST_SKIP() << "no Chromium";
+    page = std::make_unique<BrowserPage>(BrowserPage::Mounts{{"/", VT_BROWSER_PAGES}, {"/sounds/", sounds}});
     ASSERT_FALSE(page->origin().empty());
 #endif
   }
-  std::unique_ptr<vttest::BrowserPage> page;
+  std::unique_ptr<BrowserPage> page;
 };
 
 TEST_F(BrowserAudioTest, ThePackagesSoundsDecodeAndPlay) {
   const auto lines = page->run("audio_page.html", {"--autoplay-policy=no-user-gesture-required"}, "DONE");
-  ASSERT_TRUE(has(lines, "DONE")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT start running=1 open=1")) << joined(lines);
+  ASSERT_TRUE(BrowserPage::has(lines, "DONE")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT start running=1 open=1")) << BrowserPage::joined(lines);
   // Music and the looping effect play; pause stops both, resume brings both back.
-  EXPECT_TRUE(has(lines, "RESULT decoded music=1 effects=1")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT paused music=0 effects=0")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT resumed music=1 effects=1")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT stopped music=1 effects=0")) << joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT decoded music=1 effects=1")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT paused music=0 effects=0")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT resumed music=1 effects=1")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT stopped music=1 effects=0")) << BrowserPage::joined(lines);
   // A track that does not loop ends by itself.
-  EXPECT_TRUE(has(lines, "RESULT track ended")) << joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT track ended")) << BrowserPage::joined(lines);
   // One line per bad file, however often it is asked for; then silence.
-  EXPECT_EQ(count(lines, "Audio: cannot load missing.mp3 (no such file)"), 1) << joined(lines);
-  EXPECT_EQ(count(lines, "Audio: cannot decode broken.mp3 (the browser cannot read its format)"), 1) << joined(lines);
+  EXPECT_EQ(BrowserPage::count(lines, "Audio: cannot load missing.mp3 (no such file)"), 1)
+      << BrowserPage::joined(lines);
+  EXPECT_EQ(BrowserPage::count(lines, "Audio: cannot decode broken.mp3 (the browser cannot read its format)"), 1)
+      << BrowserPage::joined(lines);
 }
 
 TEST_F(BrowserAudioTest, BeforeTheFirstGestureMusicWaitsAndEffectsAreDropped) {
   const auto lines = page->run("audio_page.html", {"--autoplay-policy=document-user-activation-required"}, "DONE");
-  ASSERT_TRUE(has(lines, "DONE")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT start running=0 open=1")) << joined(lines);
+  ASSERT_TRUE(BrowserPage::has(lines, "DONE")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT start running=0 open=1")) << BrowserPage::joined(lines);
   // The music source is started (it sounds at the first gesture); the looping effect never was.
-  EXPECT_TRUE(has(lines, "RESULT decoded music=1 effects=0")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT resumed music=1 effects=0")) << joined(lines);
-  EXPECT_EQ(count(lines, "Audio: cannot decode broken.mp3 (the browser cannot read its format)"), 1) << joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT decoded music=1 effects=0")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT resumed music=1 effects=0")) << BrowserPage::joined(lines);
+  EXPECT_EQ(BrowserPage::count(lines, "Audio: cannot decode broken.mp3 (the browser cannot read its format)"), 1)
+      << BrowserPage::joined(lines);
 }
 
 }  // namespace

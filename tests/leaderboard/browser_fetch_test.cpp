@@ -3,23 +3,13 @@
 // answers it only when started with that origin in --allow-origin.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/support/BrowserPage.h"
 #include "tests/support/LeaderboardServerProcess.h"
 
 namespace lbtest {
 namespace {
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
+using vttest::BrowserPage;
 
 class BrowserFetchTest : public ::testing::Test {
  protected:
@@ -27,9 +17,8 @@ class BrowserFetchTest : public ::testing::Test {
 #ifndef VT_BROWSER_PAGES
     GTEST_SKIP() << "no em++: the browser page was not built";
 #else
-    if (vttest::BrowserPage::chromium().empty()) GTEST_SKIP() << "no Chromium";
-    page = std::make_unique<vttest::BrowserPage>(
-        std::vector<std::pair<std::string, std::string> >{{"/", VT_BROWSER_PAGES}});
+    if (BrowserPage::chromium().empty()) GTEST_SKIP() << "no Chromium";
+    page = std::make_unique<BrowserPage>(BrowserPage::Mounts{{"/", VT_BROWSER_PAGES}});
     ASSERT_FALSE(page->origin().empty());
 #endif
   }
@@ -38,7 +27,7 @@ class BrowserFetchTest : public ::testing::Test {
   }
 
   vttest::TempFolder folder{"lbbrowser"};
-  std::unique_ptr<vttest::BrowserPage> page;
+  std::unique_ptr<BrowserPage> page;
 };
 
 TEST_F(BrowserFetchTest, ThePageUploadsAndDownloadsFromAnAllowedOrigin) {
@@ -46,25 +35,27 @@ TEST_F(BrowserFetchTest, ThePageUploadsAndDownloadsFromAnAllowedOrigin) {
   ASSERT_TRUE(
       server.start({"--sqlite", folder.file("s.sqlite"), "--allow-origin", page->origin()}, folder.file("server.log")));
   const std::vector<std::string> lines = runAgainst(server);
-  ASSERT_TRUE(has(lines, "DONE")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT upload 0")) << joined(lines);
+  ASSERT_TRUE(BrowserPage::has(lines, "DONE")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT upload 0")) << BrowserPage::joined(lines);
   // The row and the own line, the nickname's UTF-8 intact both ways.
-  EXPECT_TRUE(has(lines, "RESULT download [web-ada|Ada \xE7\x8E\xA9|3|777|0][web-ada|Ada \xE7\x8E\xA9|3|777|1]"))
-      << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT nobody none")) << joined(lines);
-  EXPECT_TRUE(has(lines,
-                  "leaderboard: ranking download failed: no answer (refused, unreachable, timed out, or not "
-                  "allowed for this page by the server's CORS setting)"))
-      << joined(lines);
+  EXPECT_TRUE(
+      BrowserPage::has(lines, "RESULT download [web-ada|Ada \xE7\x8E\xA9|3|777|0][web-ada|Ada \xE7\x8E\xA9|3|777|1]"))
+      << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT nobody none")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(
+      BrowserPage::has(lines,
+                       "leaderboard: ranking download failed: no answer (refused, unreachable, timed out, or not "
+                       "allowed for this page by the server's CORS setting)"))
+      << BrowserPage::joined(lines);
 }
 
 TEST_F(BrowserFetchTest, WithoutTheSettingThePageGetsNothing) {
   vttest::LeaderboardServerProcess server;
   ASSERT_TRUE(server.start({"--sqlite", folder.file("s.sqlite")}, folder.file("server.log")));
   const std::vector<std::string> lines = runAgainst(server);
-  ASSERT_TRUE(has(lines, "DONE")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT upload -1")) << joined(lines);
-  EXPECT_TRUE(has(lines, "RESULT download none")) << joined(lines);
+  ASSERT_TRUE(BrowserPage::has(lines, "DONE")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT upload -1")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT download none")) << BrowserPage::joined(lines);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -42,8 +43,7 @@ std::string BrowserPage::chromium() {
   return "";
 }
 
-BrowserPage::BrowserPage(const std::vector<std::pair<std::string, std::string>>& mounts)
-    : server_(std::make_unique<Server>()) {
+BrowserPage::BrowserPage(const Mounts& mounts) : server_(std::make_unique<Server>()) {
   for (const auto& [prefix, folder] : mounts)
     if (!server_->http.set_mount_point(prefix, folder)) return;
   server_->http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
@@ -56,6 +56,16 @@ BrowserPage::~BrowserPage() {
   if (!server_->thread.joinable()) return;
   server_->http.stop();
   server_->thread.join();
+}
+
+int BrowserPage::count(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+std::string BrowserPage::joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
 std::string BrowserPage::origin() const {

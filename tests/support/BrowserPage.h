@@ -21,8 +21,9 @@ class BrowserPage {
   // The Chromium binary, or "" when there is none.
   static std::string chromium();
 
-  // Serves each folder under its address prefix ("/", "/sounds/", ...).
-  explicit BrowserPage(const std::vector<std::pair<std::string, std::string>>& mounts);
+  // Address prefixes ("/", "/sounds/", ...) and the folders served under them.
+  using Mounts = std::vector<std::pair<std::string, std::string>>;
+  explicit BrowserPage(const Mounts& mounts);
   ~BrowserPage();
   BrowserPage(const BrowserPage&) = delete;
   BrowserPage& operator=(const BrowserPage&) = delete;
@@ -34,6 +35,11 @@ class BrowserPage {
   // the browser ends first).
   std::vector<std::string> run(const std::string& page, const std::vector<std::string>& flags,
                                const std::string& lastLine) const;
+
+  // How often `line` occurs among `lines`; all of them, one per line (for failure messages).
+  static int count(const std::vector<std::string>& lines, const std::string& line);
+  static bool has(const std::vector<std::string>& lines, const std::string& line) { return count(lines, line) > 0; }
+  static std::string joined(const std::vector<std::string>& lines);
 
  private:
   struct Server;
