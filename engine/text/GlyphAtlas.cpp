@@ -212,4 +212,23 @@ void GlyphAtlas::collect() {
   }
 }
 
+GlyphAtlasHold& GlyphAtlasHold::operator=(GlyphAtlasHold&& other) noexcept {
+  if (this == &other) return *this;
+  // The new pieces are taken before the old ones go, so pages both share stay.
+  std::shared_ptr<GlyphAtlas> oldAtlas = std::move(atlas_);
+  std::vector<GlyphAtlas::Piece> oldPieces = std::move(pieces_);
+  atlas_ = std::move(other.atlas_);
+  pieces_ = std::move(other.pieces_);
+  other.pieces_.clear();
+  oldPieces.clear();
+  if (oldAtlas) oldAtlas->collect();
+  return *this;
+}
+
+GlyphAtlasHold::~GlyphAtlasHold() {
+  std::shared_ptr<GlyphAtlas> atlas = std::move(atlas_);
+  std::vector<GlyphAtlas::Piece>().swap(pieces_);
+  if (atlas) atlas->collect();
+}
+
 }  // namespace engine

@@ -84,4 +84,25 @@ class GlyphAtlas {
   static std::size_t entriesMade_;
 };
 
+// What a label holds of an atlas: the pieces it shows. When they go (a new hold replaces them, or the
+// label goes), the atlas drops the pages no label holds any more.
+class GlyphAtlasHold {
+ public:
+  GlyphAtlasHold() = default;
+  GlyphAtlasHold(std::shared_ptr<GlyphAtlas> atlas, std::vector<GlyphAtlas::Piece> pieces)
+      : atlas_(std::move(atlas)), pieces_(std::move(pieces)) {}
+  GlyphAtlasHold(GlyphAtlasHold&& other) noexcept = default;
+  GlyphAtlasHold& operator=(GlyphAtlasHold&& other) noexcept;
+  GlyphAtlasHold(const GlyphAtlasHold&) = delete;
+  GlyphAtlasHold& operator=(const GlyphAtlasHold&) = delete;
+  ~GlyphAtlasHold();
+
+  bool empty() const { return pieces_.empty(); }
+  const std::vector<GlyphAtlas::Piece>& pieces() const { return pieces_; }
+
+ private:
+  std::shared_ptr<GlyphAtlas> atlas_;
+  std::vector<GlyphAtlas::Piece> pieces_;
+};
+
 }  // namespace engine

@@ -150,12 +150,6 @@ void LabelTTF::rasterize(bool useAtlas) {
     texture_->release();
     texture_ = nullptr;
   }
-  // The pieces shown so far are let go only after the new ones are placed, so the pages they share
-  // stay.
-  std::vector<GlyphAtlas::Piece> previous;
-  previous.swap(pieces_);
-  std::shared_ptr<GlyphAtlas> previousAtlas = std::move(atlas_);
-  atlas_.reset();
   pictureWidth_ = pictureHeight_ = 0;
   const Size& size = getContentSize();
   if (!text_.empty() && size.width > 0.f && size.height > 0.f) {
@@ -169,14 +163,17 @@ void LabelTTF::rasterize(bool useAtlas) {
     TextLayout layout;
     if (useAtlas && fm.layout(text_, fontName_, pixelSize, hAlignment_, blockWidth, blockHeight, layout)) {
       std::shared_ptr<GlyphAtlas> atlas = GlyphAtlas::forFont(fontName_, pixelSize);
-      if (atlas->place(layout, pieces_)) {
-        atlas_ = std::move(atlas);
+      std::vector<GlyphAtlas::Piece> pieces;
+      if (atlas->place(layout, pieces)) {
+        // The pieces shown so far go only now, so the pages the old and new text share stay.
+        atlasHold_ = GlyphAtlasHold(std::move(atlas), std::move(pieces));
         pictureWidth_ = layout.width;
         pictureHeight_ = layout.height;
+        return;
       }
     }
     TextBitmap bitmap;
-    if (!atlas_ && fm.rasterize(text_, fontName_, pixelSize, hAlignment_, blockWidth, blockHeight, bitmap)) {
+    if (fm.rasterize(text_, fontName_, pixelSize, hAlignment_, blockWidth, blockHeight, bitmap)) {
       texture_ = Texture::createWithData(bitmap.rgba.data(), bitmap.width, bitmap.height);
       if (texture_) {
         texture_->retain();
@@ -185,8 +182,7 @@ void LabelTTF::rasterize(bool useAtlas) {
       }
     }
   }
-  previous.clear();
-  if (previousAtlas) previousAtlas->collect();
+  atlasHold_ = GlyphAtlasHold();
 }
 
 namespace {
@@ -220,14 +216,14 @@ void LabelTTF::draw() {
   const AffineTransform m = getNodeToWorldTransform();
   // A resized window changes how many pixels the picture needs; a scaled or turned label leaves the
   // atlas for a picture of its own, and comes back when it is upright again.
-  const bool drawn = texture_ || atlas_;
+  const bool drawn = texture_ || !atlasHold_.empty();
   if (dirty_ || (drawn && currentRasterScale() != rasterScale_)) {
     rasterScale_ = currentRasterScale();
     rasterize(isGlyphAtlasEnabled() && samplesAlikeFromAtlas(m));
   } else if (drawn && atlasWanted_ != (isGlyphAtlasEnabled() && samplesAlikeFromAtlas(m))) {
     rasterize(!atlasWanted_);
   }
-  if (!texture_ && pieces_.empty()) return;
+  if (!texture_ && atlasHold_.empty()) return;
   const Size& size = getContentSize();
   const std::uint8_t opacity = getDisplayedOpacity();
   const Color3B& c = getColor();
@@ -252,9 +248,9 @@ void LabelTTF::draw() {
   }
   // One quad per cluster, in runs of pieces on the same page.
   std::vector<Quad> quads;
-  quads.reserve(pieces_.size());
+  quads.reserve(atlasHold_.pieces().size());
   const Texture* runTexture = nullptr;
-  for (const GlyphAtlas::Piece& p : pieces_) {
+  for (const GlyphAtlas::Piece& p : atlasHold_.pieces()) {
     const Texture* t = p.page->texture.get();
     if (t != runTexture && !quads.empty()) {
       Renderer::current().drawQuads(runTexture, quads.data(), quads.size(), blendFunc_, getShaderProgram());

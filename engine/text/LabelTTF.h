@@ -78,7 +78,7 @@ class LabelTTF : public Node {
   // while the label draws from an atlas).
   Texture* getTexture() const { return texture_; }
   // The atlas pieces the label draws (empty when it draws a picture of its own), one quad each.
-  const std::vector<GlyphAtlas::Piece>& getAtlasPieces() const { return pieces_; }
+  const std::vector<GlyphAtlas::Piece>& getAtlasPieces() const { return atlasHold_.pieces(); }
   // How many times the text was rasterised (tests check laziness).
   int getRasterizeCount() const { return rasterizeCount_; }
   const BlendFunc& getBlendFunc() const { return blendFunc_; }
@@ -102,10 +102,9 @@ class LabelTTF : public Node {
   std::vector<Vec2> lineOffsets_;
   std::vector<float> lineWidths_;
   Texture* texture_ = nullptr;  // retained
-  std::shared_ptr<GlyphAtlas> atlas_;
-  std::vector<GlyphAtlas::Piece> pieces_;
-  bool atlasWanted_ = false;  // the way asked for at the last rasterize
-  int pictureWidth_ = 0;      // texels of the block last rasterised
+  GlyphAtlasHold atlasHold_;    // the atlas pieces shown, when drawn from an atlas
+  bool atlasWanted_ = false;    // the way asked for at the last rasterize
+  int pictureWidth_ = 0;        // texels of the block last rasterised
   int pictureHeight_ = 0;
   bool dirty_ = true;
   int rasterizeCount_ = 0;

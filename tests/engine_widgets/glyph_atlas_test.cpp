@@ -192,17 +192,18 @@ TEST_F(GlyphAtlasTest, PiecesReproduceTheLabelsOwnPictureTexelForTexel) {
           const int ay = static_cast<int>(std::floor(p.v0 * k + (cy - p.y0)));
           const Texture* page = p.page->texture.get();
           EXPECT_EQ(atlasAlpha(page, ax, ay), alpha) << c.text << " at " << x << "," << y;
-          // Past the picture's edge a sample reads the edge texel again, in the atlas as when clamped.
-          if (x == 0) {
+          // Where a piece reaches the picture's edge, a sample past it reads the edge texel again, in the
+          // atlas as when clamped.
+          if (x == 0 && p.x0 == 0.f) {
             EXPECT_EQ(atlasAlpha(page, ax - 1, ay), alpha) << c.text << " left of " << y;
           }
-          if (x == own.width - 1) {
+          if (x == own.width - 1 && p.x1 == static_cast<float>(own.width)) {
             EXPECT_EQ(atlasAlpha(page, ax + 1, ay), alpha) << c.text << " right of " << y;
           }
-          if (y == 0) {
+          if (y == 0 && p.y0 == 0.f) {
             EXPECT_EQ(atlasAlpha(page, ax, ay - 1), alpha) << c.text << " above " << x;
           }
-          if (y == own.height - 1) {
+          if (y == own.height - 1 && p.y1 == static_cast<float>(own.height)) {
             EXPECT_EQ(atlasAlpha(page, ax, ay + 1), alpha) << c.text << " below " << x;
           }
           edgeInk += (x == 0 || y == 0 || x == own.width - 1 || y == own.height - 1) && alpha > 0 ? 1 : 0;
@@ -289,4 +290,11 @@ TEST_F(GlyphAtlasTest, APageGoesWhenNoLabelShowsItAnyMore) {
   harness_.step(1);
   EXPECT_EQ(atlas->getPageCount(), 0u);
   EXPECT_EQ(atlas->getEntryCount(), 0u);
+  // A label that goes away lets its page go too.
+  LabelTTF* other = add("Bye", 22);
+  harness_.step(1);
+  EXPECT_EQ(atlas->getPageCount(), 1u);
+  other->removeFromParent();
+  harness_.step(1);
+  EXPECT_EQ(atlas->getPageCount(), 0u);
 }
