@@ -104,8 +104,9 @@ void TestReceiver::install(httplib::Server& server) {
   });
   server.Post("/done", [this](const httplib::Request& req, httplib::Response& res) {
     Done done;
-    done.ok = !(req.has_param("status") && req.get_param_value("status") == "error");
     done.summary = req.body.substr(0, req.body.find('\n'));
+    done.ok =
+        !(req.has_param("status") && req.get_param_value("status") == "error") && done.summary.rfind("error=", 0) != 0;
     if (done.summary.size() > 4096) done.summary.resize(4096);
     done.at = std::chrono::steady_clock::now();
     {

@@ -1,9 +1,9 @@
 #pragma once
 // What a page under test sends back, written to an out folder the way the headless host writes its
 // run: POST /shot?frame=K with a PNG body becomes OUT/frame-KKKKK.png (five digits, frames from 1);
-// POST /log appends its lines to OUT/page.log; POST /done (optionally ?status=error) ends the run,
-// its one-line body kept as the run's summary. A body that is not what its route wants gets a 400 and
-// a line in the log; nothing outside OUT is ever written.
+// POST /log appends its lines to OUT/page.log; POST /done ends the run, its one-line body kept as
+// the run's summary (a failure when it is "error=TEXT" or the address says ?status=error). A body that is not what its
+// route wants gets a 400 and a line in the log; nothing outside OUT is ever written.
 //
 //   webserve::TestReceiver receiver("out");
 //   receiver.install(server);
@@ -26,7 +26,7 @@ namespace webserve {
 class TestReceiver {
  public:
   struct Done {
-    bool ok = true;       // false when the page said ?status=error
+    bool ok = true;       // false when the page reported an error
     std::string summary;  // the body, e.g. "frames=600 elapsed_ms=10012 first_frame_ms=812"
     std::chrono::steady_clock::time_point at;
   };

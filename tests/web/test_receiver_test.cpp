@@ -130,6 +130,14 @@ TEST_F(Receiving, AnErrorFromThePageIsNotASuccess) {
   EXPECT_EQ(done.summary, "error abort(out of memory)");
 }
 
+TEST_F(Receiving, AnErrorSummaryIsNotASuccessEither) {
+  ASSERT_TRUE(client_->Post("/done", "error=The game could not be loaded: files.json: HTTP 404\n", "text/plain"));
+  webserve::TestReceiver::Done done;
+  ASSERT_TRUE(receiver_->waitDone(std::chrono::seconds(30), &done));
+  EXPECT_FALSE(done.ok);
+  EXPECT_EQ(done.summary, "error=The game could not be loaded: files.json: HTTP 404");
+}
+
 TEST_F(Receiving, StopWakesTheWaitWithoutDone) {
   std::thread browserGone([this] { receiver_->stop(); });
   webserve::TestReceiver::Done done;
