@@ -99,7 +99,6 @@ class WebHost {
   double gameSeconds_ = 0;
   double previousMs_ = 0;
   double firstFrameMs_ = 0;
-  double startMs_ = 0;
 };
 
 WebHost* g_host = nullptr;
@@ -155,7 +154,6 @@ bool WebHost::start() {
   engine::Settings::instance()->setAfterSaveHook([](const std::string&) { web::syncStore(); });
   engine::KeyboardDispatcher::instance()->setOpenHandler([this](bool open) { textInput_ = open; });
   if (!host_->launch()) return false;
-  startMs_ = emscripten_get_now();
   return true;
 }
 
