@@ -16,17 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/text/FontMetrics.h"
 
-// One glyph's coverage: width x height bytes, rows top to bottom, placed `left` pixels right of the
-// pen and with its top row `top` pixels above the baseline.
-struct GlyphCoverage {
-  int width = 0;
-  int height = 0;
-  int left = 0;
-  int top = 0;
-  std::vector<std::uint8_t> coverage;
-};
+namespace engine {
 
 // The vertical metrics of a face at its current size, in pixels (the layout rounds them).
 struct FaceLineMetrics {

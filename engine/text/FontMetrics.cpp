@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -97,8 +98,16 @@ struct FontMetrics::Impl {
   std::map<std::string, std::string> resolved;             // font name -> file ("" = none)
   bool fallbackResolved = false;
   std::string fallbackFile;
+  // Each face opened gets a number never given again, so glyphs of different faces (even across
+  // reset()) never look alike to the glyph atlases.
+  std::map<const FontFace*, std::uint64_t> faceIds;
+  std::uint64_t nextFaceId = 1;
+  // Rendered glyphs by face, size and glyph.
+  std::map<std::tuple<const FontFace*, float, unsigned>, std::shared_ptr<const GlyphCoverage>> glyphs;
 
   void closeAll() {
+    glyphs.clear();
+    faceIds.clear();
     faces.clear();
     resolved.clear();
     fallbackResolved = false;
@@ -155,7 +164,21 @@ struct FontMetrics::Impl {
     if (it != faces.end()) return it->second.get();
     std::unique_ptr<FontFace>& face = faces[file];
     face = backend->openFace(file);
+    if (face) faceIds[face.get()] = nextFaceId++;
     return face.get();
+  }
+
+  // The glyph's picture at the face's current size (null when it has none), rendered once.
+  std::shared_ptr<const GlyphCoverage> coverage(FontFace* face, unsigned index) {
+    const auto key = std::make_tuple(static_cast<const FontFace*>(face), face->currentSize(), index);
+    auto it = glyphs.find(key);
+    if (it != glyphs.end()) return it->second;
+    if (glyphs.size() >= 4096) glyphs.clear();  // layouts keep the pictures they hold
+    auto glyph = std::make_shared<GlyphCoverage>();
+    std::shared_ptr<const GlyphCoverage> result;
+    if (face->renderGlyph(index, *glyph)) result = std::move(glyph);
+    glyphs[key] = result;
+    return result;
   }
 
   // Picks the face for each code point (primary, else the CJK fallback) and lays the pen out.
@@ -259,9 +282,9 @@ TextExtent FontMetrics::measure(const std::string& utf8, const std::string& font
   return e;
 }
 
-bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment,
-                            int blockWidth, int blockHeight, TextBitmap& out) {
-  out = TextBitmap();
+bool FontMetrics::layout(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment,
+                         int blockWidth, int blockHeight, TextLayout& out) {
+  out = TextLayout();
   if (forceDeterministic_ || size <= 0.f || utf8.empty()) return false;
   FontFace* f = impl_->open(impl_->resolve(fontName));
   if (!f || !f->setSize(size)) return false;
@@ -280,7 +303,8 @@ bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName
   const int w = blockWidth > 0 ? blockWidth : static_cast<int>(widest);
   const int h = blockHeight > 0 ? blockHeight : static_cast<int>(lh * static_cast<float>(lines.size()));
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
-  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  out.width = w;
+  out.height = h;
   for (std::size_t li = 0; li < shaped.size(); ++li) {
     const ShapedLine& sl = shaped[li];
     float x0 = 0.f;
@@ -289,25 +313,48 @@ bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName
     else if (alignment == TextAlignment::Right)
       x0 = static_cast<float>(w) - sl.width;
     const float baseline = static_cast<float>(li) * lh + std::round(ascender);
-    GlyphCoverage glyph;
     for (const ShapedLine::Item& it : sl.items) {
-      if (!it.face->renderGlyph(it.index, glyph)) continue;
-      const int gx = static_cast<int>(std::lround(x0 + it.penX)) + glyph.left;
-      const int gy = static_cast<int>(baseline) - glyph.top;
-      for (int row = 0; row < glyph.height; ++row) {
-        const int y = gy + row;
-        if (y < 0 || y >= h) continue;
-        const std::uint8_t* src = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
-        for (int col = 0; col < glyph.width; ++col) {
-          const int x = gx + col;
-          if (x < 0 || x >= w || src[col] == 0) continue;
-          std::uint8_t& dst =
-              coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-          dst = std::max(dst, src[col]);
-        }
-      }
+      std::shared_ptr<const GlyphCoverage> glyph = impl_->coverage(it.face, it.index);
+      if (!glyph || glyph->width <= 0 || glyph->height <= 0) continue;
+      TextLayout::Glyph placed;
+      placed.faceId = impl_->faceIds[it.face];
+      placed.index = it.index;
+      placed.x = static_cast<int>(std::lround(x0 + it.penX)) + glyph->left;
+      placed.y = static_cast<int>(baseline) - glyph->top;
+      placed.coverage = std::move(glyph);
+      out.glyphs.push_back(std::move(placed));
     }
   }
+  return true;
+}
+
+void composeCoverage(const TextLayout::Glyph& glyph, int originX, int originY, int width, int height,
+                     std::uint8_t* coverage) {
+  const GlyphCoverage& g = *glyph.coverage;
+  const int gx = glyph.x - originX;
+  const int gy = glyph.y - originY;
+  for (int row = 0; row < g.height; ++row) {
+    const int y = gy + row;
+    if (y < 0 || y >= height) continue;
+    const std::uint8_t* src = g.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width);
+    std::uint8_t* dst = coverage + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int col = 0; col < g.width; ++col) {
+      const int x = gx + col;
+      if (x < 0 || x >= width || src[col] == 0) continue;
+      dst[x] = std::max(dst[x], src[col]);
+    }
+  }
+}
+
+bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment,
+                            int blockWidth, int blockHeight, TextBitmap& out) {
+  out = TextBitmap();
+  TextLayout text;
+  if (!layout(utf8, fontName, size, alignment, blockWidth, blockHeight, text)) return false;
+  const int w = text.width;
+  const int h = text.height;
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  for (const TextLayout::Glyph& g : text.glyphs) composeCoverage(g, 0, 0, w, h, coverage.data());
   out.width = w;
   out.height = h;
   out.rgba.resize(coverage.size() * 4);

@@ -48,6 +48,36 @@ struct TextBitmap {
   std::vector<std::uint8_t> rgba;
 };
 
+// One glyph's coverage: width x height bytes, rows top to bottom, placed `left` pixels right of the
+// pen and with its top row `top` pixels above the baseline.
+struct GlyphCoverage {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+  std::vector<std::uint8_t> coverage;
+};
+
+// A text laid out in a block of width x height pixels: every glyph that has a picture, with the
+// top-left corner of its coverage in the block (it may reach past the block's edges; drawing clips).
+struct TextLayout {
+  struct Glyph {
+    std::uint64_t faceId = 0;  // one number per face opened, never reused
+    unsigned index = 0;
+    int x = 0;
+    int y = 0;
+    std::shared_ptr<const GlyphCoverage> coverage;
+  };
+  int width = 0;
+  int height = 0;
+  std::vector<Glyph> glyphs;
+};
+
+// Composes a glyph's coverage with max() into a width x height coverage bitmap whose top-left
+// corner is (originX, originY) of the glyph's block, clipped to it: how text pictures are made.
+void composeCoverage(const TextLayout::Glyph& glyph, int originX, int originY, int width, int height,
+                     std::uint8_t* coverage);
+
 class FontMetrics {
  public:
   static FontMetrics& instance();
@@ -73,6 +103,10 @@ class FontMetrics {
   // empty bitmap) when nothing can be drawn: deterministic metrics, an empty text or block.
   bool rasterize(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment,
                  int blockWidth, int blockHeight, TextBitmap& out);
+  // The same placement without the picture: the block's size and where each glyph goes (what
+  // rasterize composes). False in the same cases.
+  bool layout(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment, int blockWidth,
+              int blockHeight, TextLayout& out);
 
   // The font file a name resolves to, "" when none can be found. The CJK fallback file likewise.
   std::string resolveFontFile(const std::string& fontName);

@@ -5,6 +5,7 @@
 // Each call goes to the page's object `vantrelPage` (page.js), which is there before main runs.
 
 // clang-format off
+EM_JS(int, vt_page_size_given, (), { return vantrelPage.sizeGiven() ? 1 : 0; });
 EM_JS(int, vt_page_files_ready, (), { return vantrelPage.filesReady() ? 1 : 0; });
 EM_JS(void, vt_page_post_shot, (int frame), { vantrelPage.postShot(frame); });
 EM_JS(void, vt_page_sync_store, (), { vantrelPage.syncStore(); });
@@ -13,6 +14,8 @@ EM_JS(void, vt_page_fail, (const char* message), { vantrelPage.fail(UTF8ToString
 // clang-format on
 
 namespace web {
+
+bool sizeGiven() { return vt_page_size_given() != 0; }
 
 bool filesReady() { return vt_page_files_ready() != 0; }
 

@@ -8,6 +8,8 @@
 //   web::finish("frames=600 ...");      // test pages: sync, wait for the shots, then POST /done
 namespace web {
 
+// True when the page's address names the canvas size (`size`).
+bool sizeGiven();
 // True once every group of package files listed in the page's manifest is in the file system.
 bool filesReady();
 // Test pages: sends the canvas, as drawn by the frame just finished, to /shot?frame=FRAME.

@@ -25,6 +25,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/GlView.h"
+#include "engine/platform/NotificationCenter.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/GlRenderTargets.h"
 #include "engine/render/GlRenderer.h"
@@ -44,6 +45,8 @@ constexpr const char* kCanvas = "#canvas";
 constexpr double kSplashHoldSeconds = 0.9;
 // Fingers are touch ids from here on (the mouse and scripted touches use GameHost::kTouchId).
 constexpr int kFingerIdBase = 100;
+// What the game hears when it comes back with its GL objects made again (as on the JNI host).
+constexpr const char* kForegroundNotification = "event_come_to_foreground";
 
 class WebHost {
  public:
@@ -71,6 +74,10 @@ class WebHost {
   bool key(const EmscriptenKeyboardEvent& e);
   // The window changed size: the canvas follows it (unless --size holds it).
   void fitCanvas();
+  // The browser took the GL context away (frames are held) and gave it back (every GL object is
+  // made again, as the JNI host does after a context loss).
+  void contextLost() { contextLost_ = true; }
+  void contextRestored();
 
  private:
   engine::Vec2 toDesign(double cssX, double cssY) const;
@@ -86,28 +93,35 @@ class WebHost {
   bool mouseDown_ = false;
   bool textInput_ = false;
   bool ended_ = false;
+  bool contextLost_ = false;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   int frame_ = 0;
   double gameSeconds_ = 0;
   double previousMs_ = 0;
   double firstFrameMs_ = 0;
-  double startMs_ = 0;
 };
 
 WebHost* g_host = nullptr;
 
+// The canvas size in pixels that fills its place on the page (the window) at the screen's density.
+void fittingSize(int* width, int* height) {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  *width = std::max(1, static_cast<int>(cssW * ratio + 0.5));
+  *height = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+}
+
 bool WebHost::start() {
   testPage_ = options_.frames >= 0;
-  // --size holds the canvas at that many pixels; else it fills the window (the page's style).
-  fixedSize_ = options_.width != 800 || options_.height != 480 || testPage_;
+  // --size (and a test page, at 800 x 480 by default) holds the canvas at that many pixels; else it
+  // fills the window (the page's style).
+  fixedSize_ = testPage_ || web::sizeGiven();
   if (fixedSize_) {
     emscripten_set_canvas_element_size(kCanvas, options_.width, options_.height);
     EM_ASM({ vantrelPage.holdCanvasSize($0, $1); }, options_.width, options_.height);
   } else {
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    options_.width = std::max(1, static_cast<int>(cssW * ratio + 0.5));
-    options_.height = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+    fittingSize(&options_.width, &options_.height);
     emscripten_set_canvas_element_size(kCanvas, options_.width, options_.height);
   }
 
@@ -122,8 +136,8 @@ bool WebHost::start() {
   attrs.premultipliedAlpha = EM_FALSE;
   // A test page reads the canvas after the frame: keep the drawing buffer until the next one.
   attrs.preserveDrawingBuffer = testPage_ ? EM_TRUE : EM_FALSE;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
-  if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+  context_ = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
     engine::log("web: this browser gives the page no WebGL 1 context");
     return false;
   }
@@ -140,7 +154,6 @@ bool WebHost::start() {
   engine::Settings::instance()->setAfterSaveHook([](const std::string&) { web::syncStore(); });
   engine::KeyboardDispatcher::instance()->setOpenHandler([this](bool open) { textInput_ = open; });
   if (!host_->launch()) return false;
-  startMs_ = emscripten_get_now();
   return true;
 }
 
@@ -154,7 +167,7 @@ bool WebHost::mustWaitForFiles(int frame) const {
 
 void WebHost::frame() {
   // A hidden page gets no animation frames; a scripted background runs on, as in the headless host.
-  if (ended_) return;
+  if (ended_ || contextLost_) return;
   if (testPage_ && options_.frames == 0) {  // nothing to run: leave at once, as the headless host does
     end();
     return;
@@ -201,6 +214,19 @@ void WebHost::end() {
   } else {
     web::fail("The game has ended. Reload the page to play again.");
   }
+}
+
+void WebHost::contextRestored() {
+  if (!contextLost_) return;
+  contextLost_ = false;
+  if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
+    engine::log("web: the GL context came back but cannot be made current");
+    return;
+  }
+  engine::log("web: the GL context came back; reloading buffers, shaders and textures");
+  gl_.reloadAfterContextLoss();
+  engine::NotificationCenter::instance()->postNotification(kForegroundNotification);
+  previousMs_ = 0;
 }
 
 engine::Vec2 WebHost::toDesign(double cssX, double cssY) const {
@@ -275,11 +301,8 @@ bool WebHost::key(const EmscriptenKeyboardEvent& e) {
 
 void WebHost::fitCanvas() {
   if (fixedSize_) return;
-  double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  const double ratio = emscripten_get_device_pixel_ratio();
-  const int w = std::max(1, static_cast<int>(cssW * ratio + 0.5));
-  const int h = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+  int w = 1, h = 1;
+  fittingSize(&w, &h);
   int pw = 0, ph = 0;
   emscripten_get_canvas_element_size(kCanvas, &pw, &ph);
   if (w == pw && h == ph) return;
@@ -323,6 +346,19 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
+// Returning true from the loss keeps the browser's default (a lost context for good) away: it
+// will be restored.
+EM_BOOL onContextLost(int, const void*, void*) {
+  engine::log("web: the GL context was lost");
+  g_host->contextLost();
+  return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+  g_host->contextRestored();
+  return EM_TRUE;
+}
+
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
   g_host->fitCanvas();
   return EM_FALSE;
@@ -340,6 +376,8 @@ void listen() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);
 }
 
 void onFrame() { g_host->frame(); }

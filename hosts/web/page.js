@@ -186,6 +186,7 @@
 
   // What the game (hosts/web/WebPage.cpp) calls.
   window.vantrelPage = {
+    sizeGiven: () => query.has('size'),
     filesReady: () => groupsDone >= groupsTotal,
     holdCanvasSize: (width, height) => {
       canvas.style.width = width + 'px';

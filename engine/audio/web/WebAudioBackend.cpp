@@ -63,9 +63,11 @@ EM_JS(void, vt_audio_drop_samples, (int token), {
   if (Module.vtAudioDecoded) delete Module.vtAudioDecoded[token];
 });
 
+// Running, or resuming on a gesture: what the gesture itself plays sounds as soon as the context runs.
 EM_JS(int, vt_audio_running, (), {
   var audio = (typeof AL != 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
-  return audio && audio.state == 'running' ? 1 : 0;
+  if (!audio) return 0;
+  return audio.state == 'running' || (audio.state == 'suspended' && Module.vtAudioResuming) ? 1 : 0;
 });
 
 // The browser lets a page's audio context run only once the player has touched, clicked or typed
@@ -76,7 +78,12 @@ EM_JS(void, vt_audio_listen_for_gestures, (), {
   var audio = (typeof AL != 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
   if (!audio || typeof window == 'undefined') return;
   var resume = function() {
-    if (audio.state == 'suspended') audio.resume().catch(function(){});
+    if (audio.state != 'suspended') return;
+    // Only an event that counts as the player's activation lets it resume (where the browser says).
+    var active = navigator.userActivation ? navigator.userActivation.isActive : true;
+    if (active) Module.vtAudioResuming = true;
+    var done = function() { Module.vtAudioResuming = false; };
+    audio.resume().then(done, done);
   };
   var kinds = [ 'pointerdown', 'pointerup', 'mousedown', 'mouseup', 'touchend', 'click', 'keydown', 'keyup' ];
   kinds.forEach(function(kind) { window.addEventListener(kind, resume, true); });
@@ -159,6 +166,14 @@ WebAudioBackend::~WebAudioBackend() {
 }
 
 bool WebAudioBackend::isRunning() const { return open_ && vt_audio_running() != 0; }
+
+bool WebAudioBackend::isMusicSourcePlaying() const { return open_ && sourceState(musicSource_) == AL_PLAYING; }
+
+int WebAudioBackend::playingEffects() const {
+  int playing = 0;
+  for (unsigned source : effectSources_) playing += sourceState(source) == AL_PLAYING ? 1 : 0;
+  return playing;
+}
 
 void WebAudioBackend::decoded(int token, int frames, int channels, int rate) {
   if (!current) {

@@ -17,6 +17,7 @@
 // at once otherwise). A file that is missing or cannot be decoded gives one log line and silence;
 // without Web Audio the constructor logs once and every call is a no-op. OpenAL and Emscripten types
 // stay inside the .cpp. One backend at a time (the decoder's answers find it through a static).
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +52,14 @@ class WebAudioBackend : public AudioBackend {
   void setEffectsVolume(float volume) override;
   void preloadEffect(const std::string& name, const std::string& path) override;
   void unloadEffect(const std::string& name, const std::string& path) override;
+
+  // --- read access (tests) ---
+  // Files whose decoding has not answered yet.
+  std::size_t decodingFiles() const { return tokens_.size(); }
+  // OpenAL's view: the music source plays (also while the page's audio is suspended); effect
+  // sources that play.
+  bool isMusicSourcePlaying() const;
+  int playingEffects() const;
 
   // The page's decoder hands a decoded file back here (frames 0: it could not decode it).
   static void decoded(int token, int frames, int channels, int rate);
