@@ -2,8 +2,8 @@
 // (IndexedDB) and reads it, and fetches the first group of package files named in files.json;
 // the other groups load while the first scene shows, from its first frame on (the game holds its
 // frames while it needs a file that is not there yet). main gets the options of the page's
-// address, named as the headless host's: frames, shot-every, scene, lang, clock, size and touches (the script's text),
-// after "?" or "#".
+// address, named as the headless host's: frames, shot-every, scene, lang, clock, size, host
+// (repeatable) and touches (the script's text), after "?" or "#".
 //
 // A test page (its address names `frames`) sends its frames to its own server: POST /shot?frame=N
 // (the canvas as PNG), POST /log (the game's log lines) and, after the last frame, POST /done
@@ -128,6 +128,8 @@
     for (const name of ['frames', 'shot-every', 'scene', 'lang', 'clock', 'size']) {
       if (query.has(name)) args.push('--' + name, query.get(name));
     }
+    // host=NAME=VALUE, repeatable: an answer of the platform bridge (isShowWave=false, ...).
+    for (const answer of query.getAll('host')) args.push('--host', answer);
     if (!query.has('lang')) {
       args.push('--lang', (navigator.language || '').toLowerCase().startsWith('zh') ? 'zh' : 'en');
     }
