@@ -7,6 +7,7 @@
 // clang-format off
 EM_JS(int, vt_page_size_given, (), { return vantrelPage.sizeGiven() ? 1 : 0; });
 EM_JS(int, vt_page_files_ready, (), { return vantrelPage.filesReady() ? 1 : 0; });
+EM_JS(void, vt_page_first_frame_drawn, (), { vantrelPage.firstFrameDrawn(); });
 EM_JS(void, vt_page_post_shot, (int frame), { vantrelPage.postShot(frame); });
 EM_JS(void, vt_page_sync_store, (), { vantrelPage.syncStore(); });
 EM_JS(void, vt_page_finish, (const char* summary), { vantrelPage.finish(UTF8ToString(summary)); });
@@ -18,6 +19,8 @@ namespace web {
 bool sizeGiven() { return vt_page_size_given() != 0; }
 
 bool filesReady() { return vt_page_files_ready() != 0; }
+
+void firstFrameDrawn() { vt_page_first_frame_drawn(); }
 
 void postShot(int frame) { vt_page_post_shot(frame); }
 

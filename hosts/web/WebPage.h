@@ -12,6 +12,8 @@ namespace web {
 bool sizeGiven();
 // True once every group of package files listed in the page's manifest is in the file system.
 bool filesReady();
+// The first frame is drawn: the page starts fetching the later groups of package files.
+void firstFrameDrawn();
 // Test pages: sends the canvas, as drawn by the frame just finished, to /shot?frame=FRAME.
 void postShot(int frame);
 // Copies the writable folder (the IndexedDB mount) to IndexedDB; calls made while one copy runs

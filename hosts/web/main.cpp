@@ -189,7 +189,10 @@ void WebHost::frame() {
   const float step = host_->frameTime(frame_, dt);
   engine::Director::instance()->frame(step);
   gameSeconds_ += step;
-  if (frame_ == 1) firstFrameMs_ = emscripten_get_now();
+  if (frame_ == 1) {
+    firstFrameMs_ = emscripten_get_now();
+    web::firstFrameDrawn();
+  }
 
   const bool quitting = host_->getPlatform().isExitRequested();
   if (testPage_ && (hosts::isScreenshotFrame(frame_, options_.frames, options_.shotEvery) || quitting)) {

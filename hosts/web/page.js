@@ -1,9 +1,9 @@
 // The page of the browser build. Before the game's main runs it mounts the settings store
 // (IndexedDB) and reads it, and fetches the first group of package files named in files.json;
-// the other groups load while the first scene shows (the game holds its frames while it needs a
-// file that is not there yet). main gets the options of the page's address, named as the
-// headless host's: frames, shot-every, scene, lang, clock, size and touches (the script's text),
-// after "?" or "#".
+// the other groups load while the first scene shows, from its first frame on (the game holds its
+// frames while it needs a file that is not there yet). main gets the options of the page's
+// address, named as the headless host's: frames, shot-every, scene, lang, clock, size, host
+// (repeatable) and touches (the script's text), after "?" or "#".
 //
 // A test page (its address names `frames`) sends its frames to its own server: POST /shot?frame=N
 // (the canvas as PNG), POST /log (the game's log lines) and, after the last frame, POST /done
@@ -128,6 +128,8 @@
     for (const name of ['frames', 'shot-every', 'scene', 'lang', 'clock', 'size']) {
       if (query.has(name)) args.push('--' + name, query.get(name));
     }
+    // host=NAME=VALUE, repeatable: an answer of the platform bridge (isShowWave=false, ...).
+    for (const answer of query.getAll('host')) args.push('--host', answer);
     if (!query.has('lang')) {
       args.push('--lang', (navigator.language || '').toLowerCase().startsWith('zh') ? 'zh' : 'en');
     }
@@ -162,6 +164,8 @@
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
+  let fetchLater = null;
+
   async function boot() {
     try {
       const response = await fetch('files.json');
@@ -174,10 +178,11 @@
       const first = scene === 'splash' ? groups.slice(0, 1) : groups;
       for (const group of first) await fetchGroup(group, true);
       showStatus('');
+      // The later groups start once the first frame is drawn, so that they do not slow it down.
       const later = groups.slice(first.length);
-      (async () => {
+      fetchLater = async () => {
         for (const group of later) await fetchGroup(group, false);
-      })();
+      };
       Module.callMain(mainArguments());
     } catch (e) {
       vantrelPage.fail('The game could not be loaded: ' + e.message);
@@ -188,6 +193,10 @@
   window.vantrelPage = {
     sizeGiven: () => query.has('size'),
     filesReady: () => groupsDone >= groupsTotal,
+    firstFrameDrawn: () => {
+      if (fetchLater) fetchLater();
+      fetchLater = null;
+    },
     holdCanvasSize: (width, height) => {
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
