@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <chrono>
+
 #include "StaticSite.h"
 #include "TestReceiver.h"
 
@@ -34,7 +36,14 @@ int Loopback::start(int port, std::string* error) {
     *error = "cannot listen on 127.0.0.1:" + std::to_string(port);
     return 0;
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  finished_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    finished_ = true;  // over: stopped, or the socket failed
+  });
+  // The library's stop() does nothing until its loop runs, so a stop right after the start would be
+  // lost and the join below would wait for ever: the start returns once the loop runs.
+  while (!server_->is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return bound;
 }
 

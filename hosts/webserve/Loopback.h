@@ -6,6 +6,7 @@
 //   int port = loopback.start(0, &error);          // 0: any free port
 //   ...
 //   loopback.stop();
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +34,7 @@ class Loopback {
  private:
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
+  std::atomic<bool> finished_{false};
 };
 
 }  // namespace webserve
