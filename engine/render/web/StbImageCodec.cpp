@@ -176,9 +176,9 @@ JpegExtent walkJpegSegments(const std::uint8_t* data, std::size_t size) {
   // the start-of-image marker too.
   std::size_t at = 0;
   while (at + 2 <= size) {
-    if (data[at] != 0xFF) {  // not a marker where one belongs: stb_image stops there with an error
-      r.ended = true;
-      return r;
+    if (data[at] != 0xFF) {  // stb_image passes over bytes between segments to the next marker
+      ++at;
+      continue;
     }
     const std::uint8_t marker = data[at + 1];
     if (marker == 0xFF) {  // fill byte
