@@ -152,6 +152,13 @@ std::vector<std::uint8_t> flipped(std::vector<std::uint8_t> bytes, std::size_t a
   return bytes;
 }
 
+// A JPEG whose first Huffman table claims more codes (16 x 255) than a table can hold.
+std::vector<std::uint8_t> overfullHuffmanTable(std::vector<std::uint8_t> jpg) {
+  const std::size_t table = chunkAt(jpg, "\xFF\xC4") + 4;
+  for (std::size_t i = 0; i < 16; ++i) jpg.at(table + 5 + i) = 0xFF;
+  return jpg;
+}
+
 std::vector<std::uint8_t> cut(const std::vector<std::uint8_t>& bytes, std::size_t n) {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(std::min(n, bytes.size())));
 }
@@ -188,6 +195,7 @@ TEST(ImageCodecTest, DamagedPicturesFailAlikeWithTheSameLogLine) {
       {"soi_only.jpg", cut(jpg, 2), "broken JPEG"},
       {"header_cut.jpg", cut(jpg, 40), "broken JPEG"},
       {"png_named.jpg", png, "broken JPEG"},
+      {"overfull_table.jpg", overfullHuffmanTable(jpg), "broken JPEG"},
   };
   for (const DamagedCase& c : cases) {
     for (const ImageCodec* codec : kCodecs) {

@@ -150,20 +150,35 @@ DecodeOutcome decodePng(const std::uint8_t* data, std::size_t size, int maxSide,
 struct JpegExtent {
   bool ended = false;        // the end-of-image marker was reached
   bool scanStarted = false;  // a whole scan header was reached
+  bool badTable = false;     // a Huffman table segment does not add up
   std::size_t kept = 0;      // bytes up to the end of the last whole segment, or all of a scan cut off
 };
 
 bool isRestartOrStandalone(std::uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
+// A Huffman table segment (between its length and `end`) holds whole tables of at most 256 codes each.
+// libjpeg refuses any other; the stb_image of this build would write past its table for more than 256.
+bool huffmanTablesAddUp(const std::uint8_t* p, const std::uint8_t* end) {
+  while (p < end) {
+    if (end - p < 17) return false;
+    int codes = 0;
+    for (int i = 1; i <= 16; ++i) codes += p[i];
+    if (codes > 256 || end - p - 17 < codes) return false;
+    p += 17 + codes;
+  }
+  return true;
+}
+
 JpegExtent walkJpegSegments(const std::uint8_t* data, std::size_t size) {
   JpegExtent r;
   bool progressive = false;
-  std::size_t at = 2;  // after the start-of-image marker
-  r.kept = at;
+  // From the first byte, as stb_image reads markers: fill bytes (0xFF) may stand before any of them,
+  // the start-of-image marker too.
+  std::size_t at = 0;
   while (at + 2 <= size) {
-    if (data[at] != 0xFF) {  // not a marker where one belongs: stb_image judges that itself
-      r.ended = true;
-      return r;
+    if (data[at] != 0xFF) {  // stb_image passes over bytes between segments to the next marker
+      ++at;
+      continue;
     }
     const std::uint8_t marker = data[at + 1];
     if (marker == 0xFF) {  // fill byte
@@ -174,17 +189,26 @@ JpegExtent walkJpegSegments(const std::uint8_t* data, std::size_t size) {
       r.ended = true;
       return r;
     }
-    if (isRestartOrStandalone(marker)) {
+    if (marker == 0xD8 || isRestartOrStandalone(marker)) {
       at += 2;
       r.kept = at;
       continue;
     }
     const std::size_t start = at;
     const std::size_t end = at + 4 > size ? size + 1 : at + 2 + ((std::size_t{data[at + 2]} << 8) | data[at + 3]);
-    if (end > size) return r;  // a segment cut off is left out
+    if (end > size) {
+      // A segment cut off is left out of the copy that is decoded; reading the header, stb_image would
+      // still read a table cut off before the first scan (as zeros past the end): that is refused.
+      r.badTable = marker == 0xC4 && !r.scanStarted;
+      return r;
+    }
     at = end;
     r.kept = at;
     if (marker == 0xC2) progressive = true;
+    if (marker == 0xC4 && !huffmanTablesAddUp(data + start + 4, data + end)) {
+      r.badTable = true;
+      return r;
+    }
     if (marker != 0xDA) continue;
     const bool firstScan = !r.scanStarted;
     r.scanStarted = true;
@@ -208,6 +232,12 @@ DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide
     r.reason = "file too large";
     return r;
   }
+  // Before stb_image reads any table (reading the header does).
+  const JpegExtent extent = walkJpegSegments(data, size);
+  if (extent.badTable) {
+    r.reason = "bad Huffman table";
+    return r;
+  }
   int w = 0, h = 0, channels = 0;
   stbi__context header;
   stbi__start_mem(&header, data, static_cast<int>(size));
@@ -224,7 +254,6 @@ DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide
   // libjpeg decodes what there is of a file cut off, and says so; stb_image wants the end marker, so a
   // copy gets one after the last whole part.
   std::vector<std::uint8_t> mended;
-  const JpegExtent extent = walkJpegSegments(data, size);
   const bool damaged = !extent.ended;
   if (damaged && !extent.scanStarted) {
     r.reason = "file ends before its image data";
