@@ -259,26 +259,28 @@ void LeaderBoardLayer::handleData(void* data) {
   VTLeaderBoardCurlHandler* curl = VTLeaderBoardCurlHandler::sharedHandler();
   curl->updateLeaderBoardMsg(
       job->at, kGameId, job->uid.c_str(), job->nickname.c_str(), job->avatar, job->score, [job, curl](int) {
-        curl->downloadLeaderBoardMsg(job->at, kGameId, kRankCount, job->uid.c_str(),
-                                     [job](std::optional<VTLeaderBoardItemList> lines) {
-                                       Shared& state = shared();
-                                       {
-                                         std::lock_guard<std::mutex> lock(state.lock);
-                                         if (state.openPanel && state.openSerial == job->serial) {
-                                           LeaderBoardLayer* panel = state.openPanel;
-                                           panel->hasResult = lines.has_value();
-                                           if (lines) panel->result = std::move(*lines);
-                                           panel->ready = true;
-                                         }
-                                       }
-                                       // A result nobody took is dropped here, on the worker, before the count goes
-                                       // down.
-                                       lines.reset();
-                                       std::lock_guard<std::mutex> lock(state.lock);
-                                       --state.running;
-                                       state.workerEnded.notify_all();
-                                     });
+        curl->downloadLeaderBoardMsg(
+            job->at, kGameId, kRankCount, job->uid.c_str(),
+            [job](std::optional<VTLeaderBoardItemList> lines) { deliver(job->serial, std::move(lines)); });
       });
+}
+
+void LeaderBoardLayer::deliver(std::uint64_t serial, std::optional<VTLeaderBoardItemList> lines) {
+  Shared& state = shared();
+  {
+    std::lock_guard<std::mutex> lock(state.lock);
+    if (state.openPanel && state.openSerial == serial) {
+      LeaderBoardLayer* panel = state.openPanel;
+      panel->hasResult = lines.has_value();
+      if (lines) panel->result = std::move(*lines);
+      panel->ready = true;
+    }
+  }
+  // A result nobody took is dropped here, on the worker, before the count goes down.
+  lines.reset();
+  std::lock_guard<std::mutex> lock(state.lock);
+  --state.running;
+  state.workerEnded.notify_all();
 }
 
 void LeaderBoardLayer::leaderbaordLoop(float) {

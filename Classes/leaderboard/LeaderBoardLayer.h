@@ -29,6 +29,7 @@
 // Ownership: the running scene owns the panel; the panel keeps its list and own-line nodes.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/Callbacks.h"
@@ -98,6 +99,9 @@ class LeaderBoardLayer : public VTExitableLayer {
   void fillOwnLine(const VTLeaderBoardItemData& line);
   // The rank shown with the digit strip; null when the strip is missing.
   engine::LabelAtlas* makeDigits(const std::string& text) const;
+  // The worker's end: hands the lines (or nothing) to the panel of opening `serial` if it is still
+  // open, and counts the worker out.
+  static void deliver(std::uint64_t serial, std::optional<VTLeaderBoardItemList> lines);
 
   engine::RefPtr<VTListView> list;
   engine::RefPtr<engine::LabelAtlas> ownRank;

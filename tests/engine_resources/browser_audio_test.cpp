@@ -36,6 +36,10 @@ TEST_F(BrowserAudioTest, ThePackagesSoundsDecodeAndPlay) {
   EXPECT_TRUE(BrowserPage::has(lines, "RESULT paused music=0 effects=0")) << BrowserPage::joined(lines);
   EXPECT_TRUE(BrowserPage::has(lines, "RESULT resumed music=1 effects=1")) << BrowserPage::joined(lines);
   EXPECT_TRUE(BrowserPage::has(lines, "RESULT stopped music=1 effects=0")) << BrowserPage::joined(lines);
+  // A track asked for before its file is there starts once the file has come.
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT late track missing music=0 effects=0")) << BrowserPage::joined(lines);
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT late track arrived music=1 effects=0")) << BrowserPage::joined(lines);
+  EXPECT_EQ(BrowserPage::count(lines, "Audio: cannot load late.mp3 (no such file)"), 1) << BrowserPage::joined(lines);
   // A track that does not loop ends by itself.
   EXPECT_TRUE(BrowserPage::has(lines, "RESULT track ended")) << BrowserPage::joined(lines);
   // One line per bad file, however often it is asked for; then silence.

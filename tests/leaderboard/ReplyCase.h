@@ -145,6 +145,28 @@ inline std::vector<std::string> hostileReplies() {
       R"({"rank":[{"nickname":"a"}],"myRankInfo":{"rankIndex":"3"}})",
       R"({"rank":[{"nickname":"a"}],"myRankInfo":{"rankIndex":3.5}})",
   };
+  // NUL bytes: jansson skips one right after a number or a word and refuses every other.
+  const std::string nul(1, '\0');
+  for (const std::string& around : {
+           R"({"rank":[{"nickname":"n","score":12)" + nul + R"(}]})",
+           R"({"rank":[{"nickname":"n","score":12)" + nul + nul + R"(}]})",
+           R"({"rank":[{"nickname":"n","score":12)" + nul + R"(3}]})",
+           R"({"rank":[{"nickname":"n","score":1.5)" + nul + R"(}]})",
+           R"({"rank":[{"nickname":"n","score":1e5)" + nul + R"(}]})",
+           R"({"rank":[{"nickname":"n","score":-)" + nul + R"(1}]})",
+           R"({"rank":[{"nickname":"n","score":1.)" + nul + R"(5}]})",
+           R"({"rank":[{"nickname":"n","score":1e)" + nul + R"(5}]})",
+           R"({"rank":[{"nickname":null)" + nul + R"(,"score":3}]})",
+           R"({"rank":[{"nickname":true)" + nul + R"(}]})",
+           R"({"rank":[{"nickname":nul)" + nul + R"(l}]})",
+           R"({"rank":[{"nickname":"n")" + nul + R"(}]})",
+           R"({"rank":[{"nickname":"n\"1)" + nul + R"("}]})",
+           R"({"rank":[{"nickname":"n","score":)" + nul + R"(1}]})",
+           R"({"rank":[)" + nul + R"(]})",
+           R"({"rank":[{"nickname":"n","score":7}]})" + nul,
+           R"({"rank":[{"nickname":"n","score":7)" + nul + R"(}],"myRankInfo":{"rankIndex":2)" + nul + "}}",
+       })
+    replies.push_back(around);
   for (std::size_t depth : {2040u, 2045u, 2046u, 2047u, 2048u, 2049u, 3000u}) {
     replies.push_back(nestedArrays(depth));
     replies.push_back(nestedObjects(depth));

@@ -1,11 +1,13 @@
 // The browser build's JSON for the leaderboard, with nlohmann-json (header-only): the ranking
 // reply's reader and the score upload's text. The native tests compile this file too and check
 // that it reads every reply exactly as the native build's jansson reader does: the parse below
-// refuses what jansson refuses (a NUL byte anywhere, a leading byte-order mark, "\u0000" in a
-// text, integers beyond 64 bits, nesting past jansson's depth, a root that is not an object or
-// an array), so a hostile reply gives the same lines in both builds.
+// refuses what jansson refuses (NUL bytes but where jansson skips them, a leading byte-order mark,
+// "\u0000" in a text, integers beyond 64 bits, nesting past jansson's depth, a root that is not an
+// object or an array), so a hostile reply gives the same lines in both builds.
+#include <cctype>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "leaderboard/VTLeaderBoardProtocol.h"
@@ -105,14 +107,37 @@ class NlohmannView {
   const Json* value_;
 };
 
+// jansson reads one character past a number or a word (true, false, null) to find its end and puts
+// it back, and a NUL byte put back is lost: a NUL right after one of them is skipped as if it were
+// white space. Every other NUL byte makes the reply unreadable. This copy has those NULs as spaces.
+std::string withJanssonsSkippedNuls(const char* data, std::size_t size) {
+  std::string text(data, size);
+  bool inText = false;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\')
+        ++i;  // the escaped character cannot end the text
+      else if (c == '"')
+        inText = false;
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '\0' && i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1]))) {
+      text[i] = ' ';
+    }
+  }
+  return text;
+}
+
 bool parseLikeJansson(const char* data, std::size_t size, Json* root) {
   if (!data || size == 0) return false;
   // nlohmann reads a NUL byte as the end of the text and skips a leading byte-order mark;
-  // jansson refuses both.
-  if (std::memchr(data, '\0', size)) return false;
-  if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) return false;
+  // jansson refuses both (but for the NULs above).
+  const std::string text = withJanssonsSkippedNuls(data, size);
+  if (text.find('\0') != std::string::npos) return false;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
   StrictBuilder builder(*root);
-  return Json::sax_parse(data, data + size, &builder) && (root->is_object() || root->is_array());
+  return Json::sax_parse(text.begin(), text.end(), &builder) && (root->is_object() || root->is_array());
 }
 
 }  // namespace

@@ -186,15 +186,16 @@ void WebAudioBackend::decoded(int token, int frames, int channels, int rate) {
 WebAudioBackend::Sound* WebAudioBackend::soundFor(const std::string& name, const std::string& path) {
   auto it = sounds_.find(path);
   if (it != sounds_.end()) return it->second.state == SoundState::Failed ? nullptr : &it->second;
-  Sound& sound = sounds_[path];
-  sound.name = name;
   bool ok = false;
   const std::vector<std::uint8_t> bytes = FileUtils::instance()->getFileData(path, &ok);
   if (!ok || bytes.empty()) {
-    log("Audio: cannot load %s (%s)", name.c_str(), ok ? "the file is empty" : "no such file");
-    sound.state = SoundState::Failed;
+    // Not remembered as failed: the page may still be fetching the file, and the next request finds it.
+    if (missingLogged_.insert(path).second)
+      log("Audio: cannot load %s (%s)", name.c_str(), ok ? "the file is empty" : "no such file");
     return nullptr;
   }
+  Sound& sound = sounds_[path];
+  sound.name = name;
   sound.token = nextToken_++;
   tokens_[sound.token] = path;
   vt_audio_decode(sound.token, bytes.data(), static_cast<int>(bytes.size()));
@@ -276,12 +277,27 @@ void WebAudioBackend::playMusic(const std::string& name, const std::string& path
   musicLoop_ = loop;
   musicPaused_ = false;
   musicStarted_ = false;
+  musicName_ = name;
   Sound* sound = soundFor(name, path);
   if (!sound) {
-    musicStarted_ = true;  // silent: nothing will come
+    // Silent for now. A file that is only missing may still arrive: see retryMissingMusic.
+    musicStarted_ = true;
+    musicMissing_ = sounds_.find(path) == sounds_.end();
     return;
   }
+  musicMissing_ = false;
   if (sound->state == SoundState::Ready) startMusic();
+}
+
+void WebAudioBackend::retryMissingMusic() {
+  if (!musicMissing_ || musicPath_.empty() || !FileUtils::instance()->isFileExist(musicPath_)) return;
+  musicMissing_ = false;
+  musicStarted_ = false;
+  Sound* sound = soundFor(musicName_, musicPath_);
+  if (!sound)
+    musicStarted_ = true;
+  else if (sound->state == SoundState::Ready)
+    startMusic();
 }
 
 void WebAudioBackend::stopMusic() {
@@ -292,6 +308,7 @@ void WebAudioBackend::stopMusic() {
   musicPath_.clear();
   musicStarted_ = false;
   musicPaused_ = false;
+  musicMissing_ = false;
 }
 
 void WebAudioBackend::pauseMusic() {
@@ -354,6 +371,7 @@ void WebAudioBackend::startEffect(unsigned id, const Sound& sound, bool loop) {
 
 void WebAudioBackend::playEffect(unsigned id, const std::string& name, const std::string& path, bool loop) {
   if (!open_) return;
+  retryMissingMusic();
   Sound* sound = soundFor(name, path);
   // Before the first gesture the page's audio does not run: an effect now would sound with every
   // other one at that gesture. Its file is decoded all the same.
@@ -404,7 +422,9 @@ void WebAudioBackend::setEffectsVolume(float volume) {
 }
 
 void WebAudioBackend::preloadEffect(const std::string& name, const std::string& path) {
-  if (open_) soundFor(name, path);
+  if (!open_) return;
+  retryMissingMusic();
+  soundFor(name, path);
 }
 
 void WebAudioBackend::unloadEffect(const std::string&, const std::string& path) {

@@ -7,8 +7,10 @@
 //   ...
 //   AudioEngine::instance()->setBackend(nullptr);   // before audio is destroyed
 //
-// Files are read through FileUtils (so they must be in the page's file system when first played or
-// preloaded) and decoded asynchronously: a track or effect asked for before its file is decoded
+// Files are read through FileUtils (so they must be in the page's file system when played or
+// preloaded; one that is not there yet stays silent that time and is looked for again the next; a
+// music track whose file arrives later starts at the next effect played or preloaded) and decoded
+// asynchronously: a track or effect asked for before its file is decoded
 // starts once it is (unless it was stopped meanwhile). Decoded sounds are kept until unloaded or until
 // the backend is destroyed; a music track until another one starts or the music stops.
 //
@@ -19,6 +21,7 @@
 // stay inside the .cpp. One backend at a time (the decoder's answers find it through a static).
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,8 @@ class WebAudioBackend : public AudioBackend {
   Sound* soundFor(const std::string& name, const std::string& path);
   void finishDecoding(int token, int frames, int channels, int rate);
   void startMusic();
+  // The track asked for was missing: starts it once its file is there.
+  void retryMissingMusic();
   void startEffect(unsigned id, const Sound& sound, bool loop);
   unsigned freeEffectSource();
   void releaseSound(const std::string& path);
@@ -92,10 +97,13 @@ class WebAudioBackend : public AudioBackend {
   void* context_ = nullptr;              // ALCcontext*
   std::map<std::string, Sound> sounds_;  // path -> decoded (or decoding) sound
   std::map<int, std::string> tokens_;    // decoder token -> path
+  std::set<std::string> missingLogged_;  // paths whose absence has been logged
   int nextToken_ = 1;
 
   unsigned musicSource_ = 0;
   std::string musicPath_;  // the track asked for ("" = none)
+  std::string musicName_;
+  bool musicMissing_ = false;  // its file was not there when asked for
   bool musicLoop_ = true;
   bool musicStarted_ = false;  // its source has been started (else it waits for its decoding)
   bool musicPaused_ = false;

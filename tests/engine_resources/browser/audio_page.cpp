@@ -1,8 +1,9 @@
 // The browser's sound back end in a real page (built with em++ for browser_audio_test.cpp). The page
-// fetches package sounds (served under sounds/) into its file system, adds a file that is no sound, installs
-// WebAudioBackend and walks through music, effects, pause and resume, unloading and a track that ends, writing one
-// console line "RESULT ..." per step and "DONE" at the end. Steps wait for events (decoding answered, the track ended)
-// by polling, never for a fixed time.
+// fetches package sounds (served under sounds/) into its file system, adds a file that is no sound,
+// installs WebAudioBackend and walks through music, effects, pause and resume, unloading, a track
+// whose file comes late and one that ends, writing one console line "RESULT ..." per step and "DONE"
+// at the end. Steps wait for events (decoding answered, the track ended) by polling, never for a
+// fixed time.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -78,6 +79,17 @@ void next(void*) {
       sound->stopAllEffects();
       sound->unloadEffect("effect_button_out.wav");
       report("stopped");
+      // A track whose file arrives after it was asked for starts at the next effect.
+      sound->playBackgroundMusic("late.mp3", true);
+      report("late track missing");
+      EM_ASM({ FS.writeFile('/pkg/late.mp3', FS.readFile('/pkg/bgm_menu_0.mp3')); });
+      sound->preloadEffect("effect_fire_2.mp3");
+      step = 4;
+      later();
+      return;
+    case 4:
+      if (!waitFor(audio->decodingFiles() == 0, "the late track's decoding")) return;
+      report("late track arrived");
       sound->playBackgroundMusic("effect_fire_2.mp3", false);
       step = audio->isRunning() ? 2 : 3;
       later();
