@@ -52,6 +52,8 @@ constexpr TypeEntry kTypes[] = {
     {"woff2", "font/woff2"},
     {"ogg", "audio/ogg"},
     {"mp3", "audio/mpeg"},
+    {"m4a", "audio/mp4"},
+    {"aac", "audio/aac"},
     {"wav", "audio/wav"},
 };
 

@@ -52,18 +52,26 @@ TEST(StaticSiteTypes, MediaTypesByExtension) {
     const char* path;
     const char* type;
   } cases[] = {
-      {"/vantrel.wasm", "application/wasm"},         {"/VANTREL.WASM", "application/wasm"},
-      {"/index.html", "text/html; charset=utf-8"},   {"/vantrel.js", "text/javascript; charset=utf-8"},
-      {"/android/sheet.plist", "application/xml"},   {"/android/menu.png", "image/png"},
-      {"/android/back.jpg", "image/jpeg"},           {"/android/bgm.ogg", "audio/ogg"},
-      {"/fonts/wqy.ttc", "font/collection"},         {"/package.data", "application/octet-stream"},
-      {"/no-extension", "application/octet-stream"}, {"/dotted.folder/file", "application/octet-stream"},
+      {"/vantrel.wasm", "application/wasm"},
+      {"/VANTREL.WASM", "application/wasm"},
+      {"/index.html", "text/html; charset=utf-8"},
+      {"/vantrel.js", "text/javascript; charset=utf-8"},
+      {"/android/sheet.plist", "application/xml"},
+      {"/android/menu.png", "image/png"},
+      {"/android/back.jpg", "image/jpeg"},
+      {"/android/bgm.ogg", "audio/ogg"},
+      {"/android/bgm.m4a", "audio/mp4"},
+      {"/fonts/wqy.ttc", "font/collection"},
+      {"/package.data", "application/octet-stream"},
+      {"/no-extension", "application/octet-stream"},
+      {"/dotted.folder/file", "application/octet-stream"},
   };
   for (const auto& c : cases) EXPECT_EQ(webserve::mediaTypeOf(c.path), c.type) << c.path;
   EXPECT_TRUE(webserve::isCompressible("application/wasm"));
   EXPECT_TRUE(webserve::isCompressible("text/javascript; charset=utf-8"));
   EXPECT_FALSE(webserve::isCompressible("image/png"));
   EXPECT_FALSE(webserve::isCompressible("audio/ogg"));
+  EXPECT_FALSE(webserve::isCompressible("audio/mp4"));
 }
 
 TEST_F(SiteFolder, ResolvesOnlyFilesUnderTheRoot) {
