@@ -172,12 +172,13 @@ bool huffmanTablesAddUp(const std::uint8_t* p, const std::uint8_t* end) {
 JpegExtent walkJpegSegments(const std::uint8_t* data, std::size_t size) {
   JpegExtent r;
   bool progressive = false;
-  std::size_t at = 2;  // after the start-of-image marker
-  r.kept = at;
+  // From the first byte, as stb_image reads markers: fill bytes (0xFF) may stand before any of them,
+  // the start-of-image marker too.
+  std::size_t at = 0;
   while (at + 2 <= size) {
-    if (data[at] != 0xFF) {  // not a marker where one belongs: stb_image judges that itself
-      r.ended = true;
-      return r;
+    if (data[at] != 0xFF) {  // stb_image passes over bytes between segments to the next marker
+      ++at;
+      continue;
     }
     const std::uint8_t marker = data[at + 1];
     if (marker == 0xFF) {  // fill byte
@@ -188,14 +189,19 @@ JpegExtent walkJpegSegments(const std::uint8_t* data, std::size_t size) {
       r.ended = true;
       return r;
     }
-    if (isRestartOrStandalone(marker)) {
+    if (marker == 0xD8 || isRestartOrStandalone(marker)) {
       at += 2;
       r.kept = at;
       continue;
     }
     const std::size_t start = at;
     const std::size_t end = at + 4 > size ? size + 1 : at + 2 + ((std::size_t{data[at + 2]} << 8) | data[at + 3]);
-    if (end > size) return r;  // a segment cut off is left out
+    if (end > size) {
+      // A segment cut off is left out of the copy that is decoded; reading the header, stb_image would
+      // still read a table cut off before the first scan (as zeros past the end): that is refused.
+      r.badTable = marker == 0xC4 && !r.scanStarted;
+      return r;
+    }
     at = end;
     r.kept = at;
     if (marker == 0xC2) progressive = true;
