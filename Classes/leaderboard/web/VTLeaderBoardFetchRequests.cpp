@@ -19,6 +19,9 @@ struct Pending {
   const char* what = "";
   VTLeaderBoardCurlHandler::UpdateDone updateDone;
   VTLeaderBoardCurlHandler::DownloadDone downloadDone;
+  // The upload's form. The fetch reads it from our memory when it sends, which may be after
+  // emscripten_fetch returns, so it lives as long as the request.
+  std::string body;
 };
 
 // The multipart form of the upload, as a browser form would send it.
@@ -76,17 +79,16 @@ void finishDownload(emscripten_fetch_t* fetch, bool succeeded) {
 }
 
 void start(const char* method, const std::string& url, std::unique_ptr<Pending> pending, const char* const* headers,
-           const std::string* body, void (*onsuccess)(emscripten_fetch_t*), void (*onerror)(emscripten_fetch_t*)) {
+           void (*onsuccess)(emscripten_fetch_t*), void (*onerror)(emscripten_fetch_t*)) {
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strncpy(attr.requestMethod, method, sizeof attr.requestMethod - 1);
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attr.timeoutMSecs = static_cast<unsigned long>(VTLeaderBoardCurlHandler::getTotalTimeoutMs());
   attr.requestHeaders = headers;
-  if (body) {
-    // Copied by the fetch before it returns.
-    attr.requestData = body->data();
-    attr.requestDataSize = body->size();
+  if (!pending->body.empty()) {
+    attr.requestData = pending->body.data();
+    attr.requestDataSize = pending->body.size();
   }
   attr.onsuccess = onsuccess;
   attr.onerror = onerror;
@@ -117,15 +119,15 @@ void VTLeaderBoardCurlHandler::updateLeaderBoardMsg(const Addresses& at, const c
       {"rid", rid ? rid : ""}, {"uid", uid ? uid : ""}, {"value", std::move(value)}};
   const std::size_t count = sizeof fields / sizeof fields[0];
   const std::string boundary = boundaryFor(fields, count);
-  const std::string body = multipartBody(boundary, fields, count);
   // A form's content type: the browser sends it without asking the server first.
   const std::string type = "multipart/form-data; boundary=" + boundary;
   const char* const headers[] = {"Content-Type", type.c_str(), nullptr};
   auto pending = std::make_unique<Pending>();
   pending->what = vtleaderboard::kUploadWhat;
   pending->updateDone = std::move(done);
+  pending->body = multipartBody(boundary, fields, count);
   start(
-      "POST", at.update, std::move(pending), headers, &body, [](emscripten_fetch_t* f) { finishUpload(f, true); },
+      "POST", at.update, std::move(pending), headers, [](emscripten_fetch_t* f) { finishUpload(f, true); },
       [](emscripten_fetch_t* f) { finishUpload(f, false); });
 }
 
@@ -140,6 +142,6 @@ void VTLeaderBoardCurlHandler::downloadLeaderBoardMsg(const Addresses& at, const
   pending->what = vtleaderboard::kDownloadWhat;
   pending->downloadDone = std::move(done);
   start(
-      "GET", url, std::move(pending), nullptr, nullptr, [](emscripten_fetch_t* f) { finishDownload(f, true); },
+      "GET", url, std::move(pending), nullptr, [](emscripten_fetch_t* f) { finishDownload(f, true); },
       [](emscripten_fetch_t* f) { finishDownload(f, false); });
 }
