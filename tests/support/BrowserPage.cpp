@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -34,6 +36,7 @@ bool consoleText(const std::string& line, std::string* text) {
 struct BrowserPage::Server {
   httplib::Server http;
   std::thread thread;
+  std::atomic<bool> finished{false};
   int port = 0;
 };
 
@@ -49,7 +52,12 @@ BrowserPage::BrowserPage(const Mounts& mounts) : server_(std::make_unique<Server
   server_->http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
   server_->port = server_->http.bind_to_any_port("127.0.0.1");
   if (server_->port <= 0) return;
-  server_->thread = std::thread([this] { server_->http.listen_after_bind(); });
+  server_->thread = std::thread([this] {
+    server_->http.listen_after_bind();
+    server_->finished = true;
+  });
+  // httplib's stop() is lost when it comes before the loop runs, and the join would wait for ever.
+  while (!server_->http.is_running() && !server_->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 BrowserPage::~BrowserPage() {
