@@ -557,9 +557,23 @@ void GlRenderer::disableScissor() {
 
 unsigned GlRenderer::prepareTexture(const Texture* texture) {
   if (!texture || !initialised_) return 0;
-  if (const unsigned existing = texture->getGlName()) return existing;
   // The GL name and the pixels are the renderer's bookkeeping on an otherwise immutable picture.
   auto* mutableTexture = const_cast<Texture*>(texture);
+  if (const unsigned existing = texture->getGlName()) {
+    // A glyph atlas that gained entries: only its changed rows go up again.
+    if (texture->hasDirtyRows() && texture->hasPixels()) {
+      const int w = texture->getPixelsWide();
+      const int y0 = texture->getDirtyRowBegin();
+      const int rows = texture->getDirtyRowEnd() - y0;
+      bindUnit(0, existing);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture->getPixels().data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(w) * 4);
+      mutableTexture->clearDirtyRows();
+      ++textureRowUpdates_;
+      updatedRows_ += static_cast<std::size_t>(rows);
+    }
+    return existing;
+  }
   if (!texture->hasPixels() && !mutableTexture->reloadPixels()) return 0;
   const std::vector<std::uint8_t>& pixels = texture->getPixels();
   const int w = texture->getPixelsWide();
@@ -575,6 +589,7 @@ unsigned GlRenderer::prepareTexture(const Texture* texture) {
   // Row 0 of the pixels is the top of the picture and lands at t = 0, as sprites expect.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   mutableTexture->setGlName(name);
+  mutableTexture->clearDirtyRows();
   // A picture from a file is held by the driver alone from now on (read again after a context loss).
   mutableTexture->releasePixels();
   ++texturesUploaded_;

@@ -99,6 +99,9 @@ class GlRenderer : public Renderer {
   std::size_t getQuadCount() const { return quadsThisFrame_; }
   // Texture uploads since init (a texture is uploaded once per context).
   std::size_t getTextureUploadCount() const { return texturesUploaded_; }
+  // Partial uploads of textures that changed after their first upload (glyph atlases), and their rows.
+  std::size_t getTextureUpdateCount() const { return textureRowUpdates_; }
+  std::size_t getUpdatedRowCount() const { return updatedRows_; }
 
   // Projection of the current target (design points onto it).
   const Matrix4& getProjection() const { return projection_; }
@@ -215,6 +218,8 @@ class GlRenderer : public Renderer {
   int drawCalls_ = 0;
   std::size_t quadsThisFrame_ = 0;
   std::size_t texturesUploaded_ = 0;
+  std::size_t textureRowUpdates_ = 0;
+  std::size_t updatedRows_ = 0;
   bool batching_ = true;
   bool initialised_ = false;
   bool inFrame_ = false;

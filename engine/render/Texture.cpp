@@ -57,6 +57,28 @@ Texture* Texture::createFromImagePixels(Image& img) {
   return t;
 }
 
+bool Texture::updatePixels(int x, int y, int width, int height, const std::uint8_t* premultipliedRgba) {
+  if (reloadable_ || !premultipliedRgba || width <= 0 || height <= 0 || x < 0 || y < 0 || x > width_ - width ||
+      y > height_ - height ||
+      pixels_.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4)
+    return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  for (int row = 0; row < height; ++row)
+    std::copy_n(
+        premultipliedRgba + static_cast<std::size_t>(row) * rowBytes, rowBytes,
+        pixels_.begin() + static_cast<long>((static_cast<std::size_t>(y + row) * static_cast<std::size_t>(width_) +
+                                             static_cast<std::size_t>(x)) *
+                                            4));
+  if (hasDirtyRows()) {
+    dirtyBegin_ = std::min(dirtyBegin_, y);
+    dirtyEnd_ = std::max(dirtyEnd_, y + height);
+  } else {
+    dirtyBegin_ = y;
+    dirtyEnd_ = y + height;
+  }
+  return true;
+}
+
 void Texture::releasePixels() {
   if (!reloadable_) return;
   std::vector<std::uint8_t>().swap(pixels_);

@@ -49,6 +49,17 @@ class Texture : public RefCounted {
   const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
   bool hasPixels() const { return !pixels_.empty(); }
 
+  // Textures made from data only (glyph atlases): replaces the premultiplied pixels of a rectangle and
+  // marks its rows for the renderer to upload again. False (nothing changed) for a rectangle outside the
+  // picture or a texture without pixels.
+  bool updatePixels(int x, int y, int width, int height, const std::uint8_t* premultipliedRgba);
+  // Rows [begin, end) changed since the renderer last uploaded the picture (begin == end: none).
+  int getDirtyRowBegin() const { return dirtyBegin_; }
+  int getDirtyRowEnd() const { return dirtyEnd_; }
+  bool hasDirtyRows() const { return dirtyEnd_ > dirtyBegin_; }
+  // The renderer calls it once the picture (or its changed rows) went to the GL.
+  void clearDirtyRows() { dirtyBegin_ = dirtyEnd_ = 0; }
+
   // True for a picture read from getPath() that can be read again (set by the texture cache).
   bool isReloadableFromFile() const { return reloadable_; }
   void setReloadableFromFile(bool reloadable) { reloadable_ = reloadable && !path_.empty(); }
@@ -85,6 +96,8 @@ class Texture : public RefCounted {
   unsigned glName_ = 0;
   std::string path_;
   bool reloadable_ = false;
+  int dirtyBegin_ = 0;
+  int dirtyEnd_ = 0;
 };
 
 }  // namespace engine

@@ -1,17 +1,14 @@
 #include "engine/text/FontMetrics.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <fontconfig/fontconfig.h>
-
-#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/text/FontBackend.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -74,60 +71,47 @@ FontRoute routeForName(const std::string& name) {
   return r;
 }
 
-bool diskFileExists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 struct ShapedLine {
   struct Item {
-    FT_Face face;
-    FT_UInt index;
+    FontFace* face;
+    unsigned index;
     float penX;
   };
   std::vector<Item> items;
   float width = 0;
 };
 
+// The back end of this kind of build: FreeType natively, stb_truetype in the browser.
+FontBackend& buildFontBackend() {
+#if defined(__EMSCRIPTEN__)
+  return stbTrueTypeFontBackend();
+#else
+  return freeTypeFontBackend();
+#endif
+}
+
 }  // namespace
 
 struct FontMetrics::Impl {
-  FT_Library library = nullptr;
-  bool libraryFailed = false;
-  struct Face {
-    FT_Face face = nullptr;
-    std::vector<unsigned char> memory;  // backing store for faces opened from the file overlay
-    float setSize = -1.f;
-  };
-  std::map<std::string, std::unique_ptr<Face>> faces;  // by resolved file
-  std::map<std::string, std::string> resolved;         // font name -> file ("" = none)
+  FontBackend* backend = &buildFontBackend();
+  std::map<std::string, std::unique_ptr<FontFace>> faces;  // by resolved file (null = unusable)
+  std::map<std::string, std::string> resolved;             // font name -> file ("" = none)
   bool fallbackResolved = false;
   std::string fallbackFile;
-
-  ~Impl() { closeAll(); }
+  // Each face opened gets a number never given again, so glyphs of different faces (even across
+  // reset()) never look alike to the glyph atlases.
+  std::map<const FontFace*, std::uint64_t> faceIds;
+  std::uint64_t nextFaceId = 1;
+  // Rendered glyphs by face, size and glyph.
+  std::map<std::tuple<const FontFace*, float, unsigned>, std::shared_ptr<const GlyphCoverage>> glyphs;
 
   void closeAll() {
-    for (auto& kv : faces)
-      if (kv.second->face) FT_Done_Face(kv.second->face);
+    glyphs.clear();
+    faceIds.clear();
     faces.clear();
-    if (library) FT_Done_FreeType(library);
-    library = nullptr;
-    libraryFailed = false;
     resolved.clear();
     fallbackResolved = false;
     fallbackFile.clear();
-  }
-
-  bool ensureLibrary() {
-    if (library) return true;
-    if (libraryFailed) return false;
-    if (FT_Init_FreeType(&library) != 0) {
-      library = nullptr;
-      libraryFailed = true;
-      log("FontMetrics: FreeType could not be initialised; text uses fixed metrics");
-      return false;
-    }
-    return true;
   }
 
   static std::string packageFile(const std::string& name) {
@@ -136,40 +120,15 @@ struct FontMetrics::Impl {
     return files->isFileExist(full) ? full : std::string();
   }
 
-  static std::string fontconfigFile(const std::string& pattern) {
-    if (pattern.empty()) return {};
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return {};
-    std::string file;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (pat) {
-      FcConfigSubstitute(config, pat, FcMatchPattern);
-      FcDefaultSubstitute(pat);
-      FcResult result = FcResultNoMatch;
-      FcPattern* match = FcFontMatch(config, pat, &result);
-      if (match) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-          file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
-      }
-      FcPatternDestroy(pat);
-    }
-    FcConfigDestroy(config);
-    return diskFileExists(file) ? file : std::string();
-  }
-
-  // The first candidate of the route that FreeType can open (a corrupt package font falls through
+  // The first candidate of the route that the back end can open (a corrupt package font falls through
   // to the next one).
   std::string follow(const FontRoute& route) {
     for (const std::string& f : route.packageFiles) {
       std::string p = packageFile(f);
       if (!p.empty() && open(p)) return p;
     }
-    std::string p = fontconfigFile(route.fontconfigPattern);
-    if (!p.empty() && open(p)) return p;
-    for (const std::string& f : route.systemFiles)
-      if (diskFileExists(f) && open(f)) return f;
+    for (const std::string& f : backend->installedFonts(route.fontconfigPattern, route.systemFiles))
+      if (open(f)) return f;
     return {};
   }
 
@@ -199,76 +158,62 @@ struct FontMetrics::Impl {
     return fallbackFile;
   }
 
-  Face* open(const std::string& file) {
-    if (file.empty() || !ensureLibrary()) return nullptr;
+  FontFace* open(const std::string& file) {
+    if (file.empty()) return nullptr;
     auto it = faces.find(file);
-    if (it != faces.end()) return it->second->face ? it->second.get() : nullptr;
-    auto face = std::make_unique<Face>();
-    FT_Error err = 1;
-    if (diskFileExists(file)) {
-      err = FT_New_Face(library, file.c_str(), 0, &face->face);
-    } else {
-      // A font registered in the file overlay (tests) lives only in memory.
-      face->memory = FileUtils::instance()->getFileData(file);
-      if (!face->memory.empty())
-        err =
-            FT_New_Memory_Face(library, face->memory.data(), static_cast<FT_Long>(face->memory.size()), 0, &face->face);
-    }
-    if (err != 0) {
-      face->face = nullptr;
-      log("FontMetrics: cannot open font \"%s\" (FreeType error %d)", file.c_str(), static_cast<int>(err));
-    }
-    Face* raw = face.get();
-    faces[file] = std::move(face);
-    return raw->face ? raw : nullptr;
+    if (it != faces.end()) return it->second.get();
+    std::unique_ptr<FontFace>& face = faces[file];
+    face = backend->openFace(file);
+    if (face) faceIds[face.get()] = nextFaceId++;
+    return face.get();
+  }
+
+  // The glyph's picture at the face's current size (null when it has none), rendered once.
+  std::shared_ptr<const GlyphCoverage> coverage(FontFace* face, unsigned index) {
+    const auto key = std::make_tuple(static_cast<const FontFace*>(face), face->currentSize(), index);
+    auto it = glyphs.find(key);
+    if (it != glyphs.end()) return it->second;
+    if (glyphs.size() >= 4096) glyphs.clear();  // layouts keep the pictures they hold
+    auto glyph = std::make_shared<GlyphCoverage>();
+    std::shared_ptr<const GlyphCoverage> result;
+    if (face->renderGlyph(index, *glyph)) result = std::move(glyph);
+    glyphs[key] = result;
+    return result;
   }
 
   // Picks the face for each code point (primary, else the CJK fallback) and lays the pen out.
-  ShapedLine shape(Face* primary, const std::u32string& line, float size) {
+  ShapedLine shape(FontFace* primary, const std::u32string& line, float size) {
     ShapedLine out;
-    Face* fb = nullptr;
+    FontFace* fb = nullptr;
     bool fbTried = false;
     float pen = 0.f;
-    FT_UInt prevIndex = 0;
-    FT_Face prevFace = nullptr;
+    unsigned prevIndex = 0;
+    FontFace* prevFace = nullptr;
     for (char32_t cp : line) {
-      Face* use = primary;
-      FT_UInt index = FT_Get_Char_Index(primary->face, cp);
+      FontFace* use = primary;
+      unsigned index = primary->glyphIndex(cp);
       if (index == 0 && cp >= 0x80) {
         if (!fbTried) {
           fbTried = true;
           fb = open(fallback());
-          if (fb && !setSize(fb, size)) fb = nullptr;
+          if (fb && !fb->setSize(size)) fb = nullptr;
         }
         if (fb) {
-          const FT_UInt fbIndex = FT_Get_Char_Index(fb->face, cp);
+          const unsigned fbIndex = fb->glyphIndex(cp);
           if (fbIndex != 0) {
             use = fb;
             index = fbIndex;
           }
         }
       }
-      if (prevFace == use->face && prevIndex != 0 && FT_HAS_KERNING(use->face)) {
-        FT_Vector k{};
-        if (FT_Get_Kerning(use->face, prevIndex, index, FT_KERNING_DEFAULT, &k) == 0)
-          pen += static_cast<float>(k.x) / 64.f;
-      }
-      out.items.push_back({use->face, index, pen});
-      if (FT_Load_Glyph(use->face, index, FT_LOAD_NO_BITMAP) == 0)
-        pen += static_cast<float>(use->face->glyph->advance.x) / 64.f;
+      if (prevFace == use && prevIndex != 0) pen += use->kerning(prevIndex, index);
+      out.items.push_back({use, index, pen});
+      pen += use->advance(index);
       prevIndex = index;
-      prevFace = use->face;
+      prevFace = use;
     }
     out.width = std::ceil(std::max(pen, 0.f));
     return out;
-  }
-
-  static bool setSize(Face* f, float size) {
-    if (f->setSize == size) return true;
-    const FT_F26Dot6 s = static_cast<FT_F26Dot6>(std::lround(std::max(size, 1.f) * 64.f));
-    if (FT_Set_Char_Size(f->face, 0, s, 72, 72) != 0) return false;
-    f->setSize = size;
-    return true;
   }
 };
 
@@ -287,6 +232,11 @@ void FontMetrics::reset() { impl_->closeAll(); }
 std::string FontMetrics::resolveFontFile(const std::string& fontName) { return impl_->resolve(fontName); }
 
 std::string FontMetrics::resolveFallbackFile() { return impl_->fallback(); }
+
+void FontMetrics::setBackend(FontBackend* backend) {
+  impl_->closeAll();
+  impl_->backend = backend ? backend : &buildFontBackend();
+}
 
 bool FontMetrics::isDeterministicFor(const std::string& fontName) {
   if (forceDeterministic_) return true;
@@ -307,15 +257,15 @@ static std::vector<std::u32string> splitLines(const std::string& utf8) {
 
 float FontMetrics::lineHeight(const std::string& fontName, float size) {
   if (size <= 0.f) return 0.f;
-  Impl::Face* f = forceDeterministic_ ? nullptr : impl_->open(impl_->resolve(fontName));
-  if (!f || !Impl::setSize(f, size)) return deterministic_metrics::lineHeight(size);
-  return std::ceil(static_cast<float>(f->face->size->metrics.height) / 64.f);
+  FontFace* f = forceDeterministic_ ? nullptr : impl_->open(impl_->resolve(fontName));
+  if (!f || !f->setSize(size)) return deterministic_metrics::lineHeight(size);
+  return std::ceil(f->lineMetrics().height);
 }
 
 float FontMetrics::lineWidth(const std::u32string& line, const std::string& fontName, float size) {
   if (size <= 0.f) return 0.f;
-  Impl::Face* f = forceDeterministic_ ? nullptr : impl_->open(impl_->resolve(fontName));
-  if (!f || !Impl::setSize(f, size)) {
+  FontFace* f = forceDeterministic_ ? nullptr : impl_->open(impl_->resolve(fontName));
+  if (!f || !f->setSize(size)) {
     float w = 0.f;
     for (char32_t cp : line) w += deterministic_metrics::advance(cp, size);
     return std::ceil(w);
@@ -332,12 +282,12 @@ TextExtent FontMetrics::measure(const std::string& utf8, const std::string& font
   return e;
 }
 
-bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment,
-                            int blockWidth, int blockHeight, TextBitmap& out) {
-  out = TextBitmap();
+bool FontMetrics::layout(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment,
+                         int blockWidth, int blockHeight, TextLayout& out) {
+  out = TextLayout();
   if (forceDeterministic_ || size <= 0.f || utf8.empty()) return false;
-  Impl::Face* f = impl_->open(impl_->resolve(fontName));
-  if (!f || !Impl::setSize(f, size)) return false;
+  FontFace* f = impl_->open(impl_->resolve(fontName));
+  if (!f || !f->setSize(size)) return false;
   const std::vector<std::u32string> lines = splitLines(utf8);
   std::vector<ShapedLine> shaped;
   float widest = 0.f;
@@ -346,14 +296,15 @@ bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName
     widest = std::max(widest, shaped.back().width);
   }
   // shapeLine may have switched sizes on shared faces; the primary's metrics are read afresh.
-  Impl::setSize(f, size);
-  const float lh = std::ceil(static_cast<float>(f->face->size->metrics.height) / 64.f);
-  const float ascender = static_cast<float>(f->face->size->metrics.ascender) / 64.f;
+  f->setSize(size);
+  const FaceLineMetrics metrics = f->lineMetrics();
+  const float lh = std::ceil(metrics.height);
+  const float ascender = metrics.ascender;
   const int w = blockWidth > 0 ? blockWidth : static_cast<int>(widest);
   const int h = blockHeight > 0 ? blockHeight : static_cast<int>(lh * static_cast<float>(lines.size()));
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
-  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  bool any = false;
+  out.width = w;
+  out.height = h;
   for (std::size_t li = 0; li < shaped.size(); ++li) {
     const ShapedLine& sl = shaped[li];
     float x0 = 0.f;
@@ -363,27 +314,47 @@ bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName
       x0 = static_cast<float>(w) - sl.width;
     const float baseline = static_cast<float>(li) * lh + std::round(ascender);
     for (const ShapedLine::Item& it : sl.items) {
-      if (FT_Load_Glyph(it.face, it.index, FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0) continue;
-      const FT_GlyphSlot g = it.face->glyph;
-      const FT_Bitmap& bm = g->bitmap;
-      if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.buffer == nullptr) continue;
-      const int gx = static_cast<int>(std::lround(x0 + it.penX)) + g->bitmap_left;
-      const int gy = static_cast<int>(baseline) - g->bitmap_top;
-      for (unsigned row = 0; row < bm.rows; ++row) {
-        const int y = gy + static_cast<int>(row);
-        if (y < 0 || y >= h) continue;
-        const unsigned char* src = bm.buffer + static_cast<long>(row) * bm.pitch;
-        for (unsigned col = 0; col < bm.width; ++col) {
-          const int x = gx + static_cast<int>(col);
-          if (x < 0 || x >= w || src[col] == 0) continue;
-          std::uint8_t& dst =
-              coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-          dst = std::max(dst, src[col]);
-          any = true;
-        }
-      }
+      std::shared_ptr<const GlyphCoverage> glyph = impl_->coverage(it.face, it.index);
+      if (!glyph || glyph->width <= 0 || glyph->height <= 0) continue;
+      TextLayout::Glyph placed;
+      placed.faceId = impl_->faceIds[it.face];
+      placed.index = it.index;
+      placed.x = static_cast<int>(std::lround(x0 + it.penX)) + glyph->left;
+      placed.y = static_cast<int>(baseline) - glyph->top;
+      placed.coverage = std::move(glyph);
+      out.glyphs.push_back(std::move(placed));
     }
   }
+  return true;
+}
+
+void composeCoverage(const TextLayout::Glyph& glyph, int originX, int originY, int width, int height,
+                     std::uint8_t* coverage) {
+  const GlyphCoverage& g = *glyph.coverage;
+  const int gx = glyph.x - originX;
+  const int gy = glyph.y - originY;
+  for (int row = 0; row < g.height; ++row) {
+    const int y = gy + row;
+    if (y < 0 || y >= height) continue;
+    const std::uint8_t* src = g.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width);
+    std::uint8_t* dst = coverage + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int col = 0; col < g.width; ++col) {
+      const int x = gx + col;
+      if (x < 0 || x >= width || src[col] == 0) continue;
+      dst[x] = std::max(dst[x], src[col]);
+    }
+  }
+}
+
+bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment,
+                            int blockWidth, int blockHeight, TextBitmap& out) {
+  out = TextBitmap();
+  TextLayout text;
+  if (!layout(utf8, fontName, size, alignment, blockWidth, blockHeight, text)) return false;
+  const int w = text.width;
+  const int h = text.height;
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  for (const TextLayout::Glyph& g : text.glyphs) composeCoverage(g, 0, 0, w, h, coverage.data());
   out.width = w;
   out.height = h;
   out.rgba.resize(coverage.size() * 4);
@@ -394,7 +365,6 @@ bool FontMetrics::rasterize(const std::string& utf8, const std::string& fontName
     out.rgba[i * 4 + 2] = 255;
     out.rgba[i * 4 + 3] = a;
   }
-  (void)any;
   return true;
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 // The font service behind the TTF labels: turns a font name into a font file, measures text and
-// rasterises it with FreeType.
+// rasterises it. The font files are read by a back end (FontBackend.h): FreeType in the native hosts,
+// stb_truetype in the browser build; the layout here is the same for both.
 //
 // Font names: "" and the device names the game uses ("Arial", "CourierNewPS-BoldMT",
 // "AmericanTypewriter-Bold", ...) map through a small table to fonts the package carries under
 // "fonts/" ("fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", ...); when the package lacks them,
-// fontconfig is asked, then the system's DejaVu files are tried. A name ending in ".ttf", ".ttc" or
+// the native build asks fontconfig, then tries the system's DejaVu files (the browser build knows
+// only the package's fonts). A name ending in ".ttf", ".ttc" or
 // ".otf" is a file looked up through FileUtils. Code points the chosen font lacks (Chinese text in
 // a Latin font) are taken, glyph by glyph, from the CJK font ("fonts/wqy-microhei.ttc", fontconfig's
-// Chinese font, or the system's WenQuanYi file).
+// Chinese font, or the system's WenQuanYi file; .ttc collections use their first font).
 //
 // Deterministic metrics: when no font file can be found at all, or when a test forces them,
-// text is measured without FreeType: advance 0.5 x size for ASCII, 1.0 x size for every other code
+// text is measured without any font: advance 0.5 x size for ASCII, 1.0 x size for every other code
 // point; a line is ceil(1.25 x size) high; a line's width is its advances summed and rounded up.
 // Nothing is rasterised then (labels draw nothing), so tests never depend on installed fonts.
 //
@@ -27,6 +29,8 @@
 #include <vector>
 
 namespace engine {
+
+class FontBackend;
 
 // Horizontal placement of each line inside a label's text block.
 enum class TextAlignment { Left, Center, Right };
@@ -44,6 +48,36 @@ struct TextBitmap {
   std::vector<std::uint8_t> rgba;
 };
 
+// One glyph's coverage: width x height bytes, rows top to bottom, placed `left` pixels right of the
+// pen and with its top row `top` pixels above the baseline.
+struct GlyphCoverage {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+  std::vector<std::uint8_t> coverage;
+};
+
+// A text laid out in a block of width x height pixels: every glyph that has a picture, with the
+// top-left corner of its coverage in the block (it may reach past the block's edges; drawing clips).
+struct TextLayout {
+  struct Glyph {
+    std::uint64_t faceId = 0;  // one number per face opened, never reused
+    unsigned index = 0;
+    int x = 0;
+    int y = 0;
+    std::shared_ptr<const GlyphCoverage> coverage;
+  };
+  int width = 0;
+  int height = 0;
+  std::vector<Glyph> glyphs;
+};
+
+// Composes a glyph's coverage with max() into a width x height coverage bitmap whose top-left
+// corner is (originX, originY) of the glyph's block, clipped to it: how text pictures are made.
+void composeCoverage(const TextLayout::Glyph& glyph, int originX, int originY, int width, int height,
+                     std::uint8_t* coverage);
+
 class FontMetrics {
  public:
   static FontMetrics& instance();
@@ -51,7 +85,7 @@ class FontMetrics {
   FontMetrics(const FontMetrics&) = delete;
   FontMetrics& operator=(const FontMetrics&) = delete;
 
-  // Forces the deterministic metrics for every font (tests), or lets FreeType measure again.
+  // Forces the deterministic metrics for every font (tests), or lets the fonts measure again.
   void setForceDeterministic(bool force);
   bool isForceDeterministic() const { return forceDeterministic_; }
   // True when text in this font is measured with the deterministic metrics.
@@ -69,6 +103,10 @@ class FontMetrics {
   // empty bitmap) when nothing can be drawn: deterministic metrics, an empty text or block.
   bool rasterize(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment,
                  int blockWidth, int blockHeight, TextBitmap& out);
+  // The same placement without the picture: the block's size and where each glyph goes (what
+  // rasterize composes). False in the same cases.
+  bool layout(const std::string& utf8, const std::string& fontName, float size, TextAlignment alignment, int blockWidth,
+              int blockHeight, TextLayout& out);
 
   // The font file a name resolves to, "" when none can be found. The CJK fallback file likewise.
   std::string resolveFontFile(const std::string& fontName);
@@ -77,6 +115,8 @@ class FontMetrics {
   // Closes every face and forgets every resolution (tests; after the package folder changes).
   // The forced-deterministic switch is kept.
   void reset();
+  // Reads fonts with another back end (tests compare them); null = the build's own. Closes every face.
+  void setBackend(FontBackend* backend);
 
  private:
   FontMetrics();

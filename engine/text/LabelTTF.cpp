@@ -11,6 +11,16 @@
 
 namespace engine {
 
+namespace {
+bool& glyphAtlasEnabled() {
+  static bool enabled = true;
+  return enabled;
+}
+}  // namespace
+
+void LabelTTF::setGlyphAtlasEnabled(bool enabled) { glyphAtlasEnabled() = enabled; }
+bool LabelTTF::isGlyphAtlasEnabled() { return glyphAtlasEnabled(); }
+
 LabelTTF::LabelTTF() = default;
 
 LabelTTF::~LabelTTF() {
@@ -133,25 +143,67 @@ void LabelTTF::updateLayout() {
   dirty_ = true;
 }
 
-void LabelTTF::rasterize() {
+void LabelTTF::rasterize(bool useAtlas) {
   dirty_ = false;
+  atlasWanted_ = useAtlas;
   if (texture_) {
     texture_->release();
     texture_ = nullptr;
   }
+  pictureWidth_ = pictureHeight_ = 0;
   const Size& size = getContentSize();
-  if (text_.empty() || size.width <= 0.f || size.height <= 0.f) return;
-  // On a window larger than the design size the text is rasterised at the window's resolution, so it
-  // stays sharp; the quad still spans the content size in points.
-  rasterScale_ = currentRasterScale();
-  TextBitmap bitmap;
-  ++rasterizeCount_;
-  if (!FontMetrics::instance().rasterize(text_, fontName_, fontSize_ * rasterScale_, hAlignment_,
-                                         static_cast<int>(std::ceil(size.width * rasterScale_)),
-                                         static_cast<int>(std::ceil(size.height * rasterScale_)), bitmap))
-    return;
-  texture_ = Texture::createWithData(bitmap.rgba.data(), bitmap.width, bitmap.height);
-  if (texture_) texture_->retain();
+  if (!text_.empty() && size.width > 0.f && size.height > 0.f) {
+    // On a window larger than the design size the text is rasterised at the window's resolution, so it
+    // stays sharp; the quads still span the content size in points.
+    ++rasterizeCount_;
+    const float pixelSize = fontSize_ * rasterScale_;
+    const int blockWidth = static_cast<int>(std::ceil(size.width * rasterScale_));
+    const int blockHeight = static_cast<int>(std::ceil(size.height * rasterScale_));
+    FontMetrics& fm = FontMetrics::instance();
+    TextLayout layout;
+    if (useAtlas && fm.layout(text_, fontName_, pixelSize, hAlignment_, blockWidth, blockHeight, layout)) {
+      std::shared_ptr<GlyphAtlas> atlas = GlyphAtlas::forFont(fontName_, pixelSize);
+      std::vector<GlyphAtlas::Piece> pieces;
+      if (atlas->place(layout, pieces)) {
+        // The pieces shown so far go only now, so the pages the old and new text share stay.
+        atlasHold_ = GlyphAtlasHold(std::move(atlas), std::move(pieces));
+        pictureWidth_ = layout.width;
+        pictureHeight_ = layout.height;
+        return;
+      }
+    }
+    TextBitmap bitmap;
+    if (fm.rasterize(text_, fontName_, pixelSize, hAlignment_, blockWidth, blockHeight, bitmap)) {
+      texture_ = Texture::createWithData(bitmap.rgba.data(), bitmap.width, bitmap.height);
+      if (texture_) {
+        texture_->retain();
+        pictureWidth_ = bitmap.width;
+        pictureHeight_ = bitmap.height;
+      }
+    }
+  }
+  atlasHold_ = GlyphAtlasHold();
+}
+
+namespace {
+// n or 1 / n for a whole n.
+bool wholeRatio(float r) {
+  if (!(r > 0.f)) return false;
+  const float inverse = 1.f / r;
+  return r == std::round(r) || inverse == std::round(inverse);
+}
+}  // namespace
+
+bool LabelTTF::samplesAlikeFromAtlas(const AffineTransform& m) const {
+  // Unscaled, unturned, and whole window pixels per texel (or texels per pixel): every row and column
+  // of the window then samples its texels at the same fraction of a texel, whatever the quad, and the
+  // atlas quads draw the same pixels as one quad over a picture of the label's own. Scaled or turned
+  // labels sample every fraction and the two ways of computing it part by one in a few pixels; such
+  // labels keep a picture of their own.
+  if (m.a != 1.f || m.d != 1.f || m.b != 0.f || m.c != 0.f) return false;
+  const GlView* view = Director::instance()->getGlView();
+  if (!view) return true;
+  return wholeRatio(view->getScaleX() / rasterScale_) && wholeRatio(view->getScaleY() / rasterScale_);
 }
 
 float LabelTTF::currentRasterScale() {
@@ -161,29 +213,63 @@ float LabelTTF::currentRasterScale() {
 }
 
 void LabelTTF::draw() {
-  // A resized window changes how many pixels the picture needs.
-  if (dirty_ || (texture_ && currentRasterScale() != rasterScale_)) rasterize();
-  if (!texture_) return;
-  const Size& size = getContentSize();
   const AffineTransform m = getNodeToWorldTransform();
+  // A resized window changes how many pixels the picture needs; a scaled or turned label leaves the
+  // atlas for a picture of its own, and comes back when it is upright again.
+  const bool drawn = texture_ || !atlasHold_.empty();
+  if (dirty_ || (drawn && currentRasterScale() != rasterScale_)) {
+    rasterScale_ = currentRasterScale();
+    rasterize(isGlyphAtlasEnabled() && samplesAlikeFromAtlas(m));
+  } else if (drawn && atlasWanted_ != (isGlyphAtlasEnabled() && samplesAlikeFromAtlas(m))) {
+    rasterize(!atlasWanted_);
+  }
+  if (!texture_ && atlasHold_.empty()) return;
+  const Size& size = getContentSize();
   const std::uint8_t opacity = getDisplayedOpacity();
   const Color3B& c = getColor();
   const Color4B color(static_cast<std::uint8_t>(c.r * opacity / 255), static_cast<std::uint8_t>(c.g * opacity / 255),
                       static_cast<std::uint8_t>(c.b * opacity / 255), opacity);
-  const float w = static_cast<float>(texture_->getPixelsWide()) / rasterScale_;
-  const float h = static_cast<float>(texture_->getPixelsHigh()) / rasterScale_;
   // The picture is top-aligned in the block (a fixed block may be taller than the text).
   const float top = size.height;
   auto vertex = [&](float x, float y, float u, float v) {
     const Vec2 p = m.apply(Vec2(x, y));
     return QuadVertex{p.x, p.y, u, v, color};
   };
-  Quad q;
-  q.bl = vertex(0.f, top - h, 0.f, 1.f);
-  q.br = vertex(w, top - h, 1.f, 1.f);
-  q.tr = vertex(w, top, 1.f, 0.f);
-  q.tl = vertex(0.f, top, 0.f, 0.f);
-  Renderer::current().drawQuads(texture_, &q, 1, blendFunc_, getShaderProgram());
+  if (texture_) {
+    const float w = static_cast<float>(pictureWidth_) / rasterScale_;
+    const float h = static_cast<float>(pictureHeight_) / rasterScale_;
+    Quad q;
+    q.bl = vertex(0.f, top - h, 0.f, 1.f);
+    q.br = vertex(w, top - h, 1.f, 1.f);
+    q.tr = vertex(w, top, 1.f, 0.f);
+    q.tl = vertex(0.f, top, 0.f, 0.f);
+    Renderer::current().drawQuads(texture_, &q, 1, blendFunc_, getShaderProgram());
+    return;
+  }
+  // One quad per cluster, in runs of pieces on the same page.
+  std::vector<Quad> quads;
+  quads.reserve(atlasHold_.pieces().size());
+  const Texture* runTexture = nullptr;
+  for (const GlyphAtlas::Piece& p : atlasHold_.pieces()) {
+    const Texture* t = p.page->texture.get();
+    if (t != runTexture && !quads.empty()) {
+      Renderer::current().drawQuads(runTexture, quads.data(), quads.size(), blendFunc_, getShaderProgram());
+      quads.clear();
+    }
+    runTexture = t;
+    const float x0 = p.x0 / rasterScale_;
+    const float x1 = p.x1 / rasterScale_;
+    const float y0 = top - p.y1 / rasterScale_;
+    const float y1 = top - p.y0 / rasterScale_;
+    Quad q;
+    q.bl = vertex(x0, y0, p.u0, p.v1);
+    q.br = vertex(x1, y0, p.u1, p.v1);
+    q.tr = vertex(x1, y1, p.u1, p.v0);
+    q.tl = vertex(x0, y1, p.u0, p.v0);
+    quads.push_back(q);
+  }
+  if (!quads.empty())
+    Renderer::current().drawQuads(runTexture, quads.data(), quads.size(), blendFunc_, getShaderProgram());
 }
 
 }  // namespace engine

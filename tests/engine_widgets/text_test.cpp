@@ -355,12 +355,18 @@ TEST_F(TextTest, TtfLabelDrawsNothingWithDeterministicMetrics) {
 
 // ---- FreeType (only where the machine has the fonts) ----------------------------------------------
 
+// Labels here draw pictures of their own (glyph_atlas_test.cpp covers the shared atlases).
 class FreeTypeTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
+    LabelTTF::setGlyphAtlasEnabled(false);
     FontMetrics::instance().setForceDeterministic(false);
     if (FontMetrics::instance().resolveFontFile("").empty()) GTEST_SKIP() << "no font file on this machine";
+  }
+  void TearDown() override {
+    LabelTTF::setGlyphAtlasEnabled(true);
+    TextTest::TearDown();
   }
 };
 
