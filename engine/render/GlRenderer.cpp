@@ -433,7 +433,12 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
     if (batching_) {
       for (std::size_t j = openBatches_; j-- > 0 && openBatches_ - j <= kLookBack;) {
         Batch& c = batches_[j];
-        if (accepts(c, p, name, b)) {
+        // An earlier batch takes the quad only with a unit it already has: the set of textures a
+        // draw call binds stays what it would be without going back (a software GL compiles a
+        // shader variant for each such set).
+        const bool last = j + 1 == openBatches_;
+        if (accepts(c, p, name, b) &&
+            (last || !name || !multi || std::find(c.units.begin(), c.units.end(), name) != c.units.end())) {
           target = &c;
           break;
         }
