@@ -17,14 +17,13 @@
 // batch only with the same texture, program and blend (such programs sample unit 0).
 //
 // Draw order is kept where it shows: a quad that cannot join the last batch goes back to the
-// latest earlier batch of its kind when no quad drawn after that batch overlaps it (boxes around
-// the corners), so the additive sparkles between the sprites of a frame end up in one or two draw
-// calls and every pixel is the same as drawn quad by quad. Colour quads of one colour with
-// straight-alpha blending, or additive blending onto the window, are drawn in the premultiplied
-// batch with the colour their own blend would add. Quads that change no pixel are left out.
-// Scissor and target changes and flush() draw everything collected. The counter of draw calls
-// restarts at beginFrame. Textures are uploaded from their RGBA pixels the first time they are
-// drawn.
+// latest earlier batch of its kind that already has its texture when no quad drawn after that
+// batch overlaps it (boxes around the corners), so the additive sparkles between the sprites of a frame end up in one
+// or two draw calls and every pixel is the same as drawn quad by quad. Colour quads of one colour with straight-alpha
+// blending, or additive blending onto the window, are drawn in the premultiplied batch with the colour their own blend
+// would add. Quads that change no pixel are left out. Scissor and target changes and flush() draw everything collected.
+// The counter of draw calls restarts at beginFrame. Textures are uploaded from their RGBA pixels the first time they
+// are drawn.
 //
 // Ownership: the renderer owns its GL objects (buffers, the built-in programs through
 // ShaderCache) and nothing it is given to draw.
