@@ -1,6 +1,7 @@
 // The leaderboard server's request checks: a ranking query text, an upload's JSON value and an
 // upload form (the input split at its first two NUL bytes into rid, uid and value). Whatever a
-// client sends is accepted within the documented ranges or refused with a reason.
+// client sends is accepted within the documented ranges or refused with a reason. The same bytes as
+// an --allow-origin setting: an accepted origin could never carry a header or a path.
 #include <map>
 #include <set>
 #include <string>
@@ -31,5 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (b != std::string::npos) parts.emplace("value", text.substr(b + 1));
   if (vtlb::checkUploadForm(games, parts, &upload, &reason) && upload.rid != "corvatine")
     vtfuzz::fail("an upload for an unknown game was accepted");
+
+  static const std::string kNeverInAnOrigin(" \t\r\n\0/?#@*", 10);
+  if (vtlb::checkOrigin(text, &reason) &&
+      text.find_first_of(kNeverInAnOrigin, text.find("://") + 3) != std::string::npos)
+    vtfuzz::fail("an origin with a path, a header break or a wildcard was accepted");
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <jansson.h>
 
+#include <cctype>
 #include <memory>
 
 namespace vtlb {
@@ -167,6 +168,43 @@ bool checkTopQueryText(const std::set<std::string>& games, std::string_view quer
   httplib::Params params;
   httplib::detail::parse_query_text(std::string(query), params);
   return checkTopQuery(games, params, out, reason);
+}
+
+bool checkOrigin(std::string_view origin, std::string* reason) {
+  std::string_view rest = origin;
+  if (rest.substr(0, 7) == "http://") {
+    rest.remove_prefix(7);
+  } else if (rest.substr(0, 8) == "https://") {
+    rest.remove_prefix(8);
+  } else {
+    return fail(reason, "an origin starts with http:// or https://");
+  }
+  std::size_t hostEnd = 0;
+  if (!rest.empty() && rest.front() == '[') {
+    hostEnd = rest.find(']');
+    if (hostEnd == std::string_view::npos || hostEnd < 3) return fail(reason, "an IPv6 host ends with ]");
+    for (char c : rest.substr(1, hostEnd - 1))
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
+        return fail(reason, "bad character in the IPv6 host");
+    ++hostEnd;
+  } else {
+    while (hostEnd < rest.size() && rest[hostEnd] != ':') {
+      const auto c = static_cast<unsigned char>(rest[hostEnd]);
+      if (!std::isalnum(c) && c != '-' && c != '.') return fail(reason, "an origin is scheme://host[:port] only");
+      ++hostEnd;
+    }
+    if (hostEnd == 0) return fail(reason, "an origin needs a host");
+  }
+  rest.remove_prefix(hostEnd);
+  if (rest.empty()) return true;
+  if (rest.front() != ':' || rest.size() < 2 || rest.size() > 6) return fail(reason, "bad port in the origin");
+  long port = 0;
+  for (char c : rest.substr(1)) {
+    if (c < '0' || c > '9') return fail(reason, "bad port in the origin");
+    port = port * 10 + (c - '0');
+  }
+  if (port < 1 || port > 65535 || rest[1] == '0') return fail(reason, "bad port in the origin");
+  return true;
 }
 
 }  // namespace vtlb

@@ -70,4 +70,9 @@ bool checkTopQuery(const std::set<std::string>& games, const std::multimap<std::
 // The same from a raw query text ("rid=corvatine&count=30&uid=a%20b"), decoded first.
 bool checkTopQueryText(const std::set<std::string>& games, std::string_view query, TopQuery* out, std::string* reason);
 
+// A web origin as a browser writes it in its Origin header, for the --allow-origin setting:
+// "http://" or "https://", a host (letters, digits, '-' and '.', or an IPv6 address in brackets),
+// optionally ':' and a port 1 to 65535, and nothing else (no path, no trailing '/', no '*').
+bool checkOrigin(std::string_view origin, std::string* reason);
+
 }  // namespace vtlb

@@ -68,7 +68,8 @@ std::string rankingJson(const Ranking& ranking) {
   return result;
 }
 
-void installRoutes(httplib::Server& server, ScoreStore& store, const std::set<std::string>& games) {
+void installRoutes(httplib::Server& server, ScoreStore& store, const std::set<std::string>& games,
+                   const std::set<std::string>& allowedOrigins) {
   server.set_payload_max_length(kMaxBodyBytes);
   server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     requestStart = std::chrono::steady_clock::now();
@@ -117,6 +118,23 @@ void installRoutes(httplib::Server& server, ScoreStore& store, const std::set<st
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) answer(res, res.status, res.status == 404 ? "no such path" : "request refused");
   });
+
+  if (allowedOrigins.empty()) return;
+  // Every answer, errors included, so that a page may read why it was refused.
+  server.set_post_routing_handler([&allowedOrigins](const httplib::Request& req, httplib::Response& res) {
+    res.set_header("Vary", "Origin");
+    const std::string origin = req.get_header_value("Origin");
+    if (allowedOrigins.count(origin)) res.set_header("Access-Control-Allow-Origin", origin);
+  });
+  for (const char* path : {kUpdatePath, kTopPath}) {
+    server.Options(path, [&allowedOrigins](const httplib::Request& req, httplib::Response& res) {
+      res.status = 204;
+      if (!allowedOrigins.count(req.get_header_value("Origin"))) return;
+      res.set_header("Access-Control-Allow-Methods", "GET, POST");
+      res.set_header("Access-Control-Allow-Headers", "Content-Type");
+      res.set_header("Access-Control-Max-Age", "600");
+    });
+  }
 }
 
 }  // namespace vtlb

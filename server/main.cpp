@@ -1,11 +1,13 @@
 // vantrel-leaderboard: the game's leaderboard server.
 //
 //   vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH]
-//                       [--game RID]... [--threads N]
+//                       [--game RID]... [--threads N] [--allow-origin ORIGIN]...
 //
 // Defaults: --listen 127.0.0.1:8080, --sqlite $XDG_DATA_HOME/vantrel/leaderboard.sqlite (or
 // ~/.local/share/vantrel/...), --game corvatine, --threads 64 (connections served at once). Port 0
-// takes a free port. Once listening it
+// takes a free port. --allow-origin names a web origin ("http://127.0.0.1:8000", as the browser
+// writes it) whose pages may read the answers (the browser build of the game, served from another
+// origin than this server); none is allowed by default. Once listening it
 // prints "vantrel-leaderboard listening on HOST:PORT (STORE)" on standard output; requests are
 // logged to standard error, one line each. SIGTERM or SIGINT stops it cleanly.
 #include <pthread.h>
@@ -38,13 +40,14 @@ struct Options {
   std::string sqlite;
   std::string redis;
   std::set<std::string> games;
+  std::set<std::string> allowedOrigins;
   int threads = 0;
 };
 
 void usage(FILE* out) {
   std::fprintf(out,
                "usage: vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH]\n"
-               "                           [--game RID]... [--threads N]\n");
+               "                           [--game RID]... [--threads N] [--allow-origin ORIGIN]...\n");
 }
 
 std::string defaultDataFolder() {
@@ -99,6 +102,14 @@ bool parseOptions(int argc, char** argv, Options* options) {
         return false;
       }
       options->games.insert(rid);
+    } else if (arg == "--allow-origin" && hasValue) {
+      const std::string origin = argv[++i];
+      std::string reason;
+      if (!vtlb::checkOrigin(origin, &reason)) {
+        std::fprintf(stderr, "vantrel-leaderboard: bad --allow-origin %s: %s\n", origin.c_str(), reason.c_str());
+        return false;
+      }
+      options->allowedOrigins.insert(origin);
     } else if (arg == "--threads" && hasValue) {
       options->threads = std::atoi(argv[++i]);
       if (options->threads < 1 || options->threads > 1024) {
@@ -168,7 +179,7 @@ int main(int argc, char** argv) {
   // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(kKeepAliveRequests);
-  vtlb::installRoutes(server, *store, options.games);
+  vtlb::installRoutes(server, *store, options.games, options.allowedOrigins);
 
   int port = options.port;
   if (port == 0) {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
@@ -110,7 +110,8 @@ bool LeaderBoardLayer::init() {
   if (!VTExitableLayer::init()) return false;
   engine::SpriteFrameCache* frames = engine::SpriteFrameCache::instance();
   for (const char* sheet : kSheets) frames->addSheet(sheet);
-  // libcurl's global set-up happens here, on the GL thread, before any worker exists.
+  // The transport's global set-up (libcurl's, natively) happens here, on the GL thread, before any
+  // worker exists.
   VTLeaderBoardCurlHandler::sharedHandler();
   build();
 
@@ -238,17 +239,12 @@ void LeaderBoardLayer::showCallback() {
     std::lock_guard<std::mutex> lock(state.lock);
     ++state.running;
   }
-  std::thread(&LeaderBoardLayer::handleData, job.release()).detach();
+  VTLeaderBoardCurlHandler::startWorker(&LeaderBoardLayer::handleData, job.release());
 }
 
 void LeaderBoardLayer::handleData(void* data) {
-  std::unique_ptr<Job> job(static_cast<Job*>(data));
+  std::shared_ptr<Job> job(static_cast<Job*>(data));
   Shared& state = shared();
-  auto endWorker = [&state] {
-    std::lock_guard<std::mutex> lock(state.lock);
-    --state.running;
-    state.workerEnded.notify_all();
-  };
   {
     std::lock_guard<std::mutex> lock(state.lock);
     if (state.openPanel == nullptr || state.openSerial != job->serial) {
@@ -258,13 +254,22 @@ void LeaderBoardLayer::handleData(void* data) {
     }
   }
   engine::log("handle data!");
+  // Natively both requests block this worker and their call-backs run before each call returns;
+  // in the browser the calls return at once and the call-backs come from its event loop.
   VTLeaderBoardCurlHandler* curl = VTLeaderBoardCurlHandler::sharedHandler();
-  curl->updateLeaderBoardMsg(job->at, kGameId, job->uid.c_str(), job->nickname.c_str(), job->avatar, job->score);
-  std::optional<VTLeaderBoardItemList> lines =
-      curl->downloadLeaderBoardMsg(job->at, kGameId, kRankCount, job->uid.c_str());
+  curl->updateLeaderBoardMsg(
+      job->at, kGameId, job->uid.c_str(), job->nickname.c_str(), job->avatar, job->score, [job, curl](int) {
+        curl->downloadLeaderBoardMsg(
+            job->at, kGameId, kRankCount, job->uid.c_str(),
+            [job](std::optional<VTLeaderBoardItemList> lines) { deliver(job->serial, std::move(lines)); });
+      });
+}
+
+void LeaderBoardLayer::deliver(std::uint64_t serial, std::optional<VTLeaderBoardItemList> lines) {
+  Shared& state = shared();
   {
     std::lock_guard<std::mutex> lock(state.lock);
-    if (state.openPanel && state.openSerial == job->serial) {
+    if (state.openPanel && state.openSerial == serial) {
       LeaderBoardLayer* panel = state.openPanel;
       panel->hasResult = lines.has_value();
       if (lines) panel->result = std::move(*lines);
@@ -273,7 +278,9 @@ void LeaderBoardLayer::handleData(void* data) {
   }
   // A result nobody took is dropped here, on the worker, before the count goes down.
   lines.reset();
-  endWorker();
+  std::lock_guard<std::mutex> lock(state.lock);
+  --state.running;
+  state.workerEnded.notify_all();
 }
 
 void LeaderBoardLayer::leaderbaordLoop(float) {

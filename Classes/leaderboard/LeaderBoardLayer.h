@@ -17,6 +17,8 @@
 // when it starts. The hand-over of the result, the ready flag and the process-wide reference to
 // the open panel are guarded by one lock; the GL thread polls every 0.05 s and builds all nodes.
 // A result that comes back after its panel closed (or after another panel opened) is dropped.
+// The browser has no threads: there the "worker" is the chain of the two asynchronous requests,
+// whose last call-back delivers the result the same way (VTLeaderBoardCurlHandler::startWorker).
 //
 // Pictures: sheets "leaderboard.plist" and "head.plist" (added when built; the textures
 // "leaderboard.vantrel1" and "head.png" are dropped when the panel goes), frames
@@ -27,6 +29,7 @@
 // Ownership: the running scene owns the panel; the panel keeps its list and own-line nodes.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/Callbacks.h"
@@ -96,6 +99,9 @@ class LeaderBoardLayer : public VTExitableLayer {
   void fillOwnLine(const VTLeaderBoardItemData& line);
   // The rank shown with the digit strip; null when the strip is missing.
   engine::LabelAtlas* makeDigits(const std::string& text) const;
+  // The worker's end: hands the lines (or nothing) to the panel of opening `serial` if it is still
+  // open, and counts the worker out.
+  static void deliver(std::uint64_t serial, std::optional<VTLeaderBoardItemList> lines);
 
   engine::RefPtr<VTListView> list;
   engine::RefPtr<engine::LabelAtlas> ownRank;

@@ -1,14 +1,12 @@
 #include "engine/platform/Plist.h"
 
-#include <tinyxml2.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/XmlTree.h"
 
 namespace engine {
 
@@ -189,45 +187,38 @@ namespace {
 // Nesting limit: a hostile file must not exhaust the stack.
 constexpr int kMaxDepth = 64;
 
-bool parseElement(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std::string& error);
+bool parseElement(const XmlElement& e, PlistValue& out, int depth, std::string& error);
 
-const char* textOf(const tinyxml2::XMLElement* e) {
-  const char* t = e->GetText();
-  return t ? t : "";
-}
-
-bool parseDict(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std::string& error) {
+bool parseDict(const XmlElement& e, PlistValue& out, int depth, std::string& error) {
   PlistValue::Dict dict;
-  for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-    if (std::strcmp(c->Name(), "key") != 0) {
-      error = std::string("expected <key> in <dict>, found <") + c->Name() + ">";
+  for (std::size_t i = 0; i < e.children.size(); ++i) {
+    const XmlElement& c = e.children[i];
+    if (c.name != "key") {
+      error = "expected <key> in <dict>, found <" + c.name + ">";
       return false;
     }
-    const std::string key = textOf(c);
-    const tinyxml2::XMLElement* v = c->NextSiblingElement();
-    if (!v) {
-      error = "key \"" + key + "\" has no value";
+    if (i + 1 == e.children.size()) {
+      error = "key \"" + c.text + "\" has no value";
       return false;
     }
     PlistValue value;
-    if (!parseElement(v, value, depth + 1, error)) return false;
-    dict.emplace(key, std::move(value));  // first occurrence of a duplicate key wins
-    c = v;
+    if (!parseElement(e.children[++i], value, depth + 1, error)) return false;
+    dict.emplace(c.text, std::move(value));  // first occurrence of a duplicate key wins
   }
   out = PlistValue(std::move(dict));
   return true;
 }
 
-bool parseElement(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std::string& error) {
+bool parseElement(const XmlElement& e, PlistValue& out, int depth, std::string& error) {
   if (depth > kMaxDepth) {
     error = "nesting too deep";
     return false;
   }
-  const char* name = e->Name();
-  if (std::strcmp(name, "dict") == 0) return parseDict(e, out, depth, error);
-  if (std::strcmp(name, "array") == 0) {
+  const std::string& name = e.name;
+  if (name == "dict") return parseDict(e, out, depth, error);
+  if (name == "array") {
     PlistValue::Array arr;
-    for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+    for (const XmlElement& c : e.children) {
       PlistValue v;
       if (!parseElement(c, v, depth + 1, error)) return false;
       arr.push_back(std::move(v));
@@ -235,12 +226,12 @@ bool parseElement(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std
     out = PlistValue(std::move(arr));
     return true;
   }
-  if (std::strcmp(name, "string") == 0) {
-    out = PlistValue(std::string(textOf(e)));
+  if (name == "string") {
+    out = PlistValue(e.text);
     return true;
   }
-  if (std::strcmp(name, "integer") == 0) {
-    const char* t = textOf(e);
+  if (name == "integer") {
+    const char* t = e.text.c_str();
     char* end = nullptr;
     long long v = std::strtoll(t, &end, 10);
     while (end && (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r')) ++end;
@@ -251,8 +242,8 @@ bool parseElement(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std
     out = PlistValue(static_cast<std::int64_t>(v));
     return true;
   }
-  if (std::strcmp(name, "real") == 0) {
-    const char* t = textOf(e);
+  if (name == "real") {
+    const char* t = e.text.c_str();
     char* end = nullptr;
     double v = std::strtod(t, &end);
     while (end && (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r')) ++end;
@@ -263,23 +254,23 @@ bool parseElement(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std
     out = PlistValue(v);
     return true;
   }
-  if (std::strcmp(name, "true") == 0) {
+  if (name == "true") {
     out = PlistValue(true);
     return true;
   }
-  if (std::strcmp(name, "false") == 0) {
+  if (name == "false") {
     out = PlistValue(false);
     return true;
   }
-  if (std::strcmp(name, "date") == 0) {
-    out = PlistValue::date(textOf(e));
+  if (name == "date") {
+    out = PlistValue::date(e.text);
     return true;
   }
-  if (std::strcmp(name, "data") == 0) {
-    out = PlistValue(base64Decode(textOf(e)));
+  if (name == "data") {
+    out = PlistValue(base64Decode(e.text));
     return true;
   }
-  error = std::string("unknown element <") + name + ">";
+  error = "unknown element <" + name + ">";
   return false;
 }
 
@@ -372,28 +363,28 @@ bool appendXmlText(std::string& out, const std::string& text, bool inAttribute) 
 
 PlistValue parse(const char* xml, std::size_t size, const std::string& name, bool* ok) {
   if (ok) *ok = false;
-  tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
   if (!xml || size == 0) {
     log("Plist: cannot read %s: the file is empty or missing", name.c_str());
     return PlistValue::emptyDict();
   }
-  if (doc.Parse(xml, size) != tinyxml2::XML_SUCCESS) {
-    log("Plist: cannot read %s: %s", name.c_str(), doc.ErrorStr());
+  XmlDocument doc;
+  const std::string readError = readXml(xml, size, &doc);
+  if (!readError.empty()) {
+    log("Plist: cannot read %s: %s", name.c_str(), readError.c_str());
     return PlistValue::emptyDict();
   }
-  const tinyxml2::XMLElement* root = doc.RootElement();
-  const tinyxml2::XMLElement* top = nullptr;
-  if (root && std::strcmp(root->Name(), "plist") == 0)
-    top = root->FirstChildElement();
-  else
-    top = root;  // a bare <dict> document is accepted too
+  const XmlElement* top = nullptr;
+  if (doc.hasRoot && doc.root.name == "plist")
+    top = doc.root.children.empty() ? nullptr : &doc.root.children.front();
+  else if (doc.hasRoot)
+    top = &doc.root;  // a bare <dict> document is accepted too
   if (!top) {
     log("Plist: cannot read %s: no value in the document", name.c_str());
     return PlistValue::emptyDict();
   }
   PlistValue value;
   std::string error;
-  if (!parseElement(top, value, 0, error)) {
+  if (!parseElement(*top, value, 0, error)) {
     log("Plist: cannot read %s: %s", name.c_str(), error.c_str());
     return PlistValue::emptyDict();
   }

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <tinyxml2.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
+#include "engine/platform/XmlTree.h"
 
 namespace engine {
 
@@ -103,19 +102,19 @@ std::string Settings::parseDocument(const char* data, std::size_t size, std::map
   values->clear();
   if (size == 0) return "empty file";
   if (size > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-  tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (doc.Parse(data, size) != tinyxml2::XML_SUCCESS) return doc.ErrorStr() ? doc.ErrorStr() : "not XML";
-  const tinyxml2::XMLElement* root = doc.RootElement();
-  if (!root || std::strcmp(root->Name(), kRootElement) != 0) return "not a settings document";
-  for (const tinyxml2::XMLElement* e = root->FirstChildElement(kEntryElement); e;
-       e = e->NextSiblingElement(kEntryElement)) {
-    const char* key = e->Attribute("key");
-    if (!key || !*key || !fitsAnAttribute(key)) continue;
-    if (const char* value = e->Attribute("value")) {
-      values->emplace(key, value);
-    } else if (const char* encoded = e->Attribute("data")) {
-      const std::vector<std::uint8_t> raw = Plist::base64Decode(encoded);
-      values->emplace(key, std::string(raw.begin(), raw.end()));
+  XmlDocument doc;
+  const std::string error = readXml(data, size, &doc);
+  if (!error.empty()) return error;
+  if (!doc.hasRoot || doc.root.name != kRootElement) return "not a settings document";
+  for (const XmlElement& e : doc.root.children) {
+    if (e.name != kEntryElement) continue;
+    const std::string* key = e.attribute("key");
+    if (!key || key->empty() || !fitsAnAttribute(*key)) continue;
+    if (const std::string* value = e.attribute("value")) {
+      values->emplace(*key, *value);
+    } else if (const std::string* encoded = e.attribute("data")) {
+      const std::vector<std::uint8_t> raw = Plist::base64Decode(*encoded);
+      values->emplace(*key, std::string(raw.begin(), raw.end()));
     }
   }
   return std::string();
@@ -307,6 +306,7 @@ bool Settings::flush() {
   if (!writeAndRename(path, text, &beforeRename_)) return false;
   currentText_ = std::move(text);
   syncFolder(folder);
+  if (afterSave_) afterSave_(folder);
   return true;
 }
 
@@ -342,6 +342,8 @@ void Settings::setFolder(const std::string& folder) {
 
 void Settings::setBeforeRenameHookForTests(std::function<bool()> hook) { beforeRename_ = std::move(hook); }
 
+void Settings::setAfterSaveHook(std::function<void(const std::string& folder)> hook) { afterSave_ = std::move(hook); }
+
 void Settings::reset() {
   folder_.clear();
   values_.clear();
@@ -349,6 +351,7 @@ void Settings::reset() {
   previousText_.clear();
   loaded_ = false;
   beforeRename_ = nullptr;
+  afterSave_ = nullptr;
 }
 
 }  // namespace engine

@@ -19,7 +19,8 @@
 //   s->setStringForKey("playerName", "Ana");
 //   s->flush();
 //
-// The store is loaded on first use. Main-thread only.
+// The store is loaded on first use. Main-thread only. In the browser the writable folder lives in memory
+// until the host's after-save hook (setAfterSaveHook) copies it to IndexedDB.
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -68,10 +69,15 @@ class Settings {
   static std::string parseDocument(const char* data, std::size_t size, std::map<std::string, std::string>* values);
   static std::string writeDocument(const std::map<std::string, std::string>& values);
 
+  // Called after every flush that put a new store file in place (never after one that failed), with the
+  // folder of the store. The browser host persists its file system there: its writable folder is an
+  // IndexedDB-backed mount (IDBFS) whose writes stay in memory until synced. Null removes the hook.
+  void setAfterSaveHook(std::function<void(const std::string& folder)> hook);
+
   // Tests: called after the temporary file is complete and synced, just before the rename. Returning
   // false stops the flush there, as if the process had been killed (the temporary file stays behind).
   void setBeforeRenameHookForTests(std::function<bool()> hook);
-  // Tests: forget everything in memory, the folder and the hook; the next use loads again.
+  // Tests: forget everything in memory, the folder and both hooks; the next use loads again.
   void reset();
 
  private:
@@ -94,6 +100,7 @@ class Settings {
   std::string currentText_;   // what the store file holds (as loaded or last flushed)
   std::string previousText_;  // what the previous-save file holds
   std::function<bool()> beforeRename_;
+  std::function<void(const std::string&)> afterSave_;
 };
 
 }  // namespace engine

@@ -1,18 +1,12 @@
 #include "engine/render/Image.h"
 
-#include <png.h>
-
-#include <cstdio>
-// libjpeg's header needs FILE and size_t declared first.
-#include <jpeglib.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <csetjmp>
-#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Scramble.h"
 
 namespace engine {
@@ -28,19 +22,7 @@ std::string lowerExtension(const std::string& name) {
   return ext;
 }
 
-struct JpegError {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void jpegErrorExit(j_common_ptr cinfo) {
-  JpegError* err = reinterpret_cast<JpegError*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
-
-void jpegSilence(j_common_ptr) {}
+std::atomic<const ImageCodec*> codecForTests{nullptr};
 
 }  // namespace
 
@@ -105,78 +87,49 @@ bool Image::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
 }
 
 bool Image::decodePng(const std::uint8_t* data, std::size_t size, const std::string& name) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) {
-    log("Image: %s: not a readable PNG (%s)", name.c_str(), image.message);
-    return false;
+  DecodedImage out;
+  const DecodeOutcome r = imageCodec().decodePng(data, size, kMaxSide, &out);
+  switch (r.status) {
+    case DecodeStatus::Ok:
+    case DecodeStatus::Damaged:
+      return take(out);
+    case DecodeStatus::Unreadable:
+      log("Image: %s: not a readable PNG (%s)", name.c_str(), r.reason.c_str());
+      return false;
+    case DecodeStatus::TooLarge:
+      log("Image: %s: PNG size %ux%u refused", name.c_str(), r.width, r.height);
+      return false;
+    case DecodeStatus::Broken:
+      break;
   }
-  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-    log("Image: %s: PNG size %ux%u refused", name.c_str(), image.width, image.height);
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    log("Image: %s: broken PNG (%s)", name.c_str(), image.message);
-    png_image_free(&image);
-    return false;
-  }
-  width_ = static_cast<int>(image.width);
-  height_ = static_cast<int>(image.height);
-  pixels_ = std::move(pixels);
-  png_image_free(&image);
-  return true;
+  log("Image: %s: broken PNG (%s)", name.c_str(), r.reason.c_str());
+  return false;
 }
 
 bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size, const std::string& name) {
-  jpeg_decompress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpegErrorExit;
-  err.mgr.output_message = jpegSilence;
-  err.message[0] = '\0';
-  // Everything that must survive a long jump lives in members or was created before setjmp.
-  std::vector<std::uint8_t> rgb;
-  if (setjmp(err.jump)) {
-    log("Image: %s: broken JPEG (%s)", name.c_str(), err.message);
-    jpeg_destroy_decompress(&cinfo);
-    width_ = height_ = 0;
-    pixels_.clear();
-    return false;
+  DecodedImage out;
+  const DecodeOutcome r = imageCodec().decodeJpeg(data, size, kMaxSide, &out);
+  switch (r.status) {
+    case DecodeStatus::Ok:
+      return take(out);
+    case DecodeStatus::Damaged:
+      log("Image: %s: damaged JPEG data; %s", name.c_str(), r.reason.c_str());
+      return take(out);
+    case DecodeStatus::TooLarge:
+      log("Image: %s: JPEG size %ux%u refused", name.c_str(), r.width, r.height);
+      return false;
+    case DecodeStatus::Unreadable:
+    case DecodeStatus::Broken:
+      break;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
-  if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxSide ||
-      cinfo.image_height > kMaxSide) {
-    log("Image: %s: JPEG size %ux%u refused", name.c_str(), cinfo.image_width, cinfo.image_height);
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  const unsigned w = cinfo.output_width, h = cinfo.output_height;
-  rgb.resize(static_cast<std::size_t>(w) * h * 3);
-  while (cinfo.output_scanline < h) {
-    JSAMPROW row = rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * w * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  if (cinfo.err->num_warnings > 0) log("Image: %s: damaged JPEG data; the missing part is left grey", name.c_str());
-  jpeg_destroy_decompress(&cinfo);
+  log("Image: %s: broken JPEG (%s)", name.c_str(), r.reason.c_str());
+  return false;
+}
 
-  pixels_.resize(static_cast<std::size_t>(w) * h * 4);
-  for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i) {
-    pixels_[i * 4 + 0] = rgb[i * 3 + 0];
-    pixels_[i * 4 + 1] = rgb[i * 3 + 1];
-    pixels_[i * 4 + 2] = rgb[i * 3 + 2];
-    pixels_[i * 4 + 3] = 255;
-  }
-  width_ = static_cast<int>(w);
-  height_ = static_cast<int>(h);
+bool Image::take(DecodedImage& decoded) {
+  width_ = decoded.width;
+  height_ = decoded.height;
+  pixels_ = std::move(decoded.rgba);
   return true;
 }
 
@@ -189,27 +142,10 @@ void Image::premultiplyAlpha() {
 }
 
 std::vector<std::uint8_t> Image::encodePng(const std::uint8_t* rgba, int width, int height, bool flipVertically) {
-  std::vector<std::uint8_t> out;
-  if (!rgba || width <= 0 || height <= 0) return out;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  const png_int_32 stride = flipVertically ? -width * 4 : width * 4;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, stride, nullptr)) {
-    log("Image: cannot encode a %dx%d PNG (%s)", width, height, image.message);
-    return out;
-  }
-  out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba, stride, nullptr)) {
-    log("Image: cannot encode a %dx%d PNG (%s)", width, height, image.message);
-    out.clear();
-    return out;
-  }
-  out.resize(size);
+  if (!rgba || width <= 0 || height <= 0) return std::vector<std::uint8_t>();
+  std::string error;
+  std::vector<std::uint8_t> out = imageCodec().encodePng(rgba, width, height, flipVertically, &error);
+  if (out.empty()) log("Image: cannot encode a %dx%d PNG (%s)", width, height, error.c_str());
   return out;
 }
 
@@ -227,5 +163,16 @@ bool Image::saveToPng(const std::string& path) const {
   if (!isValid()) return false;
   return writePng(path, pixels_.data(), width_, height_);
 }
+
+const ImageCodec& imageCodec() {
+  if (const ImageCodec* chosen = codecForTests.load(std::memory_order_acquire)) return *chosen;
+#ifdef __EMSCRIPTEN__
+  return stbImageCodec();
+#else
+  return libImageCodec();
+#endif
+}
+
+void setImageCodecForTests(const ImageCodec* codec) { codecForTests.store(codec, std::memory_order_release); }
 
 }  // namespace engine

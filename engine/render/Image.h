@@ -4,7 +4,8 @@
 // The format is chosen by the file name's extension (case-insensitive): ".png", ".jpg"/".jpeg", and the two
 // scrambled package formats ".vantrel1" (a PNG) and ".vantrel2" (a JPEG) whose leading bytes went through
 // scrambleBytes (engine/render/Scramble.h); the loader undoes that before decoding. Anything else, or a
-// file that does not decode, fails with one log line naming the file.
+// file that does not decode, fails with one log line naming the file. The decoding itself is done by the
+// build's codec (render/ImageCodec.h): libpng and libjpeg natively, stb_image in the browser.
 //
 //   Image img;
 //   if (img.initWithFile("help.vantrel1")) use(img.getWidth(), img.getHeight(), img.getData());
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace engine {
+
+struct DecodedImage;
 
 class Image {
  public:
@@ -53,6 +56,7 @@ class Image {
  private:
   bool decodePng(const std::uint8_t* data, std::size_t size, const std::string& name);
   bool decodeJpeg(const std::uint8_t* data, std::size_t size, const std::string& name);
+  bool take(DecodedImage& decoded);
 
   int width_ = 0;
   int height_ = 0;

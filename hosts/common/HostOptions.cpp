@@ -146,4 +146,9 @@ std::string screenshotPath(const std::string& dir, int frame) {
   return path + name;
 }
 
+bool isScreenshotFrame(int frame, int frames, int shotEvery) {
+  if (frame == frames) return true;
+  return shotEvery > 0 && frame % shotEvery == 0;
+}
+
 }  // namespace hosts

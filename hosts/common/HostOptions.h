@@ -43,4 +43,8 @@ std::string defaultDataDir();
 // The screenshot file of a frame: DIR/frame-NNNNN.png (frame number zero-padded to 5 digits).
 std::string screenshotPath(const std::string& dir, int frame);
 
+// Whether the frame (1-based) of a run of `frames` frames gets a screenshot: every K-th frame
+// with --shot-every K, and always the last one.
+bool isScreenshotFrame(int frame, int frames, int shotEvery);
+
 }  // namespace hosts

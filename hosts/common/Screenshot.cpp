@@ -32,9 +32,4 @@ bool writeScreenshot(const std::string& dir, int frame, int width, int height, s
   return writeScreenshotPixels(dir, frame, readFramebufferUpright(width, height), width, height, pathOut);
 }
 
-bool isScreenshotFrame(int frame, int frames, int shotEvery) {
-  if (frame == frames) return true;
-  return shotEvery > 0 && frame % shotEvery == 0;
-}
-
 }  // namespace hosts

@@ -16,8 +16,4 @@ bool writeScreenshot(const std::string& dir, int frame, int width, int height, s
 bool writeScreenshotPixels(const std::string& dir, int frame, const std::vector<std::uint8_t>& rgba, int width,
                            int height, std::string* pathOut);
 
-// Whether the frame (1-based) of a run of `frames` frames gets a screenshot: every K-th frame
-// with --shot-every K, and always the last one.
-bool isScreenshotFrame(int frame, int frames, int shotEvery);
-
 }  // namespace hosts

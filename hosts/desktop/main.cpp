@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/native/MixerAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/input/Keyboard.h"
 #include "engine/platform/GlView.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ResourceFixtures.h"
-#include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/native/MixerAudioBackend.h"
 #include "engine/base/Log.h"
 
 namespace engine::testing_resources {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "ResourceFixtures.h"
-#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/native/MixerAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Plist.h"
 

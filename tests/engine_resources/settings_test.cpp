@@ -161,6 +161,36 @@ TEST_F(SettingsTest, KillBeforeTheRenameLeavesTheOldStore) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "settings.xml.tmp"));
 }
 
+TEST_F(SettingsTest, TheAfterSaveHookRunsOnceAfterEverySaveThatReachedTheDisk) {
+  std::vector<std::string> saved;  // the folder, and what the store file held at that moment
+  store_->setAfterSaveHook(
+      [&](const std::string& folder) { saved.push_back(folder + "|" + readAll(folder + "settings.xml")); });
+  store_->setIntegerForKey("a", 1);
+  ASSERT_TRUE(store_->flush());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].substr(0, saved[0].find('|')), folder_.path());
+  EXPECT_NE(saved[0].find("key=\"a\" value=\"1\""), std::string::npos);  // the new store is in place
+  ASSERT_TRUE(store_->flush());
+  EXPECT_EQ(saved.size(), 2u);
+  // A save that stops before the rename, or cannot write at all, reaches nothing: no call.
+  store_->setBeforeRenameHookForTests([] { return false; });
+  store_->setIntegerForKey("a", 2);
+  EXPECT_FALSE(store_->flush());
+  EXPECT_EQ(saved.size(), 2u);
+  store_->setBeforeRenameHookForTests(nullptr);
+  ASSERT_TRUE(FileUtils::writeFile(folder_ / "file_not_folder", "x", 1));
+  store_->setFolder(folder_ / "file_not_folder/sub");
+  LogCapture capture;
+  capture.setEcho(false);
+  EXPECT_FALSE(store_->flush());
+  EXPECT_EQ(saved.size(), 2u);
+  // Removed, it is not called any more.
+  store_->setFolder(folder_.path());
+  store_->setAfterSaveHook(nullptr);
+  ASSERT_TRUE(store_->flush());
+  EXPECT_EQ(saved.size(), 2u);
+}
+
 TEST_F(SettingsTest, CorruptStoreIsKeptAsideAndTheStoreStartsEmpty) {
   struct Case {
     const char* name;

@@ -1,5 +1,5 @@
-// The client's two requests against the real server, its reply reader and address filling on
-// bytes, and every way a server can fail it (a misbehaving server on loopback).
+// The client's two requests against the real server, its address filling on bytes, and every
+// way a server can fail it (a misbehaving server on loopback). The reply readers: reply_readers_test.cpp.
 #include <gtest/gtest.h>
 
 #include "tests/leaderboard/LeaderboardFixture.h"
@@ -125,43 +125,6 @@ TEST_F(CurlHandlerTest, AnAddressOverItsLimitIsAFailure) {
   EXPECT_TRUE(logs.contains("more than 127"));
   // The same through the request: nothing is sent.
   EXPECT_FALSE(curl->downloadLeaderBoardMsg(addressesAt("http://127.0.0.1:9"), "corvatine", 30, uid.c_str()));
-}
-
-TEST_F(CurlHandlerTest, RepliesAreReadSafely) {
-  static const char kNulInside[] = "{\"rank\":[{\"nickname\":\"a\0b\"}]}";
-  const struct {
-    const char* name;
-    std::string reply;
-    std::size_t lines;
-    const char* firstNickname;
-    int ownRank;
-  } cases[] = {
-      {"not JSON", "<html>oops</html>", 1, "", 0},
-      {"empty", "", 1, "", 0},
-      {"empty ranking", R"({"rank":[],"myRankInfo":{"rankIndex":4}})", 1, "", 4},
-      {"rank not an array", R"({"rank":{"uid":"a"},"myRankInfo":{}})", 1, "", 0},
-      {"own line not an object", R"({"rank":[{"uid":"a"}],"myRankInfo":[1]})", 2, "**", 0},
-      {"members of other types", R"({"rank":[{"uid":1,"nickname":null,"score":"9","avatar":1.5}]})", 2, "**", 0},
-      {"rows not objects", R"({"rank":[1,"x",null],"myRankInfo":{"rankIndex":2}})", 4, "**", 2},
-      {"nul byte inside", std::string(kNulInside, sizeof kNulInside - 1), 1, "", 0},
-      {"huge integers",
-       R"({"rank":[{"nickname":"n","score":99999999999,"avatar":-99999999999}],"myRankInfo":{"rankIndex":99999999999}})",
-       2, "n", 2147483647},
-  };
-  for (const auto& c : cases) {
-    VTLeaderBoardItemList lines = VTLeaderBoardCurlHandler::parseLeaderBoardReply(c.reply.data(), c.reply.size());
-    ASSERT_EQ(lines.size(), c.lines) << c.name;
-    if (c.lines > 1) {
-      EXPECT_EQ(lines.front()->nickname, c.firstNickname) << c.name;
-    }
-    EXPECT_EQ(lines.back()->nickname, "") << c.name;
-    EXPECT_EQ(lines.back()->rankIndex, c.ownRank) << c.name;
-  }
-  VTLeaderBoardItemList huge =
-      VTLeaderBoardCurlHandler::parseLeaderBoardReply(cases[8].reply.data(), cases[8].reply.size());
-  EXPECT_EQ(huge.front()->score, 2147483647);
-  EXPECT_EQ(huge.front()->avatar, -2147483647 - 1);
-  EXPECT_EQ(VTLeaderBoardCurlHandler::parseLeaderBoardReply(nullptr, 0).size(), 1u);
 }
 
 TEST_F(CurlHandlerTest, EveryServerFaultEndsInAFailureWithALogLine) {

@@ -143,4 +143,45 @@ TEST(RequestChecks, Utf8Counting) {
   }
 }
 
+TEST(RequestChecks, AllowedOrigins) {
+  const struct {
+    const char* origin;
+    bool accepted;
+  } cases[] = {
+      {"http://127.0.0.1:8000", true},
+      {"https://play.example.org", true},
+      {"http://localhost", true},
+      {"http://[::1]:8080", true},
+      {"http://h:65535", true},
+      {"http://h:1", true},
+      {"", false},
+      {"*", false},
+      {"null", false},
+      {"127.0.0.1:8000", false},
+      {"ftp://h", false},
+      {"http://", false},
+      {"http://h/", false},
+      {"http://h/game", false},
+      {"http://h:", false},
+      {"http://h:0", false},
+      {"http://h:080", false},
+      {"http://h:65536", false},
+      {"http://h:80x", false},
+      {"http://h h", false},
+      {"http://user@h", false},
+      {"http://h?x", false},
+      {"http://[::1", false},
+      {"http://[]", false},
+      {"http://[zz]", false},
+      {"http://h\r\nSet-Cookie: x", false},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_EQ(vtlb::checkOrigin(c.origin, &reason), c.accepted) << c.origin;
+    if (!c.accepted) {
+      EXPECT_FALSE(reason.empty()) << c.origin;
+    }
+  }
+}
+
 }  // namespace

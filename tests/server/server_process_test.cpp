@@ -271,4 +271,69 @@ TEST(ServerStart, ASecondServerCannotTakeAPortInUse) {
   EXPECT_TRUE(refused);
 }
 
+// The browser build's page, served from another origin, reads the answers only when the server
+// names that origin.
+TEST(ServerCrossOrigin, OnlyANamedOriginMayReadTheAnswers) {
+  TempFolder folder("lbcors");
+  const std::string page = "http://127.0.0.1:8123";
+  const std::string other = "http://127.0.0.1:9999";
+  LeaderboardServerProcess open, closed;
+  ASSERT_TRUE(open.start(
+      {"--sqlite", folder.file("a.sqlite"), "--allow-origin", page, "--allow-origin", "http://localhost:8123"},
+      folder.file("a.log")));
+  ASSERT_TRUE(closed.start({"--sqlite", folder.file("b.sqlite")}, folder.file("b.log")));
+  httplib::Client toOpen("127.0.0.1", open.port());
+  httplib::Client toClosed("127.0.0.1", closed.port());
+  const std::string top = "/leaderboard/top?rid=corvatine&count=30&uid=u";
+  const httplib::MultipartFormDataItems form = {
+      {"rid", "corvatine", "", ""}, {"uid", "u", "", ""}, {"value", value("Ada", 1, 5), "", ""}};
+
+  const struct {
+    const char* what;
+    httplib::Client* http;
+    std::string origin;  // "" = no Origin header
+    bool allowed;
+  } cases[] = {
+      {"named origin", &toOpen, page, true},     {"the other named origin", &toOpen, "http://localhost:8123", true},
+      {"another origin", &toOpen, other, false}, {"same host, other scheme", &toOpen, "https://127.0.0.1:8123", false},
+      {"no origin", &toOpen, "", false},         {"server without the setting", &toClosed, page, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Headers headers;
+    if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+    auto posted = c.http->Post("/leaderboard/update", headers, form);
+    auto got = c.http->Get(top.c_str(), headers);
+    auto refused = c.http->Get("/leaderboard/top?rid=corvatine", headers);  // a 400 is readable too
+    ASSERT_TRUE(posted && got && refused);
+    EXPECT_EQ(posted->status, 200);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(refused->status, 400);
+    for (const httplib::Result* res : {&posted, &got, &refused}) {
+      EXPECT_EQ((*res)->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+      EXPECT_EQ((*res)->has_header("Vary"), c.http == &toOpen);
+    }
+
+    // The preflight a browser would send before anything but a plain form or GET.
+    headers.emplace("Access-Control-Request-Method", "POST");
+    headers.emplace("Access-Control-Request-Headers", "content-type");
+    auto preflight = c.http->Options("/leaderboard/update", headers);
+    ASSERT_TRUE(preflight);
+    if (c.http == &toOpen) {
+      EXPECT_EQ(preflight->status, 204);
+    }
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+    EXPECT_EQ(preflight->has_header("Access-Control-Allow-Methods"), c.allowed);
+  }
+}
+
+TEST(ServerStart, RefusesAnOriginThatIsNotOne) {
+  TempFolder folder("lborigin");
+  LeaderboardServerProcess server;
+  for (const char* origin : {"*", "http://h/", "127.0.0.1:8000", ""}) {
+    EXPECT_FALSE(server.start({"--sqlite", folder.file("a.sqlite"), "--allow-origin", origin}, folder.file("a.log")))
+        << origin;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,235 @@
+// The page of the browser build. Before the game's main runs it mounts the settings store
+// (IndexedDB) and reads it, and fetches the first group of package files named in files.json;
+// the other groups load while the first scene shows, from its first frame on (the game holds its
+// frames while it needs a file that is not there yet). main gets the options of the page's
+// address, named as the headless host's: frames, shot-every, scene, lang, clock, size, host
+// (repeatable) and touches (the script's text), after "?" or "#".
+//
+// A test page (its address names `frames`) sends its frames to its own server: POST /shot?frame=N
+// (the canvas as PNG), POST /log (the game's log lines) and, after the last frame, POST /done
+// ("frames=N elapsed_ms=T first_frame_ms=F", or "error=TEXT" when the game cannot run).
+'use strict';
+
+(function () {
+  // Options come after "?" or, when long (a touch script), after "#": request lines have a limit.
+  const query = new URLSearchParams(window.location.search.slice(1) + '&' + window.location.hash.slice(1));
+  const testPage = query.has('frames');
+  const canvas = document.getElementById('canvas');
+  const status = document.getElementById('status');
+  const packageRoot = '/package'; // the game's package folder; files under its "android" path
+  const dataFolder = '/data'; // the writable folder, mounted on IndexedDB
+  const parallelFetches = 6;
+
+  // Requests the end of a test waits for.
+  const pending = new Set();
+  function post(path, body, type) {
+    const request = fetch(path, { method: 'POST', body: body, headers: { 'Content-Type': type } }).catch(
+      (e) => console.error('page: ' + path + ': ' + e)
+    );
+    pending.add(request);
+    request.finally(() => pending.delete(request));
+    return request;
+  }
+
+  let logLines = [];
+  let logTimer = null;
+  function flushLog() {
+    logTimer = null;
+    if (logLines.length === 0) return;
+    post('/log', logLines.join('\n') + '\n', 'text/plain; charset=utf-8');
+    logLines = [];
+  }
+  function log(line) {
+    console.log(line);
+    if (!testPage) return;
+    logLines.push(line);
+    if (logTimer === null) logTimer = setTimeout(flushLog, 200);
+  }
+
+  function showStatus(text) {
+    status.textContent = text;
+    status.hidden = !text;
+  }
+
+  // Package files: fetched beside the page, written to the file system under packageRoot.
+  let groupsTotal = 1;
+  let groupsDone = 0;
+  let filesDone = 0;
+  let filesTotal = 0;
+  async function fetchFile(name) {
+    const response = await fetch('android/' + name.split('/').map(encodeURIComponent).join('/'));
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    const data = new Uint8Array(await response.arrayBuffer());
+    const path = packageRoot + '/android/' + name;
+    Module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+    Module.FS.writeFile(path, data);
+  }
+  async function fetchGroup(group, showProgress) {
+    const queue = group.files.slice();
+    filesTotal += queue.length;
+    async function worker() {
+      while (queue.length > 0) {
+        const name = queue.shift();
+        try {
+          await fetchFile(name);
+        } catch (e) {
+          // The game logs the missing file where it needs it and goes on without it.
+          log('page: package file ' + name + ' could not be fetched (' + e.message + ')');
+        }
+        ++filesDone;
+        if (showProgress) showStatus('Loading ' + filesDone + ' / ' + filesTotal);
+      }
+    }
+    const workers = [];
+    for (let i = 0; i < parallelFetches; ++i) workers.push(worker());
+    await Promise.all(workers);
+    ++groupsDone;
+  }
+
+  // The settings store: read from IndexedDB before main, copied back after every save. A copy
+  // asked for while one runs is made once more after it.
+  let syncing = false;
+  let syncAgain = false;
+  let syncWaiters = [];
+  function syncStore() {
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      if (err) log('page: the saved game could not be written to IndexedDB (' + err + ')');
+      syncing = false;
+      if (syncAgain) {
+        syncAgain = false;
+        syncStore();
+      } else {
+        syncWaiters.splice(0).forEach((resolve) => resolve());
+      }
+    });
+  }
+  function storeSynced() {
+    return syncing ? new Promise((resolve) => syncWaiters.push(resolve)) : Promise.resolve();
+  }
+  function mountStore() {
+    const FS = Module.FS;
+    FS.mkdir(dataFolder);
+    FS.mount(FS.filesystems.IDBFS, {}, dataFolder);
+    return new Promise((resolve) =>
+      FS.syncfs(true, (err) => {
+        if (err) log('page: no saved game could be read from IndexedDB (' + err + '); the game starts afresh');
+        resolve();
+      })
+    );
+  }
+
+  function mainArguments() {
+    const args = [];
+    for (const name of ['frames', 'shot-every', 'scene', 'lang', 'clock', 'size']) {
+      if (query.has(name)) args.push('--' + name, query.get(name));
+    }
+    // host=NAME=VALUE, repeatable: an answer of the platform bridge (isShowWave=false, ...).
+    for (const answer of query.getAll('host')) args.push('--host', answer);
+    if (!query.has('lang')) {
+      args.push('--lang', (navigator.language || '').toLowerCase().startsWith('zh') ? 'zh' : 'en');
+    }
+    if (query.has('touches')) {
+      Module.FS.writeFile('/touches.txt', query.get('touches'));
+      args.push('--touches', '/touches.txt');
+    }
+    args.push('--package', packageRoot, '--data', dataFolder);
+    return args;
+  }
+
+  // The browser's back gesture is the game's Back key: the page keeps one history entry of its own
+  // above where it was opened, taken again after each Back. Browsers only honour an entry made
+  // after the player touched the page, so it is made at the first touch, click or key.
+  let historyArmed = false;
+  function armHistory() {
+    if (historyArmed) return;
+    historyArmed = true;
+    window.history.pushState({ vantrel: 'game' }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (!historyArmed) return;
+    window.history.pushState({ vantrel: 'game' }, '');
+    if (Module._vt_web_back) Module._vt_web_back();
+  });
+  for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, armHistory, { capture: true });
+  window.addEventListener('pagehide', () => {
+    if (Module._vt_web_page_hidden) Module._vt_web_page_hidden();
+  });
+  window.addEventListener('pageshow', (e) => {
+    if (e.persisted && Module._vt_web_page_shown) Module._vt_web_page_shown();
+  });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  let fetchLater = null;
+
+  async function boot() {
+    try {
+      const response = await fetch('files.json');
+      if (!response.ok) throw new Error('files.json: HTTP ' + response.status);
+      const groups = (await response.json()).groups;
+      groupsTotal = groups.length;
+      await mountStore();
+      // The splash shows while the later groups load; another start scene waits for all of them.
+      const scene = query.get('scene') || 'splash';
+      const first = scene === 'splash' ? groups.slice(0, 1) : groups;
+      for (const group of first) await fetchGroup(group, true);
+      showStatus('');
+      // The later groups start once the first frame is drawn, so that they do not slow it down.
+      const later = groups.slice(first.length);
+      fetchLater = async () => {
+        for (const group of later) await fetchGroup(group, false);
+      };
+      Module.callMain(mainArguments());
+    } catch (e) {
+      vantrelPage.fail('The game could not be loaded: ' + e.message);
+    }
+  }
+
+  // What the game (hosts/web/WebPage.cpp) calls.
+  window.vantrelPage = {
+    sizeGiven: () => query.has('size'),
+    filesReady: () => groupsDone >= groupsTotal,
+    firstFrameDrawn: () => {
+      if (fetchLater) fetchLater();
+      fetchLater = null;
+    },
+    holdCanvasSize: (width, height) => {
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
+    },
+    postShot: (frame) => {
+      // The drawing buffer is kept on a test page, so it still holds the frame just drawn.
+      const shot = new Promise((resolve) => canvas.toBlob(resolve, 'image/png')).then((blob) =>
+        post('/shot?frame=' + frame, blob, 'image/png')
+      );
+      pending.add(shot);
+      shot.finally(() => pending.delete(shot));
+    },
+    syncStore: syncStore,
+    finish: async (summary) => {
+      await storeSynced();
+      flushLog();
+      while (pending.size > 0) await Promise.all(Array.from(pending));
+      await fetch('/done', { method: 'POST', body: summary + '\n', headers: { 'Content-Type': 'text/plain' } }).catch(
+        () => {}
+      );
+    },
+    fail: (message) => {
+      log('page: ' + message);
+      showStatus(message);
+      if (testPage) vantrelPage.finish('error=' + message);
+    },
+  };
+
+  window.Module = {
+    canvas: canvas,
+    noInitialRun: true,
+    print: log,
+    printErr: log,
+    onRuntimeInitialized: boot,
+  };
+})();
