@@ -98,6 +98,7 @@ std::size_t quadsOf(const std::vector<Call>& calls) {
 // (file textures give theirs to the GL once our renderer uploads them).
 struct Recording {
   std::vector<Call> calls;
+  std::vector<std::vector<Call>> frames;  // every recorded frame of the run
   std::map<const engine::Texture*, std::vector<std::uint8_t>> pixels;
   int frame = 0;
 };
@@ -126,6 +127,7 @@ Recording recordBusyFrame(const std::string& workDir) {
       host.injectScripted(frame);
       engine::Director::instance()->frame(kDt);
       if (frame <= kWarmUpFrames) continue;
+      rec.frames.push_back(recorder.calls);
       const int runs = runsOf(recorder.calls);
       if (runs > best) {
         best = runs;
@@ -151,6 +153,9 @@ double threadCpuMs() {
 struct Figures {
   double cpuMsPerFrame = 0;
   int drawCalls = 0;
+  int mostDrawCalls = 0;  // over every recorded frame of the run
+  double meanDrawCalls = 0;
+  engine::GlRenderer::BatchBreaks breaks;
 };
 
 Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, int frames) {
@@ -161,17 +166,26 @@ Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, 
   if (!gl.init()) return f;
   engine::Renderer::install(&gl);
   gl.setBatchingEnabled(batching);
-  auto frame = [&]() {
+  auto draw = [&](const std::vector<Call>& calls) {
     gl.beginFrame();
-    for (const Call& c : rec.calls) gl.drawQuads(c.texture.get(), c.quads.data(), c.quads.size(), c.blend, nullptr);
+    for (const Call& c : calls) gl.drawQuads(c.texture.get(), c.quads.data(), c.quads.size(), c.blend, nullptr);
     gl.endFrame();
     glFinish();  // the swap of a window host
   };
+  auto frame = [&]() { draw(rec.calls); };
+  long total = 0;
+  for (const std::vector<Call>& calls : rec.frames) {
+    draw(calls);
+    f.mostDrawCalls = std::max(f.mostDrawCalls, gl.getDrawCallCount());
+    total += gl.getDrawCallCount();
+  }
+  if (!rec.frames.empty()) f.meanDrawCalls = static_cast<double>(total) / static_cast<double>(rec.frames.size());
   for (int i = 0; i < 10; ++i) frame();  // uploads and shader variants out of the way
   const double t0 = threadCpuMs();
   for (int i = 0; i < frames; ++i) frame();
   f.cpuMsPerFrame = (threadCpuMs() - t0) / frames;
   f.drawCalls = gl.getDrawCallCount();
+  f.breaks = gl.getBatchBreaks();
   engine::Renderer::install(nullptr);
   return f;
 }
@@ -329,6 +343,14 @@ int main(int argc, char** argv) {
   std::printf("| ours, batching on | %d | %.3f |\n", batched.drawCalls, batched.cpuMsPerFrame);
   std::printf("| ours, batching off | %d | %.3f |\n", unbatched.drawCalls, unbatched.cpuMsPerFrame);
   std::printf("| SDL2 SDL_Renderer (%s) | %d (runs) | %.3f |\n", sdlName.c_str(), sdl.drawCalls, sdl.cpuMsPerFrame);
+  int mostRuns = 0;
+  for (const std::vector<Call>& calls : rec.frames) mostRuns = std::max(mostRuns, runsOf(calls));
+  std::printf(
+      "\nEvery frame of the run (%zu frames): ours at most %d draw calls (%.1f on average), SDL2 at most %d runs\n",
+      rec.frames.size(), batched.mostDrawCalls, batched.meanDrawCalls, mostRuns);
+  const engine::GlRenderer::BatchBreaks& b = batched.breaks;
+  std::printf("\nWhy our draw calls are separate: %d blend, %d program, %d units used up, %d full, %d flushes\n",
+              b.blend, b.program, b.units, b.full, b.flushes);
   std::printf("\n| headless host, %d frames | peak resident memory MB |\n|---|---:|\n", kMemoryFrames);
   for (const auto& m : memory) {
     if (m.second < 0) {

@@ -21,22 +21,30 @@ namespace {
 constexpr unsigned kUnknownName = ~0u;
 constexpr int kVerticesPerQuad = 4;
 constexpr int kIndicesPerQuad = 6;
+// Per vertex: (texture unit, blend mode), the second one of these.
 constexpr unsigned kAttributeTextureUnit = ShaderProgram::kAttributeTexCoord + 1;
+// Blend modes of the batch program: the batch's own blend function; straight alpha (source alpha,
+// one minus source alpha); additive (source alpha, one), both drawn in the premultiplied batch.
+constexpr float kBlendModeOwn = 0.f;
+constexpr float kBlendModeStraight = 1.f;
+constexpr float kBlendModeAdditive = 2.f;
 
 const char kMultiTextureVsh[] = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
-attribute float a_textureUnit;
+attribute vec2 a_textureUnit;
 uniform mat4 u_mvp;
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 varying mediump float v_textureUnit;
+varying mediump float v_blendMode;
 void main() {
   gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
   v_color = a_color;
   v_texCoord = a_texCoord;
-  v_textureUnit = a_textureUnit;
+  v_textureUnit = a_textureUnit.x;
+  v_blendMode = a_textureUnit.y;
 }
 )";
 
@@ -55,15 +63,31 @@ std::string samplerChoice(int first, int count, const std::string& indent) {
          samplerChoice(first + half, count - half, indent + "  ") + indent + "}\n";
 }
 
-// Texel of the vertex's unit times the vertex colour; unit -1 is the vertex colour alone.
+// Texel of the vertex's unit times the vertex colour; unit -1 is the vertex colour alone. The batch
+// blends (one, one minus source alpha); a colour quad of straight-alpha or additive blending turns
+// its colour into what that blend adds (kBlendModeStraight, kBlendModeAdditive). The blend unit
+// works on 8-bit channels: the colour is taken to 8 bits and multiplied by its alpha as the blend
+// unit multiplies, (ab + (ab >> 8) + 128) >> 8, so the pixels come out as with the quad's own
+// blend function. Only colour quads of one colour do this: for a textured quad the texel times the
+// colour is not known to the last bit before the blend unit rounds it. The main colour stays at
+// medium precision, as the pixels of every other quad depend on it.
 std::string multiTextureFsh(int units) {
   std::string s =
-      "precision mediump float;\nvarying lowp vec4 v_color;\nvarying mediump vec2 v_texCoord;\n"
-      "varying mediump float v_textureUnit;\n";
+      "precision mediump float;\n"
+      "#ifdef GL_FRAGMENT_PRECISION_HIGH\n#define EXACT highp\n#else\n#define EXACT mediump\n#endif\n"
+      "varying lowp vec4 v_color;\nvarying mediump vec2 v_texCoord;\n"
+      "varying mediump float v_textureUnit;\nvarying mediump float v_blendMode;\n";
   for (int i = 0; i < units; ++i) s += "uniform sampler2D " + samplerName(i) + ";\n";
   s += "void main() {\n  vec4 texel = vec4(1.0);\n  if (v_textureUnit > -0.5) {\n";
   s += samplerChoice(0, units, "    ");
-  s += "  }\n  gl_FragColor = texel * v_color;\n}\n";
+  s += "  }\n  vec4 colour = texel * v_color;\n"
+       "  if (v_blendMode > 0.5) {\n"
+       "    EXACT vec4 c = floor(colour * 255.0 + 0.5);\n"
+       "    EXACT vec3 ab = c.rgb * c.a;\n"
+       "    EXACT vec3 rgb = floor((ab + floor(ab / 256.0) + 128.0) / 256.0);\n"
+       "    colour = vec4(rgb / 255.0, v_blendMode > 1.5 ? 0.0 : c.a / 255.0);\n"
+       "  }\n"
+       "  gl_FragColor = colour;\n}\n";
   return s;
 }
 
@@ -94,9 +118,7 @@ GlRenderer* g_hookOwner = nullptr;
 
 }  // namespace
 
-GlRenderer::GlRenderer() : targets_(new GlRenderTargets(this)) {
-  vertices_.reserve(kMaxQuadsPerBatch * kVerticesPerQuad);
-}
+GlRenderer::GlRenderer() : targets_(new GlRenderTargets(this)) {}
 
 GlRenderer::~GlRenderer() {
   if (&Renderer::current() == this) Renderer::install(nullptr);
@@ -268,7 +290,8 @@ void GlRenderer::beginFrame() {
   // Targets left open by a broken frame would swallow this one.
   while (targets_stack_.size() > 1) popTarget();
   targets_stack_.assign(1, window);
-  vertices_.clear();
+  openBatches_ = 0;
+  breaks_ = BatchBreaks();
   drawCalls_ = 0;
   quadsThisFrame_ = 0;
   inFrame_ = true;
@@ -280,9 +303,76 @@ void GlRenderer::beginFrame() {
 
 void GlRenderer::endFrame() {
   if (!initialised_) return;
-  flush();
+  drawBatches();
   if (!targets_stack_.empty() && targets_stack_.front().scissor) disableScissor();
   inFrame_ = false;
+}
+
+namespace {
+
+// How many batches back a quad may go to find one of its kind.
+constexpr std::size_t kLookBack = 32;
+// Margin around a quad's box, in pixels of the target: more than the rasteriser's sub-pixel
+// snapping moves a corner (1/16 pixel on coarse GPUs).
+constexpr float kMarginPixels = 0.125f;
+
+bool sameColour(const Color4B& a, const Color4B& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Whether drawing the quad changes no pixel, whatever its texture holds: every corner's colour
+// is zero for what the blend function takes from the source.
+bool addsNothing(const Quad& q, BlendFunc blend, float blendMode) {
+  const bool additive = blend == BlendFunc::additive() || blendMode == kBlendModeAdditive;
+  const bool straight = blend == BlendFunc::alphaNonPremultiplied() || blendMode == kBlendModeStraight;
+  const bool premultiplied = blend == BlendFunc::alphaPremultiplied() && blendMode == kBlendModeOwn;
+  if (!additive && !straight && !premultiplied) return false;
+  unsigned alpha = 0, rgb = 0;
+  for (const QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl}) {
+    alpha |= v->color.a;
+    rgb |= v->color.r | v->color.g | v->color.b;
+  }
+  // Additive adds colour times alpha: nothing when either is zero at every corner. Straight
+  // alpha of zero keeps the destination; premultiplied needs colour and alpha zero.
+  if (additive) return alpha == 0 || rgb == 0;
+  if (straight) return alpha == 0;
+  return (alpha | rgb) == 0;
+}
+
+}  // namespace
+
+bool GlRenderer::accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend) const {
+  if (b.program != program || b.blend != blend) return false;
+  if (b.vertices.size() + kVerticesPerQuad > kMaxQuadsPerBatch * kVerticesPerQuad) return false;
+  if (program == multiTextureProgram_.get()) {
+    return !name || static_cast<int>(b.units.size()) < textureUnits_ ||
+           std::find(b.units.begin(), b.units.end(), name) != b.units.end();
+  }
+  // A node's own program samples unit 0 only.
+  return name ? !b.untextured && !b.units.empty() && b.units.front() == name : b.untextured;
+}
+
+void GlRenderer::noteBreak(const Batch& last, ShaderProgram* program, BlendFunc blend) {
+  if (last.vertices.size() + kVerticesPerQuad > kMaxQuadsPerBatch * kVerticesPerQuad) {
+    ++breaks_.full;
+  } else if (last.program != program || program != multiTextureProgram_.get()) {
+    ++breaks_.program;
+  } else if (last.blend != blend) {
+    ++breaks_.blend;
+  } else {
+    ++breaks_.units;
+  }
+}
+
+GlRenderer::Batch& GlRenderer::openBatch(ShaderProgram* program, BlendFunc blend, unsigned name, bool untextured) {
+  if (openBatches_ == batches_.size()) batches_.emplace_back();
+  Batch& b = batches_[openBatches_++];
+  b.program = program;
+  b.blend = blend;
+  b.units.clear();
+  b.untextured = untextured;
+  b.vertices.clear();
+  b.boxes.clear();
+  if (name && program != multiTextureProgram_.get()) b.units.push_back(name);
+  return b;
 }
 
 void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_t n, BlendFunc blend,
@@ -296,53 +386,112 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
     if (!name) return;  // nothing to sample: the texture has no pixels
   }
   const bool multi = p == multiTextureProgram_.get();
-  if (!vertices_.empty() && (p != batchProgram_ || blend != batchBlend_)) drawBatch();
-  float unit = -1.f;
-  if (multi) {
-    if (name) {
-      auto found = std::find(batchUnits_.begin(), batchUnits_.end(), name);
-      if (found == batchUnits_.end()) {
-        if (static_cast<int>(batchUnits_.size()) >= textureUnits_) drawBatch();
-        batchUnits_.push_back(name);
-        found = batchUnits_.end() - 1;
-      }
-      unit = static_cast<float>(found - batchUnits_.begin());
-    }
-  } else {
-    // A node's own program samples unit 0 only: a change of texture (or none) starts a batch.
-    const bool untextured = name == 0;
-    if (!vertices_.empty() && (untextured != batchHasUntextured_ || (name && batchUnits_.front() != name))) {
-      drawBatch();
-    }
-    batchHasUntextured_ = untextured;
-    if (name && batchUnits_.empty()) batchUnits_.push_back(name);
-    unit = name ? 0.f : -1.f;
+  // Additive quads leave the destination's alpha alone when drawn in the premultiplied batch,
+  // which is what their own blend does only where the destination is opaque: on the window,
+  // cleared opaque. Into a render target they keep their blend function.
+  const bool opaqueTarget = targets_stack_.size() == 1 && clearColor_.a >= 1.f;
+  float marginX = 1.f, marginY = 1.f;
+  if (!targets_stack_.empty()) {
+    const Target& t = targets_stack_.back();
+    marginX = kMarginPixels * t.designWidth / static_cast<float>(std::max(1, t.width));
+    marginY = kMarginPixels * t.designHeight / static_cast<float>(std::max(1, t.height));
   }
-  batchProgram_ = p;
-  batchBlend_ = blend;
   for (std::size_t i = 0; i < n; ++i) {
     const Quad& q = quads[i];
-    for (const QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl})
-      vertices_.push_back({v->x, v->y, v->u, v->v, v->color, unit});
-    if (!batching_ || vertices_.size() >= kMaxQuadsPerBatch * kVerticesPerQuad) {
-      const std::vector<unsigned> units = batchUnits_;
-      const bool untextured = batchHasUntextured_;
-      drawBatch();
-      // The rest of this call's quads still name the same units.
-      batchUnits_ = units;
-      batchHasUntextured_ = untextured;
-      batchProgram_ = p;
-      batchBlend_ = blend;
+    BlendFunc b = blend;
+    float blendMode = kBlendModeOwn;
+    // A colour quad of one colour under straight-alpha or additive blending goes in the
+    // premultiplied batch, its colour made into what its own blend function adds (exact for
+    // one 8-bit colour; a textured quad keeps its blend).
+    if (multi && batching_ && !name && sameColour(q.bl.color, q.br.color) && sameColour(q.bl.color, q.tr.color) &&
+        sameColour(q.bl.color, q.tl.color)) {
+      if (b == BlendFunc::alphaNonPremultiplied()) {
+        blendMode = kBlendModeStraight;
+      } else if (b == BlendFunc::additive() && opaqueTarget) {
+        blendMode = kBlendModeAdditive;
+      }
+      if (blendMode != kBlendModeOwn) b = BlendFunc::alphaPremultiplied();
     }
+    // Nothing to add: an additive quad without colour or alpha, or a premultiplied one fully
+    // transparent, leaves every pixel as it is (the blend adds zero, keeps the destination).
+    if (batching_ && addsNothing(q, b, blendMode)) continue;
+    Box box{q.bl.x, q.bl.y, q.bl.x, q.bl.y};
+    for (const QuadVertex* v : {&q.br, &q.tr, &q.tl}) {
+      box.minX = std::min(box.minX, v->x);
+      box.maxX = std::max(box.maxX, v->x);
+      box.minY = std::min(box.minY, v->y);
+      box.maxY = std::max(box.maxY, v->y);
+    }
+    // Rasterised pixels lie within the corners' box; the margin keeps snapping on the safe side.
+    box.minX -= marginX;
+    box.minY -= marginY;
+    box.maxX += marginX;
+    box.maxY += marginY;
+    // The latest batch of the quad's kind that nothing after it overlaps: drawing the quad there,
+    // before the batches in between, gives the same pixels.
+    Batch* target = nullptr;
+    if (batching_) {
+      for (std::size_t j = openBatches_; j-- > 0 && openBatches_ - j <= kLookBack;) {
+        Batch& c = batches_[j];
+        // An earlier batch takes the quad only with a unit it already has: the set of textures a
+        // draw call binds stays what it would be without going back (a software GL compiles a
+        // shader variant for each such set).
+        const bool last = j + 1 == openBatches_;
+        if (accepts(c, p, name, b) &&
+            (last || !name || !multi || std::find(c.units.begin(), c.units.end(), name) != c.units.end())) {
+          target = &c;
+          break;
+        }
+        if (!box.overlaps(c.bounds)) continue;
+        bool under = false;
+        for (const Box& o : c.boxes) {
+          if (box.overlaps(o)) {
+            under = true;
+            break;
+          }
+        }
+        if (under) break;
+      }
+    }
+    if (!target) {
+      if (openBatches_ > 0) noteBreak(batches_[openBatches_ - 1], p, b);
+      target = &openBatch(p, b, name, name == 0);
+    }
+    float unit = -1.f;
+    if (name) {
+      if (multi) {
+        auto found = std::find(target->units.begin(), target->units.end(), name);
+        if (found == target->units.end()) {
+          target->units.push_back(name);
+          found = target->units.end() - 1;
+        }
+        unit = static_cast<float>(found - target->units.begin());
+      } else {
+        unit = 0.f;
+      }
+    }
+    for (const QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl})
+      target->vertices.push_back({v->x, v->y, v->u, v->v, v->color, unit, blendMode});
+    if (target->boxes.empty()) {
+      target->bounds = box;
+    } else {
+      target->bounds.minX = std::min(target->bounds.minX, box.minX);
+      target->bounds.minY = std::min(target->bounds.minY, box.minY);
+      target->bounds.maxX = std::max(target->bounds.maxX, box.maxX);
+      target->bounds.maxY = std::max(target->bounds.maxY, box.maxY);
+    }
+    target->boxes.push_back(box);
+    if (!batching_) drawBatches();
   }
 }
 
-void GlRenderer::drawBatch() {
-  if (vertices_.empty() || !batchProgram_) {
-    vertices_.clear();
-    batchUnits_.clear();
-    return;
-  }
+void GlRenderer::drawBatches() {
+  for (std::size_t j = 0; j < openBatches_; ++j) drawOne(batches_[j]);
+  openBatches_ = 0;
+}
+
+void GlRenderer::drawOne(Batch& b) {
+  if (b.vertices.empty() || !b.program) return;
   if (!stateValid_) {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -357,37 +506,39 @@ void GlRenderer::drawBatch() {
                           reinterpret_cast<const void*>(offsetof(BatchVertex, u)));
     glVertexAttribPointer(ShaderProgram::kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(BatchVertex, color)));
-    glVertexAttribPointer(kAttributeTextureUnit, 1, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kAttributeTextureUnit, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(BatchVertex, unit)));
     stateValid_ = true;
   }
-  if (boundProgram_ != batchProgram_) {
-    batchProgram_->use();
-    boundProgram_ = batchProgram_;
+  if (boundProgram_ != b.program) {
+    b.program->use();
+    boundProgram_ = b.program;
   }
-  batchProgram_->setMvp(projection_);
-  if (batchProgram_ != multiTextureProgram_.get() && !batchUnits_.empty() && batchProgram_->getTextureLocation() >= 0)
-    batchProgram_->setUniform1i(batchProgram_->getTextureLocation(), 0);
-  for (std::size_t u = 0; u < batchUnits_.size(); ++u) bindUnit(static_cast<int>(u), batchUnits_[u]);
-  if (boundBlend_ != batchBlend_) {
+  b.program->setMvp(projection_);
+  if (b.program != multiTextureProgram_.get() && !b.units.empty() && b.program->getTextureLocation() >= 0)
+    b.program->setUniform1i(b.program->getTextureLocation(), 0);
+  for (std::size_t u = 0; u < b.units.size(); ++u) bindUnit(static_cast<int>(u), b.units[u]);
+  if (boundBlend_ != b.blend) {
     // The alpha channel always composites "over": blending into a transparent render target
     // must not square the alpha of straight-alpha sources.
-    glBlendFuncSeparate(batchBlend_.src, batchBlend_.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    boundBlend_ = batchBlend_;
+    glBlendFuncSeparate(b.blend.src, b.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    boundBlend_ = b.blend;
   }
-  const std::size_t quads = vertices_.size() / kVerticesPerQuad;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(BatchVertex)), vertices_.data(),
+  const std::size_t quads = b.vertices.size() / kVerticesPerQuad;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(BatchVertex)), b.vertices.data(),
                GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * kIndicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
   quadsThisFrame_ += quads;
-  vertices_.clear();
-  batchUnits_.clear();
+  b.vertices.clear();
+  b.boxes.clear();
+  b.units.clear();
 }
 
 void GlRenderer::flush() {
   if (!initialised_) return;
-  drawBatch();
+  if (openBatches_ > 0 && inFrame_ && batching_) ++breaks_.flushes;
+  drawBatches();
 }
 
 void GlRenderer::enableScissor(const Rect& designRect) {
@@ -453,7 +604,13 @@ unsigned GlRenderer::prepareTexture(const Texture* texture) {
 void GlRenderer::releaseTexture(Texture* texture) {
   const unsigned name = texture->getGlName();
   if (!name || !initialised_ || active() != this) return;
-  if (std::find(batchUnits_.begin(), batchUnits_.end(), name) != batchUnits_.end()) drawBatch();
+  for (std::size_t j = 0; j < openBatches_; ++j) {
+    const std::vector<unsigned>& units = batches_[j].units;
+    if (std::find(units.begin(), units.end(), name) != units.end()) {
+      drawBatches();
+      break;
+    }
+  }
   GLuint n = name;
   glDeleteTextures(1, &n);
   for (unsigned& u : boundUnits_)
@@ -466,7 +623,7 @@ void GlRenderer::reloadAfterContextLoss() {
   // Names of the lost context mean nothing in the new one.
   for (Texture* t : Texture::getLiveTextures()) t->setGlName(0);
   targets_stack_.clear();
-  vertices_.clear();
+  openBatches_ = 0;
   vertexBuffer_ = indexBuffer_ = 0;
   if (!createBuffers()) {
     engine::log("GlRenderer: cannot rebuild the quad buffers after the context loss");

@@ -11,12 +11,19 @@
 //
 // Projection: the design rectangle (GlView design size, 800 x 480) is stretched onto the whole
 // viewport, which is the GlView's frame size (exact fit). Quads drawn with the built-in program
-// go out in one draw call until the blend function changes or the batch would need more textures
-// than the fragment shader has units (getTextureUnitCount(): the GL's limit, at most 16): each
-// vertex names the unit its texture is bound to, and colour quads (no texture) join the same
-// batch. Quads of a node's own program batch only while texture, program and blend stay the same
-// (such programs sample unit 0). The counter of draw calls restarts at beginFrame. Textures are
-// uploaded from their RGBA pixels the first time they are drawn.
+// share a draw call while their blend function is the same and the batch has a texture unit for
+// them (getTextureUnitCount(): the GL's limit, at most 16): each vertex names the unit its texture
+// is bound to, and colour quads (no texture) join the same batch. Quads of a node's own program
+// batch only with the same texture, program and blend (such programs sample unit 0).
+//
+// Draw order is kept where it shows: a quad that cannot join the last batch goes back to the
+// latest earlier batch of its kind that already has its texture when no quad drawn after that
+// batch overlaps it (boxes around the corners), so the additive sparkles between the sprites of a frame end up in one
+// or two draw calls and every pixel is the same as drawn quad by quad. Colour quads of one colour with straight-alpha
+// blending, or additive blending onto the window, are drawn in the premultiplied batch with the colour their own blend
+// would add. Quads that change no pixel are left out. Scissor and target changes and flush() draw everything collected.
+// The counter of draw calls restarts at beginFrame. Textures are uploaded from their RGBA pixels the first time they
+// are drawn.
 //
 // Ownership: the renderer owns its GL objects (buffers, the built-in programs through
 // ShaderCache) and nothing it is given to draw.
@@ -59,11 +66,12 @@ class GlRenderer : public Renderer {
   void setViewportSize(int width, int height);
   void setClearColor(const Color4F& c) { clearColor_ = c; }
 
-  // Batching on (default) merges consecutive compatible quads; off sends each quad alone.
   // Most textures one batch of the built-in program samples.
   int getTextureUnitCount() const { return textureUnits_; }
   // Largest number of texture units a batch uses (the fragment shader's samplers).
   static constexpr int kMaxTextureUnits = 16;
+  // Batching on (default) merges compatible quads as above; off sends each quad alone, with its
+  // own blend function.
   void setBatchingEnabled(bool enabled) { batching_ = enabled; }
   bool isBatchingEnabled() const { return batching_; }
 
@@ -75,6 +83,17 @@ class GlRenderer : public Renderer {
   void disableScissor() override;
   void flush() override;
   int getDrawCallCount() const override { return drawCalls_; }
+  // Why the draw calls of this frame were separate: for each new batch, what kept the quad out of
+  // the batches before it (a quad joins an earlier batch of its kind when nothing drawn after
+  // that batch lies under it).
+  struct BatchBreaks {
+    int blend = 0;    // another blend function
+    int program = 0;  // another program (a node's own shader), or another texture for it
+    int units = 0;    // every texture unit of the batch in use
+    int full = 0;     // kMaxQuadsPerBatch quads
+    int flushes = 0;  // scissor, target or custom GL drawing (flush()) in between
+  };
+  const BatchBreaks& getBatchBreaks() const { return breaks_; }
   // Quads drawn since beginFrame.
   std::size_t getQuadCount() const { return quadsThisFrame_; }
   // Texture uploads since init (a texture is uploaded once per context).
@@ -125,21 +144,54 @@ class GlRenderer : public Renderer {
   void setGlDefaults();
   void applyTarget(const Target& t);
   void applyScissor(const Target& t);
-  void drawBatch();
+  // Draws every open batch in order.
+  void drawBatches();
   void releaseTexture(Texture* texture);
   void bindUnit(int unit, unsigned name);
   bool buildBatchProgram();
 
   // A quad corner as the batch program reads it: the texture unit travels with every vertex
-  // (-1: no texture, the vertex colour alone).
+  // (-1: no texture, the vertex colour alone), and the blend function the quad stands for.
   struct BatchVertex {
     float x, y;
     float u, v;
     Color4B color;
     float unit;
+    float blendMode;
   };
 
-  std::vector<BatchVertex> vertices_;
+  // Design-point box around a quad's corners.
+  struct Box {
+    float minX, minY, maxX, maxY;
+    bool overlaps(const Box& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
+  };
+
+  // One draw call being collected: program, blend, the textures of its units (GL names), its
+  // vertices and the box of every quad (so a later quad can tell whether it may be drawn here,
+  // before the batches that follow).
+  struct Batch {
+    ShaderProgram* program = nullptr;
+    BlendFunc blend{1u, 0x0303u};
+    std::vector<unsigned> units;
+    bool untextured = false;  // a node's own program: the batch is of colour quads
+    std::vector<BatchVertex> vertices;
+    std::vector<Box> boxes;
+    Box bounds{0, 0, 0, 0};
+  };
+
+  // Whether a quad of this program, texture (GL name, 0: none) and blend may join the batch.
+  bool accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend) const;
+  // Opens a batch after the last one, counting why the last one could not take the quad.
+  Batch& openBatch(ShaderProgram* program, BlendFunc blend, unsigned name, bool untextured);
+  // Draws one batch and empties it.
+  void drawOne(Batch& b);
+  void noteBreak(const Batch& last, ShaderProgram* program, BlendFunc blend);
+
+  // Batches of the frame not drawn yet, in drawing order; batches_[0, openBatches_) are in use
+  // (the rest keep their storage for the next ones).
+  std::vector<Batch> batches_;
+  std::size_t openBatches_ = 0;
+  BatchBreaks breaks_;
   std::vector<Target> targets_stack_;
   std::unique_ptr<GlRenderTargets> targets_;
   // The built-in programs, kept here so a cache reset cannot pull them from under a frame.
@@ -149,11 +201,6 @@ class GlRenderer : public Renderer {
   RefPtr<ShaderProgram> multiTextureProgram_;
   Matrix4 projection_;
   Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
-  // Batch being collected: its program, blend and the textures of its units (GL names).
-  std::vector<unsigned> batchUnits_;
-  bool batchHasUntextured_ = false;
-  ShaderProgram* batchProgram_ = nullptr;
-  BlendFunc batchBlend_{1u, 0x0303u};
   // GL state last set (0 / null / invalid = unknown).
   ShaderProgram* boundProgram_ = nullptr;
   unsigned boundUnits_[kMaxTextureUnits] = {};

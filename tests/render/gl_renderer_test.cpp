@@ -4,6 +4,10 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "GlTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -154,18 +158,172 @@ TEST_F(GlRendererTest, EachQuadShowsItsOwnTextureInASharedBatch) {
   EXPECT_TRUE(near(p.at(5, kHeight - 5), Color4B(255, 255, 0, 255)));  // the colour quad
 }
 
-// The colour layer blends straight alpha, the sprites premultiplied: four blend runs.
-TEST_F(GlRendererTest, BlendChangesBreakTheBatch) {
+// A piece of a reordering scene: a sprite (soft-edged, partly transparent) or a colour layer,
+// with its blend function, at a place and size in design points.
+struct Piece {
+  bool colourLayer;
+  engine::BlendFunc blend;
+  float x, y, size;
+  Color4B colour;
+};
+
+struct ReorderCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  int expectedDrawCalls;
+};
+
+void PrintTo(const ReorderCase& c, std::ostream* os) { *os << c.name; }
+
+class ReorderingTest : public GlTest, public ::testing::WithParamInterface<ReorderCase> {
+ protected:
+  engine::Scene* build() {
+    // Alpha falls off towards the edges, so blending rounds in every way it can.
+    auto px = makePixels(16, 16, [](int x, int y) {
+      const int a = 255 - 12 * (std::abs(2 * x - 15) + std::abs(2 * y - 15)) / 2;
+      const auto alpha = static_cast<std::uint8_t>(std::max(0, a));
+      return Color4B(230, static_cast<std::uint8_t>(16 * x), static_cast<std::uint8_t>(16 * y), alpha);
+    });
+    engine::Texture* t = engine::Texture::createWithData(px.data(), 16, 16);
+    engine::Scene* scene = engine::Scene::create();
+    for (const Piece& piece : GetParam().pieces) {
+      if (piece.colourLayer) {
+        engine::ColorLayer* layer = engine::ColorLayer::create(piece.colour, piece.size, piece.size);
+        layer->setPosition(piece.x, piece.y);
+        layer->setBlendFunc(piece.blend);
+        scene->addChild(layer);
+      } else {
+        engine::Sprite* s = spriteAt(t, piece.x, piece.y, piece.size / 16.f);
+        s->setColor(engine::Color3B(piece.colour.r, piece.colour.g, piece.colour.b));
+        s->setOpacity(piece.colour.a);
+        s->setBlendFunc(piece.blend);
+        scene->addChild(s);
+      }
+    }
+    return scene;
+  }
+};
+
+// Quads of another blend function go back to an earlier batch of theirs when nothing drawn in
+// between lies under them; colour quads of straight-alpha or additive blending join the
+// premultiplied batch. Either way the frame is the same to the last bit as drawn quad by quad.
+TEST_P(ReorderingTest, SameFrameAsQuadByQuadInFewerDrawCalls) {
+  engine::Scene* scene = build();
+  gl().setBatchingEnabled(false);
+  harness().runScene(scene);
+  const Picture alone = capture();
+  gl().setBatchingEnabled(true);
+  harness().step(1);
+  EXPECT_EQ(gl().getDrawCallCount(), GetParam().expectedDrawCalls);
+  const Picture batched = capture();
+  std::size_t different = 0;
+  for (std::size_t i = 0; i < alone.rgba.size(); ++i) different += alone.rgba[i] != batched.rgba[i];
+  EXPECT_EQ(different, 0u);
+}
+
+constexpr engine::BlendFunc kPre = engine::BlendFunc::alphaPremultiplied();
+constexpr engine::BlendFunc kAdd = engine::BlendFunc::additive();
+constexpr engine::BlendFunc kStraight = engine::BlendFunc::alphaNonPremultiplied();
+constexpr engine::BlendFunc kMultiply{0x0306u /*GL_DST_COLOR*/, 0x0303u};
+const Color4B kWarm(255, 160, 60, 200);
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReorderingTest,
+                         ::testing::Values(
+                             // Sparkles apart from the sprites between them: one batch per blend function.
+                             ReorderCase{"apart",
+                                         {{false, kPre, 100, 100, 40, kWarm},
+                                          {false, kAdd, 200, 100, 40, kWarm},
+                                          {false, kPre, 300, 100, 40, kWarm},
+                                          {false, kAdd, 400, 100, 40, kWarm},
+                                          {false, kPre, 500, 100, 40, kWarm}},
+                                         2},
+                             // Each piece over the one before: the order stays, one batch each.
+                             ReorderCase{"stacked",
+                                         {{false, kPre, 100, 100, 40, kWarm},
+                                          {false, kAdd, 110, 100, 40, kWarm},
+                                          {false, kPre, 120, 100, 40, kWarm},
+                                          {false, kAdd, 130, 100, 40, kWarm}},
+                                         4},
+                             // A sparkle over the first sprite only may still go before the second one.
+                             ReorderCase{"over_the_first_only",
+                                         {{false, kPre, 100, 100, 40, kWarm},
+                                          {false, kAdd, 110, 110, 40, kWarm},
+                                          {false, kPre, 300, 100, 40, kWarm},
+                                          {false, kAdd, 100, 90, 40, kWarm}},
+                                         2},
+                             // Colour layers of straight alpha and additive colour quads join the sprites' batch.
+                             ReorderCase{"colour_layers_join",
+                                         {{false, kPre, 100, 100, 60, kWarm},
+                                          {true, kStraight, 90, 90, 60, Color4B(20, 40, 200, 120)},
+                                          {false, kPre, 120, 110, 60, kWarm},
+                                          {true, kAdd, 100, 80, 60, Color4B(200, 40, 20, 90)},
+                                          {false, kPre, 130, 120, 60, kWarm}},
+                                         1},
+                             // Another blend function keeps its own draw call where it lies under others.
+                             ReorderCase{"other_blend_overlapping",
+                                         {{false, kPre, 100, 100, 40, kWarm},
+                                          {false, kMultiply, 110, 100, 40, kWarm},
+                                          {false, kPre, 120, 100, 40, kWarm}},
+                                         3}),
+                         [](const ::testing::TestParamInfo<ReorderCase>& i) { return i.param.name; });
+
+// Every colour and alpha of a colour quad drawn with straight-alpha or additive blending inside
+// the premultiplied batch comes out as its own blend function gives it.
+TEST_F(GlRendererTest, ColourQuadsInThePremultipliedBatchMatchTheirOwnBlendForEveryColour) {
+  for (engine::BlendFunc blend : {kAdd, kStraight}) {
+    for (int half = 0; half < 2; ++half) {
+      // 256 x 128 one-pixel quads (two design points each) over a coloured ground: red x,
+      // green 255 - x, blue 7x, alpha one row each.
+      std::vector<engine::Quad> quads;
+      for (int r = 0; r < 128; ++r) {
+        for (int x = 0; x < 256; ++x) {
+          const Color4B c(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(255 - x),
+                          static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(half * 128 + r));
+          const float px = x * 2.f, py = 256.f - (r + 1) * 2.f;
+          quads.push_back({{px, py, 0, 0, c}, {px + 2, py, 0, 0, c}, {px + 2, py + 2, 0, 0, c}, {px, py + 2, 0, 0, c}});
+        }
+      }
+      const Color4B ground(40, 90, 200, 255);
+      const engine::Quad under{
+          {0, 0, 0, 0, ground}, {512, 0, 0, 0, ground}, {512, 256, 0, 0, ground}, {0, 256, 0, 0, ground}};
+      Picture frames[2];
+      for (int batched = 0; batched < 2; ++batched) {
+        gl().setBatchingEnabled(batched == 1);
+        gl().beginFrame();
+        gl().drawQuads(nullptr, &under, 1, kPre, nullptr);
+        gl().drawQuads(nullptr, quads.data(), quads.size(), blend, nullptr);
+        gl().endFrame();
+        if (batched) {
+          // Only full batches end a draw call.
+          const std::size_t max = engine::GlRenderer::kMaxQuadsPerBatch;
+          EXPECT_EQ(static_cast<std::size_t>(gl().getDrawCallCount()), (gl().getQuadCount() + max - 1) / max);
+        }
+        frames[batched] = capture();
+      }
+      std::size_t different = 0;
+      for (std::size_t i = 0; i < frames[0].rgba.size(); ++i) different += frames[0].rgba[i] != frames[1].rgba[i];
+      EXPECT_EQ(different, 0u) << "blend " << blend.src << "/" << blend.dst << ", alpha from " << half * 128;
+    }
+  }
+}
+
+// Quads that add nothing (additive without colour or alpha, premultiplied fully transparent) are
+// left out; a straight-alpha quad of alpha 0 is too, once it is drawn premultiplied.
+TEST_F(GlRendererTest, QuadsThatChangeNoPixelAreLeftOut) {
   engine::Texture* t = solidTexture(Color4B(255, 255, 255, 255));
   engine::Scene* scene = engine::Scene::create();
-  scene->addChild(spriteAt(t, 100, 100));
-  engine::Sprite* additive = spriteAt(t, 150, 100);
-  additive->setBlendFunc(engine::BlendFunc::additive());
-  scene->addChild(additive);
-  scene->addChild(spriteAt(t, 200, 100));
-  scene->addChild(engine::ColorLayer::create(Color4B(0, 0, 0, 100), 50, 50));
+  engine::Sprite* faded = spriteAt(t, 100, 100, 4);
+  faded->setOpacity(0);
+  scene->addChild(faded);
+  engine::Sprite* dark = spriteAt(t, 200, 100, 4);
+  dark->setBlendFunc(kAdd);
+  dark->setColor(engine::Color3B(0, 0, 0));
+  scene->addChild(dark);
+  scene->addChild(engine::ColorLayer::create(Color4B(255, 0, 0, 0), 50, 50));
+  scene->addChild(spriteAt(t, 300, 100, 4));
   harness().runScene(scene);
-  EXPECT_EQ(gl().getDrawCallCount(), 4);
+  EXPECT_EQ(gl().getDrawCallCount(), 1);
+  EXPECT_EQ(gl().getQuadCount(), 1u);
 }
 
 TEST_F(GlRendererTest, ScissorClipsInDesignPoints) {
