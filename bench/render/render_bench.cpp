@@ -312,6 +312,7 @@ long peakMemoryKb(const std::string& scene, const std::string& workDir, const st
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
   const std::string workDir = (std::filesystem::temp_directory_path() / "vt_render_bench").string();
+  std::filesystem::remove_all(workDir);  // every run starts from a new record
   std::filesystem::create_directories(workDir);
   // The SDL renderer needs its own GL context: the offscreen video driver (EGL) unless the
   // caller chose another.

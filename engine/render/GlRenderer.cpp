@@ -433,12 +433,7 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
     if (batching_) {
       for (std::size_t j = openBatches_; j-- > 0 && openBatches_ - j <= kLookBack;) {
         Batch& c = batches_[j];
-        // An earlier batch takes the quad only with a unit it already has: the set of textures a
-        // draw call binds stays what it would be without going back (a software GL compiles a
-        // shader variant for each such set).
-        const bool last = j + 1 == openBatches_;
-        if (accepts(c, p, name, b) &&
-            (last || !name || !multi || std::find(c.units.begin(), c.units.end(), name) != c.units.end())) {
+        if (accepts(c, p, name, b)) {
           target = &c;
           break;
         }
@@ -518,6 +513,13 @@ void GlRenderer::drawOne(Batch& b) {
   if (b.program != multiTextureProgram_.get() && !b.units.empty() && b.program->getTextureLocation() >= 0)
     b.program->setUniform1i(b.program->getTextureLocation(), 0);
   for (std::size_t u = 0; u < b.units.size(); ++u) bindUnit(static_cast<int>(u), b.units[u]);
+  // Units the batch leaves unused hold no texture. A software GL compiles a shader variant for
+  // every combination of textures bound to the program's samplers, and textures left there by
+  // earlier batches would make a new combination of almost every batch: its memory would grow
+  // with the frames drawn.
+  if (b.program == multiTextureProgram_.get()) {
+    for (int u = static_cast<int>(b.units.size()); u < textureUnits_; ++u) bindUnit(u, 0);
+  }
   if (boundBlend_ != b.blend) {
     // The alpha channel always composites "over": blending into a transparent render target
     // must not square the alpha of straight-alpha sources.

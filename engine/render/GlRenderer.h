@@ -17,7 +17,7 @@
 // batch only with the same texture, program and blend (such programs sample unit 0).
 //
 // Draw order is kept where it shows: a quad that cannot join the last batch goes back to the
-// latest earlier batch of its kind that already has its texture when no quad drawn after that
+// latest earlier batch of its kind (with a free unit or its texture) when no quad drawn after that
 // batch overlaps it (boxes around the corners), so the additive sparkles between the sprites of a frame end up in one
 // or two draw calls and every pixel is the same as drawn quad by quad. Colour quads of one colour with straight-alpha
 // blending, or additive blending onto the window, are drawn in the premultiplied batch with the colour their own blend

@@ -165,6 +165,7 @@ struct Piece {
   engine::BlendFunc blend;
   float x, y, size;
   Color4B colour;
+  int texture = 0;  // which of the two soft-edged textures a sprite shows
 };
 
 struct ReorderCase {
@@ -184,7 +185,9 @@ class ReorderingTest : public GlTest, public ::testing::WithParamInterface<Reord
       const auto alpha = static_cast<std::uint8_t>(std::max(0, a));
       return Color4B(230, static_cast<std::uint8_t>(16 * x), static_cast<std::uint8_t>(16 * y), alpha);
     });
-    engine::Texture* t = engine::Texture::createWithData(px.data(), 16, 16);
+    engine::Texture* textures[2] = {engine::Texture::createWithData(px.data(), 16, 16), nullptr};
+    for (std::size_t i = 0; i < px.size(); i += 4) std::swap(px[i], px[i + 2]);
+    textures[1] = engine::Texture::createWithData(px.data(), 16, 16);
     engine::Scene* scene = engine::Scene::create();
     for (const Piece& piece : GetParam().pieces) {
       if (piece.colourLayer) {
@@ -193,7 +196,7 @@ class ReorderingTest : public GlTest, public ::testing::WithParamInterface<Reord
         layer->setBlendFunc(piece.blend);
         scene->addChild(layer);
       } else {
-        engine::Sprite* s = spriteAt(t, piece.x, piece.y, piece.size / 16.f);
+        engine::Sprite* s = spriteAt(textures[piece.texture], piece.x, piece.y, piece.size / 16.f);
         s->setColor(engine::Color3B(piece.colour.r, piece.colour.g, piece.colour.b));
         s->setOpacity(piece.colour.a);
         s->setBlendFunc(piece.blend);
@@ -250,6 +253,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReorderingTest,
                                           {false, kAdd, 110, 110, 40, kWarm},
                                           {false, kPre, 300, 100, 40, kWarm},
                                           {false, kAdd, 100, 90, 40, kWarm}},
+                                         2},
+                             // A sprite of another texture goes back to the first batch with a unit of its own.
+                             ReorderCase{"another_texture_goes_back",
+                                         {{false, kPre, 100, 100, 40, kWarm},
+                                          {false, kAdd, 110, 110, 40, kWarm},
+                                          {false, kPre, 300, 100, 40, kWarm, 1},
+                                          {false, kAdd, 310, 110, 40, kWarm, 1}},
                                          2},
                              // Colour layers of straight alpha and additive colour quads join the sprites' batch.
                              ReorderCase{"colour_layers_join",

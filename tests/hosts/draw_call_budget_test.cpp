@@ -1,0 +1,77 @@
+// The game's busiest frames stay within their draw-call budget: the game scene on the software GL,
+// the player firing every 12 frames (birds of every sheet, shots, nets, coins with their sparkle
+// trails, the HUD), every frame after the field has filled takes at most 20 draw calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/GlRenderTargets.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderTargetBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "hosts/common/EglOffscreen.h"
+#include "hosts/common/GameHost.h"
+#include "hosts/common/HostOptions.h"
+#include "hosts/common/TouchScript.h"
+
+#ifndef VT_BUDGET_DIR
+#define VT_BUDGET_DIR "draw-call-budget"
+#endif
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 480;
+constexpr int kWarmUpFrames = 240;  // the field fills with birds and the first catches pay
+constexpr int kFrames = 600;
+constexpr int kBudget = 20;
+
+TEST(DrawCallBudget, EveryFrameOfAFiringGameTakesAtMostTwentyDrawCalls) {
+  const std::string dir = VT_BUDGET_DIR;
+  const std::string taps = dir + "-taps.txt";
+  std::filesystem::remove_all(dir);  // every run starts from a new record
+  ASSERT_TRUE(hosts::writeFiringScript(taps, 12, kFrames)) << taps;
+
+  hosts::EglOffscreen egl;
+  ASSERT_TRUE(egl.create(kWidth, kHeight)) << "no GL ES 2.0 context (EGL surfaceless platform)";
+  engine::GlRenderer gl;
+  gl.setDefaultFramebuffer(egl.getFramebuffer());
+  gl.setViewportSize(kWidth, kHeight);
+  ASSERT_TRUE(gl.init());
+  engine::Renderer::install(&gl);
+  engine::RenderTargetBackend::install(&gl.renderTargets());
+
+  hosts::HostOptions options;
+  options.scene = "game";
+  options.lang = "en";
+  options.hasClock = true;
+  options.clockMs = 1700000000000L;
+  options.dataDir = dir + "/data";
+  options.touchesFile = taps;
+  int most = 0, mostFrame = 0;
+  {
+    hosts::GameHost host(options);
+    host.configure(/*simulatedClock=*/true);
+    ASSERT_TRUE(host.launch());
+    for (int frame = 1; frame <= kFrames; ++frame) {
+      host.injectScripted(frame);
+      engine::Director::instance()->frame(1.f / 60.f);
+      if (frame > kWarmUpFrames && gl.getDrawCallCount() > most) {
+        most = gl.getDrawCallCount();
+        mostFrame = frame;
+      }
+    }
+    host.shutdown();
+  }
+  engine::RenderTargetBackend::install(nullptr);
+  engine::Renderer::install(nullptr);
+  std::printf("at most %d draw calls (frame %d)\n", most, mostFrame);
+  EXPECT_GT(most, 1) << "nothing was drawn";
+  EXPECT_LE(most, kBudget) << "frame " << mostFrame;
+}
+
+}  // namespace
