@@ -3,7 +3,6 @@
 // trails, the HUD), every frame after the field has filled takes at most 20 draw calls.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>

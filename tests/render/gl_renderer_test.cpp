@@ -185,9 +185,9 @@ class ReorderingTest : public GlTest, public ::testing::WithParamInterface<Reord
       const auto alpha = static_cast<std::uint8_t>(std::max(0, a));
       return Color4B(230, static_cast<std::uint8_t>(16 * x), static_cast<std::uint8_t>(16 * y), alpha);
     });
-    engine::Texture* textures[2] = {engine::Texture::createWithData(px.data(), 16, 16), nullptr};
-    for (std::size_t i = 0; i < px.size(); i += 4) std::swap(px[i], px[i + 2]);
-    textures[1] = engine::Texture::createWithData(px.data(), 16, 16);
+    engine::Texture* warm = engine::Texture::createWithData(px.data(), 16, 16);
+    for (std::size_t i = 0; i < px.size(); i += 4) std::swap(px[i], px[i + 2]);  // red and blue swapped
+    engine::Texture* const textures[2] = {warm, engine::Texture::createWithData(px.data(), 16, 16)};
     engine::Scene* scene = engine::Scene::create();
     for (const Piece& piece : GetParam().pieces) {
       if (piece.colourLayer) {
