@@ -81,4 +81,6 @@ class SettingLayer : public VTExitableLayer, public engine::TextFieldDelegate, p
   VTControlSlider* soundSlider = nullptr;
   engine::Size panelSize;
   int maxNameLength = kMaxNameLength;
+  // Width the name may take inside its box, in the panel's space.
+  float nameRoom = 0;
 };
