@@ -2,12 +2,15 @@
 //
 //   vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH]
 //                       [--game RID]... [--threads N] [--allow-origin ORIGIN]...
+//                       [--upload-limit-uid N] [--upload-limit-address N]
 //
 // Defaults: --listen 127.0.0.1:8080, --sqlite $XDG_DATA_HOME/vantrel/leaderboard.sqlite (or
 // ~/.local/share/vantrel/...), --game corvatine, --threads 64 (connections served at once). Port 0
 // takes a free port. --allow-origin names a web origin ("http://127.0.0.1:8000", as the browser
 // writes it) whose pages may read the answers (the browser build of the game, served from another
-// origin than this server); none is allowed by default. Once listening it
+// origin than this server); none is allowed by default. --upload-limit-uid and
+// --upload-limit-address: uploads a minute one player and one peer address may make (12 and
+// 600; 0 = no limit), past which an upload gets 429 with Retry-After. Once listening it
 // prints "vantrel-leaderboard listening on HOST:PORT (STORE)" on standard output; requests are
 // logged to standard error, one line each. SIGTERM or SIGINT stops it cleanly.
 #include <pthread.h>
@@ -42,12 +45,14 @@ struct Options {
   std::set<std::string> games;
   std::set<std::string> allowedOrigins;
   int threads = 0;
+  vtlb::UploadLimitSettings limits;
 };
 
 void usage(FILE* out) {
   std::fprintf(out,
                "usage: vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH]\n"
-               "                           [--game RID]... [--threads N] [--allow-origin ORIGIN]...\n");
+               "                           [--game RID]... [--threads N] [--allow-origin ORIGIN]...\n"
+               "                           [--upload-limit-uid N] [--upload-limit-address N]\n");
 }
 
 std::string defaultDataFolder() {
@@ -76,6 +81,16 @@ bool parseListen(const std::string& text, Options* options) {
   if (end == text.c_str() + colon + 1 || *end != '\0' || port < 0 || port > 65535) return false;
   options->host = host;
   options->port = static_cast<int>(port);
+  return true;
+}
+
+// A whole decimal number from `low` to `high`.
+bool parseCount(const char* text, long low, long high, int* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < low || value > high) return false;
+  *out = static_cast<int>(value);
   return true;
 }
 
@@ -110,6 +125,14 @@ bool parseOptions(int argc, char** argv, Options* options) {
         return false;
       }
       options->allowedOrigins.insert(origin);
+    } else if ((arg == "--upload-limit-uid" || arg == "--upload-limit-address") && hasValue) {
+      int* limit =
+          arg == "--upload-limit-uid" ? &options->limits.perUidPerMinute : &options->limits.perAddressPerMinute;
+      if (!parseCount(argv[++i], 0, 1000000, limit)) {
+        std::fprintf(stderr, "vantrel-leaderboard: %s wants uploads a minute, 0 to 1000000 (0: no limit)\n",
+                     arg.c_str());
+        return false;
+      }
     } else if (arg == "--threads" && hasValue) {
       options->threads = std::atoi(argv[++i]);
       if (options->threads < 1 || options->threads > 1024) {
@@ -179,7 +202,15 @@ int main(int argc, char** argv) {
   // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(kKeepAliveRequests);
-  vtlb::installRoutes(server, *store, options.games, options.allowedOrigins);
+  std::string secret;
+  if (!store->secret(&secret, &error)) {
+    std::fprintf(stderr, "vantrel-leaderboard: %s\n", error.c_str());
+    return 1;
+  }
+  vtlb::Service service(*store, std::move(secret), options.limits);
+  service.games = options.games;
+  service.allowedOrigins = options.allowedOrigins;
+  vtlb::installRoutes(server, service);
 
   int port = options.port;
   if (port == 0) {
