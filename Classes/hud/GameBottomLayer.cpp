@@ -348,12 +348,13 @@ void GameBottomLayer::setWeaponBackCallback() {
     setWeapon(previousWeaponKind, previousWeaponLevel);
   }
   // A charge that filled while the shot was loaded gives the next free shot now.
-  GameData* record = GameData::shareData();
-  if (record->powerValue >= kFullPower) {
-    record->powerValue = 0;
-    setOnceSuperWeapon();
-    if (powerBar) powerBar->setPercentage(0.f);
-  }
+  grantFullCharge();
+}
+
+void GameBottomLayer::grantFullCharge() {
+  if (superShotLoaded || !GameData::shareData()->takeFullCharge()) return;
+  setOnceSuperWeapon();
+  if (powerBar) powerBar->setPercentage(0.f);
 }
 
 // ---- weapon fan -------------------------------------------------------------------------------
@@ -559,8 +560,22 @@ std::string GameBottomLayer::getGoldText() const {
 }
 
 void GameBottomLayer::datachangeHandler() {
-  resetGoldNums();
   GameData* record = GameData::shareData();
+  if (record->changed(kChangeMoney)) resetGoldNums();
+  if (record->changed(kChangeWeapons)) refreshWeaponButtons();
+  if (!record->changed(kChangePower)) return;
+  // The free shot waits while one is still loaded: the charge stays full until it is used. The
+  // record is not written while its listeners are told: the charge is taken after this round.
+  if (record->powerValue >= kFullPower && !superShotLoaded) {
+    engine::RefPtr<GameBottomLayer> self(this);
+    record->afterThisRound([self] { self->grantFullCharge(); });
+  }
+  if (powerBar) {
+    powerBar->setPercentage(static_cast<float>(record->powerValue) * 100.f / static_cast<float>(kFullPower));
+  }
+}
+
+void GameBottomLayer::refreshWeaponButtons() {
   for (int kind = 0; kind < kSheetWeaponKinds; ++kind) {
     if (ownsWeapon(kind)) engine::SpriteFrameCache::instance()->addSheet("weapon_" + std::to_string(kind) + ".plist");
   }
@@ -576,14 +591,6 @@ void GameBottomLayer::datachangeHandler() {
           engine::log("GameBottomLayer: missing frame %s", weaponIconFrame(kind).c_str());
       }
     }
-  }
-  // The free shot waits while one is still loaded: the charge stays full until it is used.
-  if (record->powerValue >= kFullPower && !superShotLoaded) {
-    record->powerValue = 0;
-    setOnceSuperWeapon();
-  }
-  if (powerBar) {
-    powerBar->setPercentage(static_cast<float>(record->powerValue) * 100.f / static_cast<float>(kFullPower));
   }
 }
 

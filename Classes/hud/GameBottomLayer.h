@@ -28,6 +28,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "record/DataChangeListener.h"
+#include "record/RecordLimits.h"
 
 class FieldWorld;
 
@@ -122,7 +123,7 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   static constexpr int kGoldDigitCount = 7;
   static constexpr int kWeaponKindCount = 5;
   // Charge of the power bar that loads a free super-weapon shot.
-  static constexpr int kFullPower = 5000;
+  static constexpr int kFullPower = ::kFullPower;
   static constexpr float kInitialPowerPercent = 10.f;
 
   static constexpr float kSlideTime = 0.5f;
@@ -158,6 +159,10 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   GameBottomLayer();
   // The previous weapon comes back at the level it had.
   void setWeaponBackCallback();
+  // A full charge (and no free shot loaded yet): the charge is emptied and the free shot loaded.
+  void grantFullCharge();
+  // Loads the owned weapons' sheets; the fan's buttons of owned kinds work and show their icons.
+  void refreshWeaponButtons();
   // Builds `kind` at `level` in place of the current weapon, whatever the current kind.
   void replaceWeapon(int kind, int level);
   // Closes an open store, pause panel or screenshot view.

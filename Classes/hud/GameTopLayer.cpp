@@ -110,9 +110,7 @@ const char* textOf(const char* key) {
 GameTopLayer::GameTopLayer() = default;
 GameTopLayer::~GameTopLayer() = default;
 
-float GameTopLayer::expNeeded(int level) {
-  return 200.f * static_cast<float>(level) * static_cast<float>(level) + 500.f;
-}
+float GameTopLayer::expNeeded(int level) { return GameData::expNeeded(level); }
 
 std::string GameTopLayer::formatWithInt(const char* format, int value) { return vtFormatInts(format, {value}); }
 
@@ -239,7 +237,10 @@ void GameTopLayer::onEnter() {
     PlatformHandler::setAdBannerVisible(false);
   }
   // Refreshes the bar at once.
-  GameData::shareData()->addAListener(this);
+  GameData* record = GameData::shareData();
+  record->addAListener(this);
+  // A record that comes with a full bar levels up as the bar appears.
+  if (static_cast<float>(record->exp) >= expNeeded(record->level)) record->dataChange();
 }
 
 void GameTopLayer::onExit() {
@@ -264,34 +265,24 @@ void GameTopLayer::showLevel(int level) {
 
 void GameTopLayer::datachangeHandler() {
   GameData* record = GameData::shareData();
-  timerActive = record->money.getValue() < static_cast<unsigned>(kTimerGoldBelow);
-  if (engine::Node* clock = getChildByTag(kClockTag)) clock->setVisible(timerActive);
+  if (record->changed(kChangeMoney)) {
+    timerActive = record->money.getValue() < static_cast<unsigned>(kTimerGoldBelow);
+    if (engine::Node* clock = getChildByTag(kClockTag)) clock->setVisible(timerActive);
+  }
+  // The record settles the level-up; the bar celebrates it.
+  if (record->changed(kChangeLevelGained)) celebrateLevelUp(record->level);
 
   const float need = expNeeded(record->level);
-  if (static_cast<float>(record->exp) >= need) {
-    record->level += 1;
-    moveBackTitleCircle();
-    if (record->level > kMaxPlayerLevel) record->level = kMaxPlayerLevel;
-    ENGINE_DLOG("level: %d", record->level);
-    record->exp = 0;
-    SoundEngine::sharedEngine()->playEffectSound(EFFECT_LEVEL_UP);
-    const std::string text = formatWithInt(textOf("level_up_info"), record->level);
-    if (PromptLayer* prompt = PromptLayer::showPrompt(text.c_str(), PROMPT_TIMED, 0)) {
-      prompt->addTitle(vtGetLocalizedString("titile_levelup.png").c_str());
-    }
-    if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kLevelUpNets);
-    showLevel(record->level);
-  }
-
   if (expBar) {
     expBar->setPercentage(expFilling ? static_cast<float>(expFillPercent)
                                      : static_cast<float>(record->exp) / need * 100.f);
   }
-
-  char key[32];
-  std::snprintf(key, sizeof key, "level_title_%d", record->level / kTitleLevelsPerRank);
-  if (titleLabel) titleLabel->setString(textOf(key));
-  showLevel(record->level);
+  if (record->changed(kChangeLevel)) {
+    char key[32];
+    std::snprintf(key, sizeof key, "level_title_%d", record->level / kTitleLevelsPerRank);
+    if (titleLabel) titleLabel->setString(textOf(key));
+    showLevel(record->level);
+  }
 
   if (record->adState && titleShown) {
     titleShown = false;
@@ -304,6 +295,16 @@ void GameTopLayer::datachangeHandler() {
     fold->setTag(kTitleFoldActionTag);
     runAction(fold);
   }
+}
+
+void GameTopLayer::celebrateLevelUp(int level) {
+  moveBackTitleCircle();
+  SoundEngine::sharedEngine()->playEffectSound(EFFECT_LEVEL_UP);
+  const std::string text = formatWithInt(textOf("level_up_info"), level);
+  if (PromptLayer* prompt = PromptLayer::showPrompt(text.c_str(), PROMPT_TIMED, 0)) {
+    prompt->addTitle(vtGetLocalizedString("titile_levelup.png").c_str());
+  }
+  if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kLevelUpNets);
 }
 
 void GameTopLayer::showTitleBg() {
@@ -472,7 +473,7 @@ void GameTopLayer::propStartCallback(engine::RefCounted* sender) {
   if (!button) return;
   switch (button->getKind()) {
     case 0:  // double gold; written without announcing a change
-      GameData::shareData()->coinMultiplier = 2;
+      GameData::shareData()->setCoinMultiplier(2);
       break;
     case 3:
       if (GameStage* stage = GameStage::shared()) stage->setOnceSuperWeapon();
@@ -487,7 +488,7 @@ void GameTopLayer::propStartCallback(engine::RefCounted* sender) {
 
 void GameTopLayer::propEndCallback(engine::RefCounted* sender) {
   auto* button = dynamic_cast<SkillButton*>(sender);
-  if (button && button->getKind() == 0) GameData::shareData()->coinMultiplier = 1;
+  if (button && button->getKind() == 0) GameData::shareData()->setCoinMultiplier(1);
 }
 
 // ---- camera -----------------------------------------------------------------------------------

@@ -119,6 +119,8 @@ class GameTopLayer : public engine::Layer, public DataChangeListener {
   void showLevel(int level);
   // The steps of init: camera and props buttons; the level badge with its title, experience bar
   // and number; the clock of the timer gold; the closed skill panel with its five buttons.
+  // The level badge flies back, the level-up sound, prompt and free nets.
+  void celebrateLevelUp(int level);
   bool buildButtons(const engine::Size& win);
   bool buildLevelBadge(const engine::Size& win);
   bool buildClock(const engine::Size& win);

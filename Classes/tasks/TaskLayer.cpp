@@ -191,8 +191,8 @@ void TaskLayer::taskCompletedCallback(engine::RefCounted* sender) {
                           kCoinY * win.height + static_cast<float>(50 - r2 % 100));
     if (GameStage* stage = GameStage::shared()) stage->addFlyCoin(c, at);
   }
-  record->exp += award->awardExp;
-  record->taskDone += 1;
+  record->earnExperience(award->awardExp);
+  record->countTask();
   record->saveNecessaryData();
   record->dataChange();
 }
@@ -219,7 +219,7 @@ void TaskLayer::onEgg(engine::RefCounted*) {
   GameData* record = GameData::shareData();
   if (record->eggCount <= 0) return;
   GoldenEggsLayer::showEggLayer();
-  record->eggCount -= 1;
+  record->takeEgg();
   refreshEggs();
 }
 
@@ -228,7 +228,7 @@ void TaskLayer::addAnEgg() {
     eggButton->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(kEggPulseTime, 1.2f), engine::ScaleTo::create(kEggPulseTime, 1.f)}));
   }
-  GameData::shareData()->eggCount += 1;
+  GameData::shareData()->countEgg();
   if (eggButton) refreshEggs();
 }
 
