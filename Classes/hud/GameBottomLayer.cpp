@@ -462,7 +462,6 @@ void GameBottomLayer::goldCallback(engine::RefCounted*) {
   engine::Scene* running = engine::Director::instance()->getRunningScene();
   if (!running || running->getChildByTag(kPanelTag)) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  auto* stage = dynamic_cast<GameStage*>(getParent());
   if (stage) stage->hindBar();
   // The store's end brings the bars back; a store that cannot be built must not strand them.
   if (!StoreLayer::openInRunningScene(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback)) && stage) {
@@ -473,7 +472,7 @@ void GameBottomLayer::goldCallback(engine::RefCounted*) {
 void GameBottomLayer::pauseCallback(engine::RefCounted*) {
   if (weaponPanelOpen) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->hindBar();
+  if (stage) stage->hindBar();
   // The pause panel: "menu" leaves for the main menu, "continue" closes it; its end brings the
   // bars back. One panel at a time.
   engine::Scene* running = engine::Director::instance()->getRunningScene();
@@ -497,11 +496,11 @@ void GameBottomLayer::onContinue(engine::RefCounted* panel) {
 void GameBottomLayer::onBackToMenu(engine::RefCounted* panel) {
   playButtonSound(EFFECT_BUTTON_IN);
   if (auto* node = dynamic_cast<engine::Node*>(panel)) quitPanel(node);
-  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->backToMenu();
+  if (stage) stage->backToMenu();
 }
 
 void GameBottomLayer::panelExitCallback() {
-  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->showBar();
+  if (stage) stage->showBar();
 }
 
 void GameBottomLayer::quitPanel(engine::Node* node) {

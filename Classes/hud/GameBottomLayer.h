@@ -31,6 +31,7 @@
 #include "record/RecordLimits.h"
 
 class FieldWorld;
+class GameStage;
 
 namespace engine {
 class LabelAtlas;
@@ -47,6 +48,9 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
 
   // Where the weapons' shots land; not retained (the scene holds both layers).
   void setFieldWorld(FieldWorld* world) { fieldWorld = world; }
+  // The game scene that slides the bars and leaves for the menu; not retained (null: those
+  // requests are dropped).
+  void setStage(GameStage* s) { stage = s; }
   // --- WeaponField ---
   void addBullet(int kind, int level, float x, float y, float rotation, float delay) override;
   void addLight(const engine::Vec2& start, float rotation) override;
@@ -176,6 +180,7 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
 
   // Fields.
   FieldWorld* fieldWorld = nullptr;
+  GameStage* stage = nullptr;
   engine::RefPtr<Weapon> weapon;
   int weaponKind = 0;
   engine::RefPtr<engine::LabelAtlas> goldDigits[kGoldDigitCount];  // index 0 = units

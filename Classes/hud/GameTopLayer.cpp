@@ -228,6 +228,11 @@ bool GameTopLayer::buildClock(const engine::Size& win) {
   return true;
 }
 
+void GameTopLayer::setStage(GameStage* s) {
+  stage = s;
+  for (SkillButton* button : skillButtons) button->setStage(s);
+}
+
 void GameTopLayer::onEnter() {
   engine::Layer::onEnter();
   // The scene shows the host's banner when it is built; the bar takes its place once it is on
@@ -304,7 +309,7 @@ void GameTopLayer::celebrateLevelUp(int level) {
   if (PromptLayer* prompt = PromptLayer::showPrompt(text.c_str(), PROMPT_TIMED, 0)) {
     prompt->addTitle(vtGetLocalizedString("titile_levelup.png").c_str());
   }
-  if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kLevelUpNets);
+  if (stage) stage->addNetByCount(kLevelUpNets);
 }
 
 void GameTopLayer::showTitleBg() {
@@ -367,7 +372,7 @@ void GameTopLayer::hideTitleBg() {
 
 void GameTopLayer::setTitleCircleHide() {
   titleCircle->setVisible(false);
-  if (GameStage* stage = GameStage::shared()) stage->setSmallHeadVisible(true);
+  if (stage) stage->setSmallHeadVisible(true);
   titleShown = false;
 }
 
@@ -390,7 +395,7 @@ void GameTopLayer::moveBackTitleCircle() {
 
 void GameTopLayer::setTitleCircleVisible() {
   titleCircle->setVisible(true);
-  if (GameStage* stage = GameStage::shared()) stage->setSmallHeadVisible(false);
+  if (stage) stage->setSmallHeadVisible(false);
 }
 
 // ---- timer gold -------------------------------------------------------------------------------
@@ -401,7 +406,6 @@ void GameTopLayer::actTimer(float /*dt*/) {
   if (timerLabel) timerLabel->setString(twoDigits(timerSeconds));
   if (timerSeconds <= 0) {
     engine::Node* clock = getChildByTag(kClockTag);
-    GameStage* stage = GameStage::shared();
     if (clock && stage) stage->addFlyCoin(kTimerCoinValue, clock->getPosition());
     resetTimer();
   }
@@ -476,10 +480,10 @@ void GameTopLayer::propStartCallback(engine::RefCounted* sender) {
       GameData::shareData()->setCoinMultiplier(2);
       break;
     case 3:
-      if (GameStage* stage = GameStage::shared()) stage->setOnceSuperWeapon();
+      if (stage) stage->setOnceSuperWeapon();
       break;
     case 4:
-      if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kNetBurstNets);
+      if (stage) stage->addNetByCount(kNetBurstNets);
       break;
     default:  // ice and fire act where the player releases them
       break;
@@ -500,12 +504,13 @@ void GameTopLayer::cameraCallback(engine::RefCounted* /*sender*/) {
   if (!running || running->getChildByTag(kScreenshotTag)) return;
   ShowPrtScreenLayer* shot = ShowPrtScreenLayer::create();
   if (!shot) return;
+  engine::RefPtr<GameTopLayer> self(this);
   shot->setBarHandlers(
-      [] {
-        if (GameStage* stage = GameStage::shared()) stage->hindBar();
+      [self] {
+        if (self->stage) self->stage->hindBar();
       },
-      [] {
-        if (GameStage* stage = GameStage::shared()) stage->showBar();
+      [self] {
+        if (self->stage) self->stage->showBar();
       });
   running->addChild(shot, 1, kScreenshotTag);
 }

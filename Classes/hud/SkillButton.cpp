@@ -233,7 +233,7 @@ void SkillButton::touchMoved(engine::Touch* touch) {
 void SkillButton::touchEnded(engine::Touch* touch) {
   bool sweeping = coolOverlay && coolOverlay->getActionByTag(kCoolActionTag) != nullptr;
   if (rangeSprite) {
-    if (GameStage* stage = GameStage::shared()) stage->addAEffect(kind, touch->getLocation());
+    if (stage) stage->addAEffect(kind, touch->getLocation());
     dropRangeSprite();
     startCooldown();
     sweeping = true;

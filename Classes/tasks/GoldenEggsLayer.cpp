@@ -29,11 +29,13 @@ GoldenEggsLayer::GoldenEggsLayer() {
   if (!engine::SpriteFrameCache::instance()->addSheet(kSheet)) engine::log("GoldenEggsLayer: missing sheet %s", kSheet);
 }
 
-GoldenEggsLayer* GoldenEggsLayer::showEggLayer() {
+GoldenEggsLayer* GoldenEggsLayer::showEggLayer(GameStage* stage) {
   engine::Scene* scene = engine::Director::instance()->getRunningScene();
   if (!scene) return nullptr;
   GoldenEggsLayer* layer = create();
-  if (layer) scene->addChild(layer, kSceneZ);
+  if (!layer) return nullptr;
+  layer->setStage(stage);
+  scene->addChild(layer, kSceneZ);
   return layer;
 }
 
@@ -81,8 +83,7 @@ bool GoldenEggsLayer::touchBegan(engine::Touch* touch) {
   } else if (readyToClose) {
     readyToClose = false;
     const engine::Size win = engine::Director::instance()->getWinSize();
-    if (GameStage* stage = GameStage::shared())
-      stage->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
+    if (stage) stage->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
     removeFromParentAndCleanup(true);
   }
   return true;

@@ -4,7 +4,10 @@
 // coins and closes the layer. Modal: it claims and swallows every touch (priority -129, above
 // the menus) while it is on the screen; it pauses nothing.
 //
-//   GoldenEggsLayer::showEggLayer();     // added to the running scene at z 10
+//   GoldenEggsLayer::showEggLayer(stage);     // added to the running scene at z 10
+//
+// The gold flies through the stage it is handed (the game scene, not retained; null: the gold
+// is shown but paid nowhere).
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -14,13 +17,15 @@
 namespace engine {
 class ColorLayer;
 }  // namespace engine
+class GameStage;
 class GoldenEgg;
 
 class GoldenEggsLayer : public engine::Layer {
  public:
   ENGINE_CREATE_FUNC(GoldenEggsLayer)
   // Creates the layer and adds it to the running scene; returns it (null without a scene).
-  static GoldenEggsLayer* showEggLayer();
+  static GoldenEggsLayer* showEggLayer(GameStage* stage);
+  void setStage(GameStage* s) { stage = s; }
   bool init() override;
   ~GoldenEggsLayer() override;
 
@@ -49,4 +54,5 @@ class GoldenEggsLayer : public engine::Layer {
   bool readyToClose = false;
   bool selecting = true;
   int rewardGold = 0;
+  GameStage* stage = nullptr;
 };

@@ -189,7 +189,7 @@ void TaskLayer::taskCompletedCallback(engine::RefCounted* sender) {
     const long r2 = lrand48();
     const engine::Vec2 at(kCoinX * win.width + static_cast<float>(50 - r1 % 100),
                           kCoinY * win.height + static_cast<float>(50 - r2 % 100));
-    if (GameStage* stage = GameStage::shared()) stage->addFlyCoin(c, at);
+    if (stage) stage->addFlyCoin(c, at);
   }
   record->earnExperience(award->awardExp);
   record->countTask();
@@ -218,7 +218,7 @@ void TaskLayer::refreshEggs() {
 void TaskLayer::onEgg(engine::RefCounted*) {
   GameData* record = GameData::shareData();
   if (record->eggCount <= 0) return;
-  GoldenEggsLayer::showEggLayer();
+  GoldenEggsLayer::showEggLayer(stage);
   record->takeEgg();
   refreshEggs();
 }
