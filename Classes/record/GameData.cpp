@@ -77,7 +77,7 @@ bool GameData::reduceMoney(int n) {
 
 void GameData::credit(int n) {
   if (!writable("credit")) return;
-  money += static_cast<unsigned>(n);
+  money.addSaturating(n);
   mark(kChangeMoney);
 }
 
@@ -170,7 +170,7 @@ void GameData::setCoinMultiplier(int n) {
 void GameData::rewardRating(int gold) {
   if (!writable("rewardRating")) return;
   hasRated = true;
-  money += static_cast<unsigned>(gold);
+  money.addSaturating(gold);
   for (int& count : skillCount) count += 1;
   mark(kChangeFlags | kChangeMoney | kChangeSkills);
 }
@@ -300,8 +300,7 @@ int GameData::getContinousLogOn() {
   } else {
     logOnDays = 1;
   }
-  money += static_cast<unsigned>(std::min(logOnDays * kLogOnBonusPerDay, kLogOnBonusMax));
-  mark(kChangeMoney);
+  money.addSaturating(std::min(logOnDays * kLogOnBonusPerDay, kLogOnBonusMax));
   lastLogOnDay = today;
   return logOnDays;
 }

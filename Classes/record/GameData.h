@@ -49,7 +49,7 @@ class GameData : public engine::RefCounted {
   static void setPresentation(Presentation hooks);
 
   // --- gold ---
-  // Credits n gold, then dataChange().
+  // Credits n gold (held within 0..4294967295: a credit never wraps), then dataChange().
   void addMoney(int n);
   // Spends n gold and returns true (then dataChange()); when n (taken as unsigned) exceeds the
   // gold, shows the not-enough-gold prompt and returns false without any change.
