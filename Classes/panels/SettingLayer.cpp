@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kOwner = "SettingLayer";
 constexpr const char* kPlaceHolderKey = "setting_name_hint";
 // The name box and the mark before it.
-constexpr float kNameBoxWidth = 0.7f;  // of the panel's width
+constexpr float kNameBoxWidth = 0.7f;  // of the panel's width: the touch area
+constexpr float kNameBoxShown = 0.6f;  // the picture, up to the panel's inner border
 constexpr float kNameBoxHeight = 24.f;
 constexpr float kNameMargin = 6.f;
 constexpr float kMarkSize = 30.f;  // at a panel 473 wide
@@ -62,6 +63,7 @@ bool SettingLayer::init() {
   if (!panel) return false;
   panel->setPosition(engine::Vec2(wx, wy));
   addChild(panel);
+  panelPicture = panel;
   panelSize = panel->getContentSize();
   const float pw = panelSize.width, ph = panelSize.height;
 
@@ -75,10 +77,11 @@ bool SettingLayer::init() {
   nameItem = vtPictureItem("nameBg.png", "", box, this, ENGINE_SEL_SENDER(SettingLayer::onNameCallback), kOwner);
   const engine::Vec2 boxAt(wx - pw * 0.15f, wy + ph * 0.13f);
   if (nameItem) {
+    // The picture spans the box up to the panel's inner border (the touch area goes on past it).
     if (engine::Node* picture = nameItem->getNormalImage()) {
       const engine::Size p = picture->getContentSize();
       if (p.width > 0 && p.height > 0) {
-        picture->setScaleX(box.width / p.width);
+        picture->setScaleX(pw * kNameBoxShown / p.width);
         picture->setScaleY(box.height / p.height);
       }
     }
@@ -101,12 +104,14 @@ bool SettingLayer::init() {
   const char* hint = VTTextManager::shareManager()->getStringByName(kPlaceHolderKey);
   nameField = engine::TextFieldTTF::create(hint && *hint ? hint : kPlaceHolder, "Arial", 20);
   if (nameField) {
-    nameRoom = boxAt.x + box.width - (wx - pw * 0.05f) - kNameMargin;
+    // From just inside the box's left end, so that 20 characters keep a readable size.
+    const float fieldX = boxAt.x + kNameMargin;
+    nameRoom = pw * kNameBoxShown - 2 * kNameMargin;
     nameField->setString(record->playerName);
     nameField->setColor(engine::Color3B(0, 0, 0));
     // On the box's middle line, so that its letters stay inside it.
     nameField->setAnchorPoint(engine::Vec2(0, 0.5f));
-    nameField->setPosition(engine::Vec2(wx - pw * 0.05f, boxMiddle));
+    nameField->setPosition(engine::Vec2(fieldX, boxMiddle));
     nameField->setDelegate(this);
     addChild(nameField, 2);
     cursor = vtTextCursor(4, 20);

@@ -63,6 +63,13 @@ std::vector<std::string> pieces(const std::string& text) {
   return out;
 }
 
+std::size_t decodedLength(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 std::string trimEnd(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -181,6 +188,7 @@ bool vtFitText(engine::Node* label, float maxWidth, int maxLines, float minType,
   std::vector<std::string>& ls = best.lines;
   label->setScale(scale);
 
+  float finalScale = scale;
   bool whole = true;
   if (maxLines > 0 && static_cast<int>(ls.size()) > maxLines) {
     // Too many lines even at the floor: the rest goes into the last line, which is cut below.
@@ -192,10 +200,18 @@ bool vtFitText(engine::Node* label, float maxWidth, int maxLines, float minType,
   }
   for (std::string& l : ls) {
     if (t.width(l) * scale <= maxWidth + 0.01f) continue;
+    std::string cut = l;
+    while (!cut.empty() && t.width(trimEnd(cut) + "...") * scale > maxWidth) popChar(&cut);
+    // A box with no room for even a couple of readable characters (a stand-in picture) keeps
+    // the text and shrinks it below the floor instead.
+    if (decodedLength(trimEnd(cut)) < 2) {
+      finalScale = std::min(finalScale, maxWidth / std::max(1.f, t.width(l)));
+      continue;
+    }
     whole = false;
-    while (!l.empty() && t.width(trimEnd(l) + "...") * scale > maxWidth) popChar(&l);
-    l = trimEnd(l) + "...";
+    l = trimEnd(cut) + "...";
   }
   t.set(join(ls));
+  label->setScale(finalScale);
   return whole;
 }

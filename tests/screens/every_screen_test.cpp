@@ -193,8 +193,16 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
     snap(what);
     check(settings, nullptr, what);
     // The name and its mark stay inside the name box, clear of each other.
-    const vtlook::Box box = worldBox(settings->getNameItem());
+    const vtlook::Box box = worldBox(settings->getNameItem()->getNormalImage());
     EXPECT_TRUE(worldBox(settings->getNameField()).inside(box, 0.5f)) << what << ": the name leaves its box";
+    EXPECT_TRUE(box.inside(worldBox(settings->getPanelPicture()), 0.5f)) << what << ": the name box leaves the panel";
+    int marks = 0;
+    for (engine::Node* t : vtlook::collectTexts(settings))
+      if (auto* mark = dynamic_cast<engine::LabelTTF*>(t); mark && mark->getString() == ">") {
+        ++marks;
+        EXPECT_FALSE(worldBox(mark).intersects(box)) << what << ": the mark lies on the name box";
+      }
+    EXPECT_EQ(marks, 1);
     closePanel();
   }
 
