@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "PlayerIds.h"
+
 namespace vtlb {
 namespace {
 
@@ -207,6 +209,28 @@ bool RedisScoreStore::ranking(const TopQuery& query, Ranking* out, std::string* 
   if (!ok) fail(error, std::string("Redis did not give the ranking") + (context->err ? ": " : "") + context->errstr);
   giveBack(context, healthy && ok);
   if (ok && out) *out = std::move(result);
+  return ok;
+}
+
+bool RedisScoreStore::secret(std::string* out, std::string* error) {
+  const std::string fresh = newServerSecret();
+  if (fresh.empty()) return fail(error, "no random bytes for the server secret");
+  redisContext* context = take(error);
+  if (!context) return false;
+  const std::string key = "vantrel:lb:secret";
+  // The first process to start sets it; every later one reads that one.
+  bool ok = append(context, {"SET", key, fresh, "NX"}) && append(context, {"GET", key});
+  ReplyPtr set, get;
+  if (ok) {
+    set = nextReply(context);
+    get = nextReply(context);
+    ok = set && get && set->type != REDIS_REPLY_ERROR && get->type == REDIS_REPLY_STRING && get->len > 0;
+  }
+  if (ok) out->assign(get->str, get->len);
+  const bool healthy = context->err == 0;
+  if (!ok)
+    fail(error, std::string("Redis did not keep the server secret") + (context->err ? ": " : "") + context->errstr);
+  giveBack(context, healthy && ok);
   return ok;
 }
 

@@ -4,6 +4,7 @@
 //   "vantrel:lb:RID:scores"   sorted set, member uid, score = -(best score), so that ascending
 //                             order is best first and equal scores come in uid byte order
 //   "vantrel:lb:RID:players"  hash uid -> JSON {"nickname": text or null, "avatar": n}
+//   "vantrel:lb:secret"       the server secret of the players' opaque ids (hex)
 // An upload is one MULTI/EXEC (ZADD LT keeps the better score, HSET the profile); a ranking is
 // two pipelined round trips.
 //
@@ -28,6 +29,7 @@ class RedisScoreStore : public ScoreStore {
 
   bool submit(const ScoreUpload& upload, std::string* error) override;
   bool ranking(const TopQuery& query, Ranking* out, std::string* error) override;
+  bool secret(std::string* out, std::string* error) override;
   std::string describe() const override { return "redis " + address; }
 
  private:

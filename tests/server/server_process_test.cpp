@@ -47,15 +47,18 @@ std::string member(json_t* object, const char* name) {
   return "?";
 }
 
-// "uid:score" of every ranking row, in order.
-std::vector<std::string> rows(json_t* reply) {
+// "KEY:score" of every ranking row, in order (KEY the member `key`: "uid" or "nickname").
+std::vector<std::string> rows(json_t* reply, const char* key = "uid") {
   std::vector<std::string> out;
   json_t* rank = json_object_get(reply, "rank");
   for (std::size_t i = 0; i < json_array_size(rank); ++i) {
-    out.push_back(member(json_array_get(rank, i), "uid") + ":" + member(json_array_get(rank, i), "score"));
+    out.push_back(member(json_array_get(rank, i), key) + ":" + member(json_array_get(rank, i), "score"));
   }
   return out;
 }
+
+// "nickname:score" of every ranking row: other players' uids are not in the answer.
+std::vector<std::string> names(json_t* reply) { return rows(reply, "nickname"); }
 
 class ServerTest : public ::testing::TestWithParam<Store> {
  protected:
@@ -88,7 +91,7 @@ TEST_P(ServerTest, UploadThenRankingWithOwnLine) {
   ASSERT_EQ(upload(*http, "cy", "{\"avatar\":5,\"score\":700}"), 200);
   auto reply = ranking(*http, 30, "ada");
   ASSERT_TRUE(reply);
-  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"bob:900", "cy:700", "ada:500"}));
+  EXPECT_EQ(names(reply.get()), (std::vector<std::string>{"Bob:900", "null:700", "Ada:500"}));
   json_t* first = json_array_get(json_object_get(reply.get(), "rank"), 0);
   EXPECT_EQ(member(first, "nickname"), "Bob");
   EXPECT_EQ(member(first, "avatar"), "4");
@@ -112,7 +115,7 @@ TEST_P(ServerTest, KeepsTheBestScoreAndTheLatestName) {
   ASSERT_EQ(upload(*http, "ada", value("Ada2", 6, 300)), 200);  // worse: score stays, name follows
   auto reply = ranking(*http, 30, "ada");
   ASSERT_TRUE(reply);
-  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"ada:500"}));
+  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"ada:500"}));  // the own row keeps its uid
   EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "nickname"), "Ada2");
   EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "avatar"), "6");
   ASSERT_EQ(upload(*http, "ada", value("Ada2", 6, 800)), 200);  // better
@@ -126,7 +129,7 @@ TEST_P(ServerTest, EqualScoresRankByUidAndRanksCountEveryPlayer) {
   ASSERT_EQ(upload(*http, "y", value("y", 0, 0)), 200);
   auto reply = ranking(*http, 30, "b");
   ASSERT_TRUE(reply);
-  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"z:2147483647", "a:100", "b:100", "c:100", "y:0"}));
+  EXPECT_EQ(names(reply.get()), (std::vector<std::string>{"z:2147483647", "a:100", "b:100", "c:100", "y:0"}));
   EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "rankIndex"), "3");
 }
 
@@ -225,6 +228,53 @@ TEST_P(ServerTest, ARestartKeepsTheRanking) {
   EXPECT_EQ(member(json_object_get(after.get(), "myRankInfo"), "rankIndex"), "3");
 }
 
+// Reading the board gives nobody another player's uid: each row carries the player's opaque id,
+// the same for every asker and across a restart, and only the asker's own lines carry a uid.
+TEST_P(ServerTest, RowsShowOpaqueIdsAndOnlyTheOwnLinesTheUid) {
+  ASSERT_EQ(upload(*http, "uid-ada", value("Ada", 1, 500)), 200);
+  ASSERT_EQ(upload(*http, "uid-bob", value("Bob", 2, 900)), 200);
+  auto asAda = ranking(*http, 30, "uid-ada");
+  auto asBob = ranking(*http, 30, "uid-bob");
+  auto asNobody = ranking(*http, 30, "uid-cy");
+  ASSERT_TRUE(asAda && asBob && asNobody);
+  const auto adaSees = rows(asAda.get());
+  const auto bobSees = rows(asBob.get());
+  const auto nobodySees = rows(asNobody.get());
+  ASSERT_EQ(adaSees.size(), 2u);
+  ASSERT_EQ(bobSees.size(), 2u);
+  // Bob first: Ada sees his id, he sees his uid; Ada second, the other way round.
+  EXPECT_EQ(adaSees[1], "uid-ada:500");
+  EXPECT_EQ(bobSees[0], "uid-bob:900");
+  const std::string bobId = adaSees[0].substr(0, adaSees[0].find(':'));
+  const std::string adaId = bobSees[1].substr(0, bobSees[1].find(':'));
+  for (const std::string& id : {bobId, adaId}) {
+    EXPECT_EQ(id.size(), 24u) << id;
+    EXPECT_EQ(id.find("uid-"), std::string::npos) << id;
+  }
+  EXPECT_NE(bobId, adaId);
+  EXPECT_EQ(nobodySees, (std::vector<std::string>{bobId + ":900", adaId + ":500"}));
+  // The own line is the player's own, unchanged.
+  EXPECT_EQ(member(json_object_get(asAda.get(), "myRankInfo"), "uid"), "uid-ada");
+  EXPECT_EQ(member(json_object_get(asBob.get(), "myRankInfo"), "uid"), "uid-bob");
+  // Asking with someone's id is asking as a player nobody is.
+  auto asBobsId = ranking(*http, 30, bobId);
+  ASSERT_TRUE(asBobsId);
+  EXPECT_EQ(member(json_object_get(asBobsId.get(), "myRankInfo"), "rankIndex"), "0");
+  EXPECT_EQ(rows(asBobsId.get()), nobodySees);
+  // An upload under an id is a new player, not the one behind it.
+  ASSERT_EQ(upload(*http, bobId, value("Mallory", 3, 1)), 200);
+  auto after = ranking(*http, 30, "uid-bob");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(names(after.get()).front(), "Bob:900");
+  // The same ids after a restart (the secret is kept in the store).
+  ASSERT_EQ(server.stop(), 0);
+  ASSERT_TRUE(startServer(server));
+  httplib::Client again("127.0.0.1", server.port());
+  auto restarted = ranking(again, 2, "uid-cy");
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(rows(restarted.get()), nobodySees);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(Store::Sqlite, Store::Redis),
                          [](const auto& info) { return info.param == Store::Sqlite ? "Sqlite" : "Redis"; });
 
@@ -246,9 +296,47 @@ TEST(SharedRedis, TwoServerProcessesServeOneRanking) {
   ASSERT_TRUE(fromA && fromB);
   EXPECT_EQ(rows(fromA.get()).size(), 30u);
   EXPECT_EQ(rows(fromA.get()), rows(fromB.get()));
-  EXPECT_EQ(rows(fromA.get()).front(), "p3:5000");
+  EXPECT_EQ(names(fromA.get()).front(), "P3:5000");
   EXPECT_EQ(member(json_object_get(fromA.get(), "myRankInfo"), "rankIndex"),
             member(json_object_get(fromB.get(), "myRankInfo"), "rankIndex"));
+}
+
+// Uploads past a player's or an address's limit get 429 with the seconds to wait; rankings are
+// not limited.
+TEST(ServerLimits, UploadsPerUidAndPerAddress) {
+  TempFolder folder("lblimits");
+  LeaderboardServerProcess server;
+  ASSERT_TRUE(
+      server.start({"--sqlite", folder.file("a.sqlite"), "--upload-limit-uid", "2", "--upload-limit-address", "4"},
+                   folder.file("a.log")));
+  httplib::Client http("127.0.0.1", server.port());
+  const httplib::MultipartFormDataItems form = {
+      {"rid", "corvatine", "", ""}, {"uid", "ada", "", ""}, {"value", value("Ada", 1, 5), "", ""}};
+  EXPECT_EQ(upload(http, "ada", value("Ada", 1, 5)), 200);
+  EXPECT_EQ(upload(http, "ada", value("Ada", 1, 6)), 200);
+  auto refused = http.Post("/leaderboard/update", form);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 429);
+  const int wait = std::atoi(refused->get_header_value("Retry-After").c_str());
+  EXPECT_GE(wait, 1);
+  EXPECT_LE(wait, 30);  // two a minute: one more every 30 s
+  EXPECT_EQ(upload(http, "bob", value("Bob", 1, 5)), 200);
+  EXPECT_EQ(upload(http, "cy", value("Cy", 1, 5)), 200);
+  // Four from this address: the fifth waits, whoever it is for.
+  EXPECT_EQ(upload(http, "dee", value("Dee", 1, 5)), 429);
+  auto reply = ranking(http, 30, "ada");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(names(reply.get()), (std::vector<std::string>{"Ada:6", "Bob:5", "Cy:5"}));
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(ranking(http, 30, "ada"));
+
+  // No limit at all with 0.
+  LeaderboardServerProcess open;
+  ASSERT_TRUE(
+      open.start({"--sqlite", folder.file("b.sqlite"), "--upload-limit-uid", "0", "--upload-limit-address", "0"},
+                 folder.file("b.log")));
+  httplib::Client toOpen("127.0.0.1", open.port());
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(upload(toOpen, "ada", value("Ada", 1, i)), 200) << i;
+  EXPECT_FALSE(open.start({"--upload-limit-uid", "-1"}, folder.file("c.log")));
 }
 
 TEST(ServerStart, RefusesBadOptionsAndAnUnreachableRedis) {

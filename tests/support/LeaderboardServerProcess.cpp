@@ -115,6 +115,14 @@ int LeaderboardServerProcess::stop() {
   return status;
 }
 
+long LeaderboardServerProcess::residentKiB() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
 std::string LeaderboardServerProcess::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 std::vector<std::string> LeaderboardServerProcess::logLines() const {

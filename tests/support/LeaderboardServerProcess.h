@@ -46,6 +46,9 @@ class LeaderboardServerProcess {
   int stop();
   bool running() const { return pid_ > 0; }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // Resident memory of the process in KiB (VmRSS), -1 when it cannot be read.
+  long residentKiB() const;
   // "http://127.0.0.1:PORT"
   std::string base() const;
   // The lines the server has logged so far.
