@@ -316,6 +316,33 @@ TEST_F(MenuTest, TheLayerClaimsRippleTouchesAtPriorityMinus128SwallowingAndItsBu
   EXPECT_EQ(below->began, 1);
 }
 
+// The title bubbles (at -128 too, registered after the layer, not swallowing) are offered a touch
+// first and still follow the finger, and the water under them still ripples.
+TEST_F(MenuTest, ATitleBubbleFollowsTheFingerOverTheRipplingLayer) {
+  engine::Device::setLanguage(engine::Language::Chinese);
+  platform.answers["isShowWave"] = true;
+  GameData::shareData()->money = EncryptData(5000);  // no log-on prompt over the menu
+  MenuLayer* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  run(1.f);
+  engine::Node* bubble = menu->getChildByTag(MenuLayer::kBubbleTagBase);
+  ASSERT_NE(bubble, nullptr);
+  const engine::Vec2 home = bubble->getPosition();
+  PgeRippleSprite* water = menu->getRippleBackground();
+  ASSERT_NE(water, nullptr);
+  const std::size_t ripples = water->getRippleList().size();
+  harness->touchDown(home.x, home.y);
+  EXPECT_EQ(water->getRippleList().size(), ripples + 1);
+  for (int i = 1; i <= 4; ++i) {
+    harness->touchMove(home.x + 15.f * i, home.y);
+    run(0.1f);
+  }
+  EXPECT_GT(bubble->getPositionX(), home.x + 10.f) << "the bubble follows the finger";
+  harness->touchUp(home.x + 60.f, home.y);
+  run(1.f);
+  EXPECT_EQ(bubble->getPosition(), home);
+}
+
 TEST_F(MenuTest, TheTimerRipplesEveryThreeSeconds) {
   platform.answers["isShowWave"] = true;
   MenuLayer* menu = openMenu();
