@@ -1,6 +1,6 @@
 // vantrel-leaderboard: the game's leaderboard server.
 //
-//   vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH]
+//   vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH [--redis-volatile]]
 //                       [--game RID]... [--threads N] [--allow-origin ORIGIN]...
 //                       [--upload-limit-uid N] [--upload-limit-address N] [--backlog N]
 //                       [--header-timeout S] [--body-timeout S] [--idle-timeout S]
@@ -14,7 +14,8 @@
 // origin than this server); none is allowed by default. --upload-limit-uid and
 // --upload-limit-address: uploads a minute one player and one peer address may make (12 and
 // 600; 0 = no limit), past which an upload gets 429 with Retry-After. The connection bounds are
-// those of HttpFront.h (defaults there; times in seconds, fractions allowed). Once listening it
+// those of HttpFront.h (defaults there; times in seconds, fractions allowed). A Redis that keeps
+// nothing on disk is refused unless --redis-volatile (RedisScoreStore.h). Once listening it
 // prints "vantrel-leaderboard listening on HOST:PORT (STORE)" on standard output; requests are
 // logged to standard error, one line each. SIGTERM or SIGINT stops it cleanly.
 #include <pthread.h>
@@ -45,6 +46,7 @@ struct Options {
   int port = 8080;
   std::string sqlite;
   std::string redis;
+  bool redisVolatile = false;
   std::set<std::string> games;
   std::set<std::string> allowedOrigins;
   vtlb::UploadLimitSettings limits;
@@ -53,7 +55,8 @@ struct Options {
 
 void usage(FILE* out) {
   std::fprintf(out,
-               "usage: vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH]\n"
+               "usage: vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH\n"
+               "                           [--redis-volatile]]\n"
                "                           [--game RID]... [--threads N] [--allow-origin ORIGIN]...\n"
                "                           [--upload-limit-uid N] [--upload-limit-address N] [--backlog N]\n"
                "                           [--header-timeout S] [--body-timeout S] [--idle-timeout S]\n"
@@ -125,6 +128,8 @@ bool parseOptions(int argc, char** argv, Options* options) {
       options->sqlite = argv[++i];
     } else if (arg == "--redis" && hasValue) {
       options->redis = argv[++i];
+    } else if (arg == "--redis-volatile") {
+      options->redisVolatile = true;
     } else if (arg == "--game" && hasValue) {
       const std::string rid = argv[++i];
       if (rid.empty() || rid.size() > vtlb::kMaxRidBytes || !vtlb::countCleanCharacters(rid)) {
@@ -200,7 +205,13 @@ bool parseOptions(int argc, char** argv, Options* options) {
 }
 
 std::unique_ptr<vtlb::ScoreStore> openStore(const Options& options, std::string* error) {
-  if (!options.redis.empty()) return vtlb::RedisScoreStore::open(options.redis, error);
+  if (!options.redis.empty()) {
+    std::string warning;
+    auto store = vtlb::RedisScoreStore::open(options.redis, options.redisVolatile, error, &warning);
+    if (store && !warning.empty())
+      std::fprintf(stderr, "vantrel-leaderboard: Redis at %s: %s\n", options.redis.c_str(), warning.c_str());
+    return store;
+  }
   std::string file = options.sqlite;
   if (file.empty()) {
     const std::string folder = defaultDataFolder();

@@ -4,7 +4,9 @@
 #include <httplib.h>
 #include <jansson.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "tests/support/LeaderboardServerProcess.h"
 
@@ -337,6 +339,88 @@ TEST(ServerLimits, UploadsPerUidAndPerAddress) {
   httplib::Client toOpen("127.0.0.1", open.port());
   for (int i = 0; i < 30; ++i) ASSERT_EQ(upload(toOpen, "ada", value("Ada", 1, i)), 200) << i;
   EXPECT_FALSE(open.start({"--upload-limit-uid", "-1"}, folder.file("c.log")));
+}
+
+// A Redis without anything on disk would lose every score at its restart: the server refuses it
+// with a line that says why and how to fix it, unless told that losing them is acceptable.
+TEST(ServerStart, RefusesARedisThatKeepsNothingUnlessTold) {
+  TempFolder folder("lbvolatile");
+  RedisProcess redis(folder.path(), RedisProcess::Persistence::Nothing);
+  ASSERT_TRUE(redis.ready());
+  LeaderboardServerProcess refused, told;
+  EXPECT_FALSE(refused.start({"--redis", redis.address()}, folder.file("a.log")));
+  std::string why;
+  for (const std::string& line : refused.logLines())
+    if (line.find("keeps nothing on disk") != std::string::npos) why = line;
+  EXPECT_NE(why.find("appendonly yes"), std::string::npos) << why;
+  EXPECT_NE(why.find("--redis-volatile"), std::string::npos) << why;
+  ASSERT_TRUE(told.start({"--redis", redis.address(), "--redis-volatile"}, folder.file("b.log")));
+  EXPECT_NE(told.banner().find("nothing on disk"), std::string::npos) << told.banner();
+  bool warned = false;
+  for (const std::string& line : told.logLines())
+    warned = warned || line.find("loses every score") != std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
+// Redis with its append-only file, killed in the middle of uploads and started again: every upload
+// that was answered 200 is in the ranking afterwards; those made while it was down got 503.
+TEST(DurableRedis, AKilledRedisLosesNoAcceptedScore) {
+  TempFolder folder("lbdurable");
+  RedisProcess redis(folder.path());
+  ASSERT_TRUE(redis.ready());
+  LeaderboardServerProcess server;
+  ASSERT_TRUE(server.start({"--redis", redis.address(), "--upload-limit-uid", "0", "--upload-limit-address", "0"},
+                           folder.file("server.log")));
+  EXPECT_NE(server.banner().find("append-only, fsync everysec"), std::string::npos) << server.banner();
+  constexpr int kUploaders = 4;
+  constexpr int kEach = 400;
+  std::atomic<int> accepted{0};
+  std::vector<std::vector<std::pair<std::string, int>>> kept(kUploaders);
+  std::vector<int> refused(kUploaders, 0);
+  std::vector<std::thread> uploaders;
+  for (int t = 0; t < kUploaders; ++t) {
+    uploaders.emplace_back([&, t] {
+      httplib::Client http("127.0.0.1", server.port());
+      for (int i = 0; i < kEach; ++i) {
+        const std::string uid = "u" + std::to_string(t) + "-" + std::to_string(i);
+        const int score = 1000 + t * kEach + i;
+        const int status = upload(http, uid, value("P", 1, score));
+        if (status == 200) {
+          kept[t].emplace_back(uid, score);
+          ++accepted;
+        } else {
+          ++refused[t];
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));  // Redis is down: wait a little
+        }
+      }
+    });
+  }
+  // Kill Redis once a quarter of the uploads went through; start it again a little later.
+  for (int i = 0; i < 2000 && accepted < kUploaders * kEach / 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  redis.kill();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(redis.restart());
+  const int acceptedBeforeRestart = accepted;
+  for (std::thread& t : uploaders) t.join();
+  EXPECT_GT(accepted, acceptedBeforeRestart) << "no upload went through after the restart";
+
+  httplib::Client http("127.0.0.1", server.port());
+  int checked = 0, lost = 0, refusedTotal = 0;
+  for (int t = 0; t < kUploaders; ++t) {
+    refusedTotal += refused[t];
+    for (const auto& [uid, score] : kept[t]) {
+      auto reply = ranking(http, 1, uid);
+      ASSERT_TRUE(reply) << uid;
+      ++checked;
+      if (member(json_object_get(reply.get(), "myRankInfo"), "score") != std::to_string(score)) ++lost;
+    }
+  }
+  std::printf("durable Redis: %d uploads accepted, %d refused while it was down, %d lost\n", checked, refusedTotal,
+              lost);
+  EXPECT_GT(refusedTotal, 0) << "Redis was never seen down";
+  EXPECT_GT(checked, kUploaders * kEach / 4);
+  EXPECT_EQ(lost, 0);
 }
 
 TEST(ServerStart, RefusesBadOptionsAndAnUnreachableRedis) {
