@@ -139,10 +139,10 @@ bool Weapon::fire(float x, float y) {
 
   int cost = costOf(weaponType, level);
   GameData* record = GameData::shareData();
-  if (practice || record->reduceMoney(cost)) {
-    // Every shot earns its cost as experience.
+  if (practice || record->spend(cost)) {
+    // Every shot earns its cost as experience; one announcement for the whole shot.
     if (!practice) {
-      record->exp += cost;
+      record->earnExperience(cost);
       record->dataChange();
     }
     if (weaponType != kSuperKind) {

@@ -355,10 +355,10 @@ void MenuLayer::startGameCallback(engine::RefCounted*) {
   GameData* record = GameData::shareData();
   if (record->needTutorial) {
     route(Route::Tutorial);
-    record->needTutorial = false;
+    record->takeTutorialTurn();
     return;
   }
-  record->mapIndex = kStartMapIndex;
+  record->setMapIndex(kStartMapIndex);
   route(Route::Game);
 }
 
