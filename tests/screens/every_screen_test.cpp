@@ -34,6 +34,7 @@
 #include "panels/SettingLayer.h"
 #include "record/EncryptData.h"
 #include "record/GameData.h"
+#include "services/VTTextManager.h"
 #include "store/ItemPanel.h"
 #include "store/StoreItemPanel.h"
 #include "store/StoreLayer.h"
@@ -190,6 +191,10 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
     auto* settings = dynamic_cast<SettingLayer*>(panel());
     ASSERT_NE(settings, nullptr);
     const std::string what = name.empty() ? "settings-empty-name" : "settings-long-name";
+    // The place-holder speaks the player's language.
+    EXPECT_EQ(settings->getNameField()->getPlaceHolder(),
+              std::string(VTTextManager::shareManager()->getStringByName("setting_name_hint")));
+    EXPECT_FALSE(settings->getNameField()->getPlaceHolder().empty());
     snap(what);
     check(settings, nullptr, what);
     // The name and its mark stay inside the name box, clear of each other.
