@@ -471,19 +471,19 @@ void GameBottomLayer::goldCallback(engine::RefCounted*) {
 
 void GameBottomLayer::pauseCallback(engine::RefCounted*) {
   if (weaponPanelOpen) return;
+  // The pause panel: "menu" leaves for the main menu, "continue" closes it; its end brings the
+  // bars back. One panel at a time: while another is open (a store, the egg game, a panel
+  // still closing) the press is ignored and the bars stay where they are.
+  engine::Scene* running = engine::Director::instance()->getRunningScene();
+  if (!running || running->getChildByTag(kPanelTag)) return;
   playButtonSound(EFFECT_BUTTON_IN);
   if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->hindBar();
-  // The pause panel: "menu" leaves for the main menu, "continue" closes it; its end brings the
-  // bars back. One panel at a time.
-  engine::Scene* running = engine::Director::instance()->getRunningScene();
-  if (running && !running->getChildByTag(kPanelTag)) {
-    auto* panel = new PauseLayer(kPausePanelButtons);
-    panel->autorelease();
-    panel->setBtnCallback(this, ENGINE_SEL_SENDER(GameBottomLayer::onBackToMenu), kPauseMenuWord, 0);
-    panel->setBtnCallback(this, ENGINE_SEL_SENDER(GameBottomLayer::onContinue), kPauseContinueWord, 1);
-    panel->setExitCallback(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback));
-    running->addChild(panel, kPanelZ, kPanelTag);
-  }
+  auto* panel = new PauseLayer(kPausePanelButtons);
+  panel->autorelease();
+  panel->setBtnCallback(this, ENGINE_SEL_SENDER(GameBottomLayer::onBackToMenu), kPauseMenuWord, 0);
+  panel->setBtnCallback(this, ENGINE_SEL_SENDER(GameBottomLayer::onContinue), kPauseContinueWord, 1);
+  panel->setExitCallback(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback));
+  running->addChild(panel, kPanelZ, kPanelTag);
   PlatformHandler::showFullScreenAd();
   GameData::shareData()->saveNecessaryData();
 }
@@ -513,7 +513,11 @@ void GameBottomLayer::onBackKey() {
   engine::Scene* running = engine::Director::instance()->getRunningScene();
   if (running) {
     if (engine::Node* panel = running->getChildByTag(kPanelTag)) {
-      quitPanel(panel);
+      // A panel that is not an exitable one (the egg game) answers Back itself.
+      if (dynamic_cast<VTExitableLayer*>(panel))
+        quitPanel(panel);
+      else if (auto* layer = dynamic_cast<engine::Layer*>(panel))
+        layer->onBackKey();
       return;
     }
   }

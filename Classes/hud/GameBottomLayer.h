@@ -57,7 +57,8 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   // Store button: opens the store, the bars slide away and come back when it closes. Ignored
   // while the fan is open or another panel is shown.
   virtual void goldCallback(engine::RefCounted* sender);
-  // Pause button and the Back key (sender null). Ignored while the fan is open.
+  // Pause button and the Back key (sender null). Ignored while the fan is open or another
+  // panel (a store, the egg game) is shown.
   virtual void pauseCallback(engine::RefCounted* sender);
   // Toggles the weapon fan.
   virtual void btnWeaponCallback();

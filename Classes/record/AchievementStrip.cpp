@@ -18,7 +18,10 @@
 namespace {
 
 constexpr const char* kStripFrame = "achieve_item_bg_act.png";
-constexpr int kStripZOrder = 20;
+// A notice, not a panel: above the scene's own layers (added after them at the same z) and under
+// every modal panel, prompt and overlay (z 1 and up), so it never covers a button that waits
+// for the player.
+constexpr int kStripZOrder = 0;
 constexpr float kStripStartY = -20.0f;
 constexpr float kStripRise = 200.0f;
 constexpr float kStripMoveSeconds = 1.2f;

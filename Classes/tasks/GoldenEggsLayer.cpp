@@ -15,6 +15,7 @@
 #include "field/GameStage.h"
 #include "services/SoundEngine.h"
 #include "tasks/GoldenEgg.h"
+#include "ui/VTExitableLayer.h"
 
 namespace {
 constexpr const char* kSheet = "egg_new.plist";
@@ -32,8 +33,10 @@ GoldenEggsLayer::GoldenEggsLayer() {
 GoldenEggsLayer* GoldenEggsLayer::showEggLayer() {
   engine::Scene* scene = engine::Director::instance()->getRunningScene();
   if (!scene) return nullptr;
+  // One panel at a time: the egg game never stands over (or under) a store or a pause panel.
+  if (scene->getChildByTag(VTExitableLayer::kPanelTag)) return nullptr;
   GoldenEggsLayer* layer = create();
-  if (layer) scene->addChild(layer, kSceneZ);
+  if (layer) scene->addChild(layer, kSceneZ, VTExitableLayer::kPanelTag);
   return layer;
 }
 
@@ -79,13 +82,34 @@ bool GoldenEggsLayer::touchBegan(engine::Touch* touch) {
       }
     }
   } else if (readyToClose) {
-    readyToClose = false;
-    const engine::Size win = engine::Director::instance()->getWinSize();
-    if (GameStage* stage = GameStage::shared())
-      stage->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
-    removeFromParentAndCleanup(true);
+    collect();
   }
   return true;
+}
+
+void GoldenEggsLayer::collect() {
+  readyToClose = false;
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  if (GameStage* stage = GameStage::shared())
+    stage->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
+  removeFromParentAndCleanup(true);
+}
+
+void GoldenEggsLayer::setUnopenedCallback(engine::RefCounted* target, engine::SelVoid selector) {
+  unopenedTarget = selector ? target : nullptr;
+  unopenedSelector = target ? selector : nullptr;
+}
+
+void GoldenEggsLayer::onBackKey() {
+  if (readyToClose) {
+    collect();
+    return;
+  }
+  if (!selecting) return;  // the hammer and the crack run to their end
+  selecting = false;
+  engine::RefPtr<GoldenEggsLayer> keep(this);
+  if (unopenedTarget && unopenedSelector) engine::invokeSelector(unopenedTarget, unopenedSelector);
+  removeFromParentAndCleanup(true);
 }
 
 void GoldenEggsLayer::waveHammer() {

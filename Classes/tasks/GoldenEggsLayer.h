@@ -4,9 +4,17 @@
 // coins and closes the layer. Modal: it claims and swallows every touch (priority -129, above
 // the menus) while it is on the screen; it pauses nothing.
 //
-//   GoldenEggsLayer::showEggLayer();     // added to the running scene at z 10
+//   GoldenEggsLayer* eggs = GoldenEggsLayer::showEggLayer();   // running scene, z 10
+//   if (eggs) eggs->setUnopenedCallback(this, ENGINE_SEL_VOID(Opener::giveEggBack));
+//
+// It is one of the panels of the game: it stands in the running scene under the panel tag, so
+// no store or pause panel opens while it is up, and the opener of panels hands it the Back key
+// (onBackKey): before an egg is picked Back closes the game unopened (the unopened call-back
+// gives the egg back), once the gold shows Back collects it like a tap; during the hammer and
+// the crack it waits.
 #include <vector>
 
+#include "engine/base/Callbacks.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/scene/Layer.h"
@@ -19,12 +27,17 @@ class GoldenEgg;
 class GoldenEggsLayer : public engine::Layer {
  public:
   ENGINE_CREATE_FUNC(GoldenEggsLayer)
-  // Creates the layer and adds it to the running scene; returns it (null without a scene).
+  // Creates the layer and adds it to the running scene; returns it. Null without a scene, or
+  // while another panel is open there.
   static GoldenEggsLayer* showEggLayer();
   bool init() override;
   ~GoldenEggsLayer() override;
 
   bool touchBegan(engine::Touch* touch) override;
+  void onBackKey() override;
+  // Called when Back closes the game before an egg was picked (target not retained; it is the
+  // opener, which outlives the layer).
+  void setUnopenedCallback(engine::RefCounted* target, engine::SelVoid selector);
   void waveHammer();
   void waveEndCallback(engine::Node* sender);
   void selectEggCallback(engine::RefCounted* egg);
@@ -42,6 +55,8 @@ class GoldenEggsLayer : public engine::Layer {
 
  protected:
   GoldenEggsLayer();
+  // Pays the gold shown as flying coins and closes.
+  void collect();
 
   engine::RefPtr<engine::ColorLayer> eggStrip;
   GoldenEgg* selectedEgg = nullptr;
@@ -49,4 +64,6 @@ class GoldenEggsLayer : public engine::Layer {
   bool readyToClose = false;
   bool selecting = true;
   int rewardGold = 0;
+  engine::RefCounted* unopenedTarget = nullptr;
+  engine::SelVoid unopenedSelector = nullptr;
 };

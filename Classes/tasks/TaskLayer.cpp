@@ -218,7 +218,9 @@ void TaskLayer::refreshEggs() {
 void TaskLayer::onEgg(engine::RefCounted*) {
   GameData* record = GameData::shareData();
   if (record->eggCount <= 0) return;
-  GoldenEggsLayer::showEggLayer();
+  GoldenEggsLayer* eggs = GoldenEggsLayer::showEggLayer();
+  if (!eggs) return;  // no game could open: the egg stays
+  eggs->setUnopenedCallback(this, ENGINE_SEL_VOID(TaskLayer::giveEggBack));
   record->eggCount -= 1;
   refreshEggs();
 }
@@ -231,6 +233,8 @@ void TaskLayer::addAnEgg() {
   GameData::shareData()->eggCount += 1;
   if (eggButton) refreshEggs();
 }
+
+void TaskLayer::giveEggBack() { addAnEgg(); }
 
 void TaskLayer::setSmallHeadVisible(bool visible) {
   smallHeadVisible = visible;

@@ -34,8 +34,10 @@ class TaskLayer : public engine::Layer {
   void taskCompletedCallback(engine::RefCounted* award);
   void taskFailedCallback();
 
-  // The egg button: spends one egg and opens the golden-egg game; nothing without eggs.
+  // The egg button: spends one egg and opens the golden-egg game; nothing without eggs (or when
+  // no game can open). A game left with Back before an egg was picked gives the egg back.
   void onEgg(engine::RefCounted* sender);
+  void giveEggBack();
   // One more golden egg: the record's eggCount += 1 (no data-change announcement).
   void addAnEgg();
   void setSmallHeadVisible(bool visible);

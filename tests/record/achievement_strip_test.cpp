@@ -42,11 +42,15 @@ class AchievementStripTest : public RecordFixture {
     harness.reset();
     RecordFixture::TearDown();
   }
-  // Strips are the scene's children at z 20.
+  // Strips are the scene's children carrying the name label; they stand at z 0, under every
+  // panel (z 1 and up).
   std::vector<engine::Node*> strips() const {
     std::vector<engine::Node*> found;
     for (engine::Node* child : scene->getChildren()) {
-      if (child->getZOrder() == 20) found.push_back(child);
+      if (child->getChildByTag(123)) {
+        EXPECT_EQ(child->getZOrder(), 0);
+        found.push_back(child);
+      }
     }
     return found;
   }

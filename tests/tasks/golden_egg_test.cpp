@@ -9,10 +9,15 @@
 #include "app/GameScene.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/LabelBMFont.h"
+#include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "field/GameMainLayer.h"
+#include "hud/GameBottomLayer.h"
+#include "hud/PauseLayer.h"
 #include "record/GameData.h"
 #include "tasks/GoldenEgg.h"
 #include "tasks/GoldenEggsLayer.h"
@@ -37,6 +42,54 @@ class EggTest : public TaskTest {
     harness->tap(layer()->getEggButton()->convertToWorldSpace(engine::Vec2(kButton / 2, kButton / 2)));
   }
   static constexpr float kButton = bottomtest::kButtonSide;
+
+  PauseLayer* pausePanel() const {
+    engine::Scene* running = engine::Director::instance()->getRunningScene();
+    if (!running) return nullptr;
+    for (engine::Node* child : running->getChildren())
+      if (auto* p = dynamic_cast<PauseLayer*>(child)) return p;
+    return nullptr;
+  }
+  engine::Vec2 eggButtonSpot() const {
+    return layer()->getEggButton()->convertToWorldSpace(engine::Vec2(kButton / 2, kButton / 2));
+  }
+  engine::Vec2 continueSpot() const {
+    PauseLayer* p = pausePanel();
+    if (!p) return engine::Vec2(400, 100);
+    engine::Node* item = p->getButtonMenu()->getChildByTag(PauseLayer::kButton1Tag);
+    const engine::Size size = item->getContentSize();
+    return item->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+  }
+  // A tap on the open field fires: gold is charged and a bullet flies.
+  bool fieldPlays() {
+    advanceMs(1000);
+    const unsigned before = gold();
+    const std::size_t bullets = field()->getBulletList().size();
+    harness->tap(bottomtest::kField);
+    return gold() < before && field()->getBulletList().size() > bullets;
+  }
+  // What a player does to get back to the hunt from wherever the walk left them, using only
+  // what the screen offers: pick an egg, tap to collect, press continue. False when that fails.
+  bool playerFindsTheWayOn() {
+    for (int step = 0; step < 12; ++step) {
+      if (GoldenEggsLayer* eggs = eggLayer()) {
+        if (eggs->isSelecting())
+          harness->tap(eggSpot(1));
+        else if (eggs->isReadyToClose())
+          harness->tap(bottomtest::kField);
+        run(0.5f);
+        continue;
+      }
+      if (PauseLayer* p = pausePanel()) {
+        if (!p->isQuitting()) harness->tap(continueSpot());
+        run(0.7f);
+        continue;
+      }
+      run(0.7f);  // the bars slide back in
+      return fieldPlays();
+    }
+    return false;
+  }
 };
 
 TEST_F(EggTest, AmountsAreTheFourValuesEquallyLikely) {
@@ -199,6 +252,94 @@ TEST_F(EggTest, GameThatClosesDuringTheCrackLeavesNothingBehind) {
   run(0.5f);  // the crack is under way when the scene is torn down
   EXPECT_FALSE(eggLayer()->isReadyToClose());
   EXPECT_EQ(record()->eggCount, 0);
+}
+
+TEST_F(EggTest, BackBeforeAnEggIsPickedClosesTheGameAndGivesTheEggBack) {
+  startTasks();
+  openEggGame();
+  ASSERT_NE(eggLayer(), nullptr);
+  EXPECT_EQ(record()->eggCount, 0);
+  harness->pressBack();
+  EXPECT_EQ(eggLayer(), nullptr);
+  EXPECT_EQ(pausePanel(), nullptr);
+  EXPECT_EQ(record()->eggCount, 1);
+  EXPECT_TRUE(layer()->getEggButton()->isEnabled());
+  EXPECT_EQ(layer()->getEggCountLabel()->getString(), "1");
+  run(0.5f);
+  EXPECT_TRUE(fieldPlays());
+  // A second Back now pauses, as it does in the hunt.
+  harness->pressBack();
+  EXPECT_NE(pausePanel(), nullptr);
+}
+
+TEST_F(EggTest, BackWaitsForTheCrackAndThenCollectsTheGold) {
+  startTasks();
+  openEggGame();
+  GoldenEggsLayer* eggs = eggLayer();
+  ASSERT_NE(eggs, nullptr);
+  harness->tap(eggSpot(2));
+  const int amount = eggs->getRewardGold();
+  run(0.5f);
+  harness->pressBack();  // the crack is under way: nothing, and no pause panel under the strip
+  EXPECT_EQ(eggLayer(), eggs);
+  EXPECT_EQ(pausePanel(), nullptr);
+  run(1.5f);
+  ASSERT_TRUE(eggs->isReadyToClose());
+  const int before = flyingCoins(amount);
+  harness->pressBack();
+  EXPECT_EQ(eggLayer(), nullptr);
+  EXPECT_EQ(pausePanel(), nullptr);
+  EXPECT_EQ(flyingCoins(amount) - before, 1);
+  EXPECT_EQ(record()->eggCount, 0);
+}
+
+TEST_F(EggTest, NoWalkOfTapsAndBackLeavesTheGameAndThePausePanelTogetherOrAScreenWithoutAWayOn) {
+  startTasks();
+  std::uint32_t seed = 24;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int walk = 0; walk < 40; ++walk) {
+    SCOPED_TRACE("walk " + std::to_string(walk));
+    std::string steps;
+    for (int step = 0; step < 8; ++step) {
+      if (record()->eggCount < 1) layer()->addAnEgg();
+      switch (next(7)) {
+        case 0:
+          steps += " egg-button";
+          harness->tap(eggButtonSpot());
+          break;
+        case 1:
+          steps += " egg";
+          harness->tap(eggLayer() ? eggSpot(static_cast<int>(next(4))) : engine::Vec2(400, 170));
+          break;
+        case 2:
+          steps += " field";
+          harness->tap(bottomtest::kField);
+          break;
+        case 3:
+          steps += " back";
+          harness->pressBack();
+          break;
+        case 4:
+          steps += " pause";
+          harness->tap(bottomtest::kPauseButton);
+          break;
+        case 5:
+          steps += " continue";
+          harness->tap(continueSpot());
+          break;
+        default:
+          steps += " wait";
+          run(1.f);
+          break;
+      }
+      run(0.2f);
+      ASSERT_FALSE(eggLayer() && pausePanel()) << "the egg game and the pause panel together after" << steps;
+    }
+    ASSERT_TRUE(playerFindsTheWayOn()) << "no way back to the hunt after" << steps;
+  }
 }
 
 }  // namespace
