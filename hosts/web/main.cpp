@@ -110,6 +110,7 @@ class WebHost {
   double gameSeconds_ = 0;
   double previousMs_ = 0;
   double firstFrameMs_ = 0;
+  double workMs_ = 0;  // the game's own time over frames 2 to frame_
 };
 
 WebHost* g_host = nullptr;
@@ -199,10 +200,14 @@ void WebHost::frame() {
   }
   previousMs_ = now;
   frame_ = next;
+  const double workStart = emscripten_get_now();
   host_->injectScripted(frame_);
   const float step = host_->frameTime(frame_, dt);
   engine::Director::instance()->frame(step);
   gameSeconds_ += step;
+  // The game's own time in the frame: its code and the GL calls it makes (the browser draws them
+  // afterwards, on its own threads). The first frame, with the splash's uploads, is left out.
+  if (frame_ > 1) workMs_ += emscripten_get_now() - workStart;
   if (frame_ == 1) {
     firstFrameMs_ = emscripten_get_now();
     web::firstFrameDrawn();
@@ -224,9 +229,9 @@ void WebHost::end() {
   // Leaving is going to the background: the game saves its record there.
   host_->enterBackground();
   if (testPage_) {
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "frames=%d elapsed_ms=%.1f first_frame_ms=%.1f", frame_,
-                  emscripten_get_now() - firstFrameMs_, firstFrameMs_);
+    char summary[200];
+    std::snprintf(summary, sizeof summary, "frames=%d elapsed_ms=%.1f first_frame_ms=%.1f work_ms=%.2f", frame_,
+                  emscripten_get_now() - firstFrameMs_, firstFrameMs_, frame_ > 1 ? workMs_ / (frame_ - 1) : 0.0);
     web::finish(summary);
   } else {
     web::fail("The game has ended. Reload the page to play again.");

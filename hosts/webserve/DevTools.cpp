@@ -68,6 +68,15 @@ bool DevTools::receive(std::chrono::steady_clock::time_point deadline, Json* mes
   }
 }
 
+bool DevTools::pump(std::chrono::milliseconds time) {
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  std::string why;
+  for (;;) {
+    Json message;
+    if (!receive(deadline, &message, &why)) return why.find("closed") == std::string::npos;
+  }
+}
+
 DevTools::Json DevTools::call(const std::string& method, const Json& params, const std::string& session,
                               std::string* error, std::chrono::milliseconds timeout) {
   const int id = nextId_++;

@@ -42,6 +42,10 @@ class DevTools {
                     const std::function<bool(const Json&)>& accept = {}, Json* event = nullptr);
   // Forgets the events kept so far.
   void clearEvents() { events_.clear(); }
+  // Reads what the browser sends for up to `time`, dropping its events (so that a browser that
+  // reports much, the network's events say, never waits on a full pipe). False once the pipe is
+  // closed.
+  bool pump(std::chrono::milliseconds time);
 
  private:
   bool send(const Json& message, std::string* error);

@@ -63,7 +63,8 @@ struct State {
 
 class PhonePage {
  public:
-  explicit PhonePage(std::string outFolder) : site_(VT_WEB_PAGE), out_(std::move(outFolder)) {}
+  explicit PhonePage(std::string outFolder, const std::string& pageFolder = VT_WEB_PAGE)
+      : site_(pageFolder), out_(std::move(outFolder)) {}
   ~PhonePage() {
     browser_.end();
     loopback_.stop();
@@ -75,7 +76,7 @@ class PhonePage {
   bool open(const Phone& phone, std::string* error) {
     phone_ = phone;
     std::filesystem::create_directories(out_);
-    if (!site_.isValid()) return fail(error, std::string("no page folder ") + VT_WEB_PAGE);
+    if (!site_.isValid()) return fail(error, "no page folder");
     port_ = loopback_.start(0, error);
     if (port_ == 0) return false;
     char folder[] = "/tmp/vantrel-phone-profile-XXXXXX";
@@ -412,6 +413,72 @@ TEST_P(PhoneTest, InstallsAndStartsOffline) {
   EXPECT_TRUE(fetched.empty()) << "the offline start fetched " << fetched.size() << " file(s) from the server, first "
                                << (fetched.empty() ? "" : fetched.front());
   EXPECT_EQ(page.evaluate("navigator.serviceWorker.controller !== null"), Json(true));
+}
+
+// A new build replaces the old one whole: while a page of the old build is open its worker keeps
+// answering from the old build's cache (the new one fills its own cache and waits); once no page
+// of the old build is left the new worker takes over and the old cache is gone.
+TEST_P(PhoneTest, ANewBuildReplacesTheOldOneWhole) {
+  const std::string copy = outFolder("update") + "/page";
+  std::error_code ignored;
+  std::filesystem::remove_all(copy, ignored);
+  std::filesystem::create_directories(copy);
+  std::filesystem::copy(VT_WEB_PAGE, copy, std::filesystem::copy_options::recursive);
+  std::string worker;
+  {
+    std::ifstream in(copy + "/sw.js");
+    worker.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t at = worker.find("const BUILD = '");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = at + 15, to = worker.find('\'', from);
+  const std::string oldBuild = worker.substr(from, to - from);
+
+  PhonePage page(outFolder("update"), copy);
+  std::string error;
+  ASSERT_TRUE(page.open(GetParam(), &error)) << error;
+  ASSERT_TRUE(page.navigate(std::string("lang=en&clock=") + kClock, &error)) << error;
+  State s;
+  ASSERT_TRUE(page.waitFor([](const State& t) { return t.field("top") == "PromptLayer" || inMenu(t); }, &s)) << s.line;
+  const char* kActive =
+      "navigator.serviceWorker.ready.then((r) => new Promise((resolve) => {"
+      "  const w = r.active; if (w.state === 'activated') return resolve(w.state);"
+      "  w.addEventListener('statechange', () => w.state === 'activated' && resolve(w.state)); }))";
+  ASSERT_EQ(page.evaluate(kActive, &error), Json("activated")) << error;
+  const char* kCaches = "caches.keys().then((k) => k.sort().join(' '))";
+  EXPECT_EQ(page.evaluate(kCaches), Json("vantrel-" + oldBuild));
+
+  // The next build: another version written into its worker.
+  std::string next = worker;
+  next.replace(from, to - from, "next-" + oldBuild);
+  std::ofstream(copy + "/sw.js", std::ios::trunc) << next;
+  ASSERT_TRUE(page.reload(&error)) << error;
+  ASSERT_TRUE(page.waitFor([](const State& t) { return t.field("top") == "PromptLayer" || inMenu(t); }, &s)) << s.line;
+  // The new worker fills its cache and waits: the open page still runs on the old build.
+  const Json waiting = page.evaluate(
+      "navigator.serviceWorker.getRegistration().then((r) => r.update().then(() => new Promise((resolve) => {"
+      "  if (r.waiting) return resolve('waiting');"
+      "  const w = r.installing; if (!w) return resolve('none');"
+      "  w.addEventListener('statechange', () => {"
+      "    if (w.state === 'installed') resolve('waiting'); else if (w.state === 'redundant') resolve('redundant');"
+      "  }); })))",
+      &error);
+  ASSERT_EQ(waiting, Json("waiting")) << error;
+  EXPECT_EQ(page.evaluate(kCaches), Json("vantrel-" + oldBuild + " vantrel-next-" + oldBuild));
+  // No page of the old build left: the next visit is the new build's, and the old cache is gone.
+  ASSERT_TRUE(page.call("Page.navigate", {{"url", "about:blank"}}, &error)) << error;
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(page.navigate(std::string("lang=en&clock=") + kClock, &error)) << error;
+  ASSERT_TRUE(page.waitFor([](const State& t) { return t.field("top") == "PromptLayer" || inMenu(t); }, &s)) << s.line;
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  Json caches;
+  do {
+    caches = page.evaluate(kCaches);
+    if (caches == Json("vantrel-next-" + oldBuild)) break;
+    std::this_thread::sleep_for(200ms);
+  } while (std::chrono::steady_clock::now() < until);
+  EXPECT_EQ(caches, Json("vantrel-next-" + oldBuild));
+  std::filesystem::remove_all(copy, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PhoneTest,
