@@ -1,11 +1,13 @@
 // The leaderboard server's request checks: a ranking query text, an upload's JSON value and an
 // upload form (the input split at its first two NUL bytes into rid, uid and value). Whatever a
 // client sends is accepted within the documented ranges or refused with a reason. The same bytes as
-// an --allow-origin setting: an accepted origin could never carry a header or a path.
+// an --allow-origin setting: an accepted origin could never carry a header or a path. The same bytes
+// as the start of a request on a connection: the front's reading of a head stays within its bounds.
 #include <map>
 #include <set>
 #include <string>
 
+#include "HttpFront.h"
 #include "LeaderboardRequests.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -37,5 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (vtlb::checkOrigin(text, &reason) &&
       text.find_first_of(kNeverInAnOrigin, text.find("://") + 3) != std::string::npos)
     vtfuzz::fail("an origin with a path, a header break or a wildcard was accepted");
+
+  vtlb::FrontLimits limits;
+  limits.maxHeaderBytes = 2048;
+  limits.maxHeaderLines = 16;
+  limits.maxBodyBytes = 1024;
+  const vtlb::HeadScan scan = vtlb::scanRequestHead(text, limits);
+  if (scan.result == vtlb::HeadScan::Result::Complete &&
+      (scan.headBytes > limits.maxHeaderBytes || scan.bodyBytes > limits.maxBodyBytes || scan.headBytes > text.size()))
+    vtfuzz::fail("a head or a body over its bound was accepted");
+  if (scan.result == vtlb::HeadScan::Result::NeedMore && text.size() > limits.maxHeaderBytes)
+    vtfuzz::fail("a head over its bound was waited for");
   return 0;
 }

@@ -13,9 +13,10 @@ namespace {
 constexpr const char* kUpdatePath = "/leaderboard/update";
 constexpr const char* kTopPath = "/leaderboard/top";
 
-json_t* playerJson(const RankedPlayer& player) {
+json_t* playerJson(const RankedPlayer& player, const TopQuery& query, const PlayerIds& ids) {
   json_t* object = json_object();
-  json_object_set_new(object, "uid", json_stringn(player.uid.data(), player.uid.size()));
+  const std::string shown = player.uid == query.uid ? player.uid : ids.of(query.rid, player.uid);
+  json_object_set_new(object, "uid", json_stringn(shown.data(), shown.size()));
   json_object_set_new(object, "nickname",
                       player.nickname ? json_stringn(player.nickname->data(), player.nickname->size()) : json_null());
   json_object_set_new(object, "score", json_integer(player.score));
@@ -53,12 +54,12 @@ void logRequest(const httplib::Request& req, const httplib::Response& res) {
 
 }  // namespace
 
-std::string rankingJson(const Ranking& ranking) {
+std::string rankingJson(const Ranking& ranking, const TopQuery& query, const PlayerIds& ids) {
   json_t* root = json_object();
   json_t* rank = json_array();
-  for (const RankedPlayer& player : ranking.top) json_array_append_new(rank, playerJson(player));
+  for (const RankedPlayer& player : ranking.top) json_array_append_new(rank, playerJson(player, query, ids));
   json_object_set_new(root, "rank", rank);
-  json_t* own = playerJson(ranking.own);
+  json_t* own = playerJson(ranking.own, query, ids);
   json_object_set_new(own, "rankIndex", json_integer(ranking.own.rank));
   json_object_set_new(root, "myRankInfo", own);
   char* text = json_dumps(root, JSON_COMPACT);
@@ -68,8 +69,10 @@ std::string rankingJson(const Ranking& ranking) {
   return result;
 }
 
-void installRoutes(httplib::Server& server, ScoreStore& store, const std::set<std::string>& games,
-                   const std::set<std::string>& allowedOrigins) {
+void installRoutes(httplib::Server& server, Service& service) {
+  ScoreStore& store = service.store;
+  const std::set<std::string>& games = service.games;
+  const std::set<std::string>& allowedOrigins = service.allowedOrigins;
   server.set_payload_max_length(kMaxBodyBytes);
   server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     requestStart = std::chrono::steady_clock::now();
@@ -78,13 +81,17 @@ void installRoutes(httplib::Server& server, ScoreStore& store, const std::set<st
   });
   server.set_logger(logRequest);
 
-  server.Post(kUpdatePath, [&store, &games](const httplib::Request& req, httplib::Response& res) {
+  server.Post(kUpdatePath, [&store, &games, &service](const httplib::Request& req, httplib::Response& res) {
     if (!req.is_multipart_form_data()) return answer(res, 415, "expected multipart/form-data");
     std::multimap<std::string, std::string> parts;
     for (const auto& file : req.files) parts.emplace(file.first, file.second.content);
     ScoreUpload upload;
     std::string reason;
     if (!checkUploadForm(games, parts, &upload, &reason)) return answer(res, 400, reason);
+    if (auto wait = service.limits.admit(upload.uid, req.remote_addr, UploadLimits::Clock::now())) {
+      res.set_header("Retry-After", std::to_string(*wait));
+      return answer(res, 429, "too many uploads; try again in " + std::to_string(*wait) + " s");
+    }
     std::string error;
     if (!store.submit(upload, &error)) {
       std::fprintf(stderr, "store: %s\n", error.c_str());
@@ -93,7 +100,7 @@ void installRoutes(httplib::Server& server, ScoreStore& store, const std::set<st
     res.set_content("{\"ok\":true}", "application/json");
   });
 
-  server.Get(kTopPath, [&store, &games](const httplib::Request& req, httplib::Response& res) {
+  server.Get(kTopPath, [&store, &games, &service](const httplib::Request& req, httplib::Response& res) {
     TopQuery query;
     std::string reason;
     if (!checkTopQuery(games, req.params, &query, &reason)) return answer(res, 400, reason);
@@ -103,7 +110,7 @@ void installRoutes(httplib::Server& server, ScoreStore& store, const std::set<st
       std::fprintf(stderr, "store: %s\n", error.c_str());
       return answer(res, 503, "score store unavailable");
     }
-    res.set_content(rankingJson(ranking), "application/json");
+    res.set_content(rankingJson(ranking, query, service.ids), "application/json");
   });
 
   // The other method on a known path.

@@ -4,7 +4,11 @@
 #include <jansson.h>
 #include <sys/time.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include "PlayerIds.h"
 
 namespace vtlb {
 namespace {
@@ -71,8 +75,10 @@ bool fail(std::string* error, const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<RedisScoreStore> RedisScoreStore::open(const std::string& address, std::string* error) {
+std::unique_ptr<RedisScoreStore> RedisScoreStore::open(const std::string& address, bool allowVolatile,
+                                                       std::string* error, std::string* warning) {
   std::unique_ptr<RedisScoreStore> store(new RedisScoreStore(address));
+  store->allowVolatile = allowVolatile;
   if (address.rfind("unix:", 0) == 0) {
     store->socketPath = address.substr(5);
   } else {
@@ -96,6 +102,7 @@ std::unique_ptr<RedisScoreStore> RedisScoreStore::open(const std::string& addres
   redisContext* first = store->connect(error);
   if (!first) return nullptr;
   store->giveBack(first, true);
+  if (warning) *warning = store->warning;
   return store;
 }
 
@@ -103,7 +110,7 @@ RedisScoreStore::~RedisScoreStore() {
   for (redisContext* context : idle) redisFree(context);
 }
 
-redisContext* RedisScoreStore::connect(std::string* error) const {
+redisContext* RedisScoreStore::connect(std::string* error) {
   redisContext* context = socketPath.empty() ? redisConnectWithTimeout(host.c_str(), port, kTimeout)
                                              : redisConnectUnixWithTimeout(socketPath.c_str(), kTimeout);
   if (!context || context->err) {
@@ -118,7 +125,81 @@ redisContext* RedisScoreStore::connect(std::string* error) const {
     redisFree(context);
     return nullptr;
   }
+  if (!checkPersistence(context, error)) {
+    redisFree(context);
+    return nullptr;
+  }
   return context;
+}
+
+namespace {
+
+// The value of a one-name CONFIG GET reply ([name, value]); nothing when refused.
+std::optional<std::string> configValue(const redisReply* reply) {
+  if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 ||
+      reply->element[1]->type != REDIS_REPLY_STRING)
+    return std::nullopt;
+  return std::string(reply->element[1]->str, reply->element[1]->len);
+}
+
+}  // namespace
+
+bool RedisScoreStore::checkPersistence(redisContext* context, std::string* error) {
+  bool ok = append(context, {"CONFIG", "GET", "appendonly"}) && append(context, {"CONFIG", "GET", "appendfsync"}) &&
+            append(context, {"CONFIG", "GET", "save"});
+  ReplyPtr aofReply, fsyncReply, saveReply;
+  if (ok) {
+    aofReply = nextReply(context);
+    fsyncReply = nextReply(context);
+    saveReply = nextReply(context);
+    ok = aofReply && fsyncReply && saveReply;
+  }
+  if (!ok) return fail(error, std::string("Redis at ") + address + " did not say how it persists: " + context->errstr);
+  std::optional<std::string> aof = configValue(aofReply.get());
+  std::optional<std::string> fsync = configValue(fsyncReply.get());
+  std::optional<std::string> save = configValue(saveReply.get());
+  if (!aof) {
+    // CONFIG may be renamed away on a managed Redis; its INFO still tells the append-only file.
+    ReplyPtr info(static_cast<redisReply*>(redisCommand(context, "INFO persistence")));
+    if (!info || info->type != REDIS_REPLY_STRING) {
+      return fail(error, std::string("Redis at ") + address + " did not say how it persists: " + context->errstr);
+    }
+    const std::string text(info->str, info->len);
+    aof = text.find("aof_enabled:1") != std::string::npos ? "yes" : "no";
+  }
+
+  std::string kept;
+  std::string loses;
+  if (*aof == "yes") {
+    kept = "append-only, fsync " + fsync.value_or("unknown");
+    if (fsync && *fsync == "no") {
+      loses =
+          "its append-only file is synced only when the system likes (appendfsync no): a crash of the machine "
+          "can lose the last half minute of scores; appendfsync everysec or always keeps them";
+    }
+  } else if (save && !save->empty()) {
+    kept = "snapshots \"" + *save + "\"";
+    loses = "it keeps only snapshots (save \"" + *save +
+            "\"): a crash of Redis loses the scores since the last one; appendonly yes keeps them";
+  } else {
+    kept = "nothing on disk";
+    if (!allowVolatile) {
+      return fail(error, std::string("Redis at ") + address + " keeps nothing on disk (appendonly no, save " +
+                             (save ? "\"\"" : "unknown") +
+                             "): a restart of Redis would lose every score while this server answers 200. "
+                             "Turn on its append-only file (appendonly yes, appendfsync everysec or always), "
+                             "or start with --redis-volatile if losing every score at a restart is acceptable");
+    }
+    loses = "it keeps nothing on disk: a restart of Redis loses every score (--redis-volatile)";
+  }
+  std::lock_guard<std::mutex> lock(persistenceLock);
+  if (!persistence.empty() && persistence != kept) {
+    std::fprintf(stderr, "store: Redis at %s now keeps %s (was %s)\n", address.c_str(), kept.c_str(),
+                 persistence.c_str());
+  }
+  persistence = kept;
+  warning = loses;
+  return true;
 }
 
 redisContext* RedisScoreStore::take(std::string* error) {
@@ -207,6 +288,28 @@ bool RedisScoreStore::ranking(const TopQuery& query, Ranking* out, std::string* 
   if (!ok) fail(error, std::string("Redis did not give the ranking") + (context->err ? ": " : "") + context->errstr);
   giveBack(context, healthy && ok);
   if (ok && out) *out = std::move(result);
+  return ok;
+}
+
+bool RedisScoreStore::secret(std::string* out, std::string* error) {
+  const std::string fresh = newServerSecret();
+  if (fresh.empty()) return fail(error, "no random bytes for the server secret");
+  redisContext* context = take(error);
+  if (!context) return false;
+  const std::string key = "vantrel:lb:secret";
+  // The first process to start sets it; every later one reads that one.
+  bool ok = append(context, {"SET", key, fresh, "NX"}) && append(context, {"GET", key});
+  ReplyPtr set, get;
+  if (ok) {
+    set = nextReply(context);
+    get = nextReply(context);
+    ok = set && get && set->type != REDIS_REPLY_ERROR && get->type == REDIS_REPLY_STRING && get->len > 0;
+  }
+  if (ok) out->assign(get->str, get->len);
+  const bool healthy = context->err == 0;
+  if (!ok)
+    fail(error, std::string("Redis did not keep the server secret") + (context->err ? ": " : "") + context->errstr);
+  giveBack(context, healthy && ok);
   return ok;
 }
 

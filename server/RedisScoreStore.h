@@ -4,12 +4,20 @@
 //   "vantrel:lb:RID:scores"   sorted set, member uid, score = -(best score), so that ascending
 //                             order is best first and equal scores come in uid byte order
 //   "vantrel:lb:RID:players"  hash uid -> JSON {"nickname": text or null, "avatar": n}
+//   "vantrel:lb:secret"       the server secret of the players' opaque ids (hex)
 // An upload is one MULTI/EXEC (ZADD LT keeps the better score, HSET the profile); a ranking is
 // two pipelined round trips.
 //
 //   auto store = vtlb::RedisScoreStore::open("127.0.0.1:6379", &error);   // or "unix:/run/redis.sock"
 //
 // Connections come from a pool; one that fails is dropped and a new one made on the next request.
+//
+// Every new connection (at start and after Redis went away) first asks Redis how it keeps its
+// data (CONFIG GET appendonly / appendfsync / save, else INFO persistence). A Redis that keeps
+// nothing on disk would lose every score at its next restart while the server answers 200: such
+// a connection is refused with a line that says so, unless the store was opened with
+// `allowVolatile` (--redis-volatile). Snapshots only, or an append-only file that is never
+// synced, are allowed with a warning of what a crash can lose.
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,17 +30,23 @@ namespace vtlb {
 
 class RedisScoreStore : public ScoreStore {
  public:
-  // Connects once to check the address; null with `error` when Redis does not answer.
-  static std::unique_ptr<RedisScoreStore> open(const std::string& address, std::string* error);
+  // Connects once to check the address and how Redis persists; null with `error` when Redis does
+  // not answer or keeps nothing on disk (unless `allowVolatile`). `warning`: what this Redis can
+  // lose, empty when nothing acknowledged.
+  static std::unique_ptr<RedisScoreStore> open(const std::string& address, bool allowVolatile, std::string* error,
+                                               std::string* warning = nullptr);
   ~RedisScoreStore() override;
 
   bool submit(const ScoreUpload& upload, std::string* error) override;
   bool ranking(const TopQuery& query, Ranking* out, std::string* error) override;
-  std::string describe() const override { return "redis " + address; }
+  bool secret(std::string* out, std::string* error) override;
+  std::string describe() const override { return "redis " + address + ", " + persistence; }
 
  private:
   explicit RedisScoreStore(std::string address) : address(std::move(address)) {}
-  redisContext* connect(std::string* error) const;
+  redisContext* connect(std::string* error);
+  // Asks Redis how it persists; false with `error` for a Redis that keeps nothing (unless allowed).
+  bool checkPersistence(redisContext* context, std::string* error);
   redisContext* take(std::string* error);
   void giveBack(redisContext* context, bool healthy);
 
@@ -40,6 +54,10 @@ class RedisScoreStore : public ScoreStore {
   std::string host;
   int port = 0;
   std::string socketPath;  // set for "unix:PATH"
+  bool allowVolatile = false;
+  std::mutex persistenceLock;
+  std::string persistence;  // as last seen: "append-only, fsync everysec"
+  std::string warning;      // what it can lose, empty for nothing acknowledged
   std::mutex poolLock;
   std::vector<redisContext*> idle;
 };

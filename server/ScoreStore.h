@@ -34,6 +34,10 @@ class ScoreStore {
   virtual bool submit(const ScoreUpload& upload, std::string* error) = 0;
   // The best `query.count` players of `query.rid` and the requesting player.
   virtual bool ranking(const TopQuery& query, Ranking* out, std::string* error) = 0;
+  // The server's secret for the players' opaque ids (PlayerIds): made on the first start and kept
+  // in the store itself, so that every process on one store shows the same ids, across restarts.
+  // False (with `error`) when the store cannot be read or written.
+  virtual bool secret(std::string* out, std::string* error) = 0;
   // A short description for the start-up line ("sqlite /path", "redis host:port").
   virtual std::string describe() const = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "PlayerIds.h"
+
 namespace vtlb {
 namespace {
 
@@ -11,7 +13,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores ("
     " rid TEXT NOT NULL, uid TEXT NOT NULL, nickname TEXT, avatar INTEGER NOT NULL, score INTEGER NOT NULL,"
     " PRIMARY KEY (rid, uid)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (rid, score DESC, uid);";
+    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (rid, score DESC, uid);"
+    "CREATE TABLE IF NOT EXISTS server_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;";
 
 constexpr const char* kUpsert =
     "INSERT INTO scores (rid, uid, nickname, avatar, score) VALUES (?1, ?2, ?3, ?4, ?5)"
@@ -177,6 +180,28 @@ bool SqliteScoreStore::ranking(const TopQuery& query, Ranking* out, std::string*
   giveBackReader(db);
   if (ok && out) *out = std::move(result);
   return ok;
+}
+
+bool SqliteScoreStore::secret(std::string* out, std::string* error) {
+  std::lock_guard<std::mutex> lock(writeLock);
+  const std::string fresh = newServerSecret();
+  if (fresh.empty()) {
+    if (error) *error = "no random bytes for the server secret";
+    return false;
+  }
+  Statement keep(writer, "INSERT OR IGNORE INTO server_settings (name, value) VALUES ('player_id_secret', ?1)");
+  Statement read(writer, "SELECT value FROM server_settings WHERE name = 'player_id_secret'");
+  if (!keep.get() || !read.get()) {
+    if (error) *error = lastError(writer, "prepare");
+    return false;
+  }
+  keep.text(1, fresh);
+  if (sqlite3_step(keep.get()) != SQLITE_DONE || sqlite3_step(read.get()) != SQLITE_ROW) {
+    if (error) *error = lastError(writer, "keep the server secret");
+    return false;
+  }
+  *out = read.columnText(0).value_or("");
+  return !out->empty();
 }
 
 }  // namespace vtlb

@@ -25,6 +25,7 @@ class SqliteScoreStore : public ScoreStore {
 
   bool submit(const ScoreUpload& upload, std::string* error) override;
   bool ranking(const TopQuery& query, Ranking* out, std::string* error) override;
+  bool secret(std::string* out, std::string* error) override;
   std::string describe() const override { return "sqlite " + path; }
 
  private:

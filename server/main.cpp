@@ -1,21 +1,30 @@
 // vantrel-leaderboard: the game's leaderboard server.
 //
-//   vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH]
+//   vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH [--redis-volatile]]
 //                       [--game RID]... [--threads N] [--allow-origin ORIGIN]...
+//                       [--upload-limit-uid N] [--upload-limit-address N] [--backlog N]
+//                       [--header-timeout S] [--body-timeout S] [--idle-timeout S]
+//                       [--max-header-bytes N] [--max-header-lines N]
+//                       [--max-connections N] [--connections-per-address N]
 //
 // Defaults: --listen 127.0.0.1:8080, --sqlite $XDG_DATA_HOME/vantrel/leaderboard.sqlite (or
-// ~/.local/share/vantrel/...), --game corvatine, --threads 64 (connections served at once). Port 0
+// ~/.local/share/vantrel/...), --game corvatine, --threads 64 (requests handled at once). Port 0
 // takes a free port. --allow-origin names a web origin ("http://127.0.0.1:8000", as the browser
 // writes it) whose pages may read the answers (the browser build of the game, served from another
-// origin than this server); none is allowed by default. Once listening it
+// origin than this server); none is allowed by default. --upload-limit-uid and
+// --upload-limit-address: uploads a minute one player and one peer address may make (12 and
+// 600; 0 = no limit), past which an upload gets 429 with Retry-After. The connection bounds are
+// those of HttpFront.h (defaults there; times in seconds, fractions allowed). A Redis that keeps
+// nothing on disk is refused unless --redis-volatile (RedisScoreStore.h). Once listening it
 // prints "vantrel-leaderboard listening on HOST:PORT (STORE)" on standard output; requests are
 // logged to standard error, one line each. SIGTERM or SIGINT stops it cleanly.
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -25,29 +34,34 @@
 #include <string>
 #include <thread>
 
+#include "HttpFront.h"
 #include "LeaderboardService.h"
 #include "RedisScoreStore.h"
 #include "SqliteScoreStore.h"
 
 namespace {
 
-constexpr int kDefaultThreads = 64;
-constexpr std::size_t kKeepAliveRequests = 1000;
-
 struct Options {
   std::string host = "127.0.0.1";
   int port = 8080;
   std::string sqlite;
   std::string redis;
+  bool redisVolatile = false;
   std::set<std::string> games;
   std::set<std::string> allowedOrigins;
-  int threads = 0;
+  vtlb::UploadLimitSettings limits;
+  vtlb::FrontLimits front;
 };
 
 void usage(FILE* out) {
   std::fprintf(out,
-               "usage: vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH]\n"
-               "                           [--game RID]... [--threads N] [--allow-origin ORIGIN]...\n");
+               "usage: vantrel-leaderboard [--listen HOST:PORT] [--sqlite FILE | --redis HOST:PORT|unix:PATH\n"
+               "                           [--redis-volatile]]\n"
+               "                           [--game RID]... [--threads N] [--allow-origin ORIGIN]...\n"
+               "                           [--upload-limit-uid N] [--upload-limit-address N] [--backlog N]\n"
+               "                           [--header-timeout S] [--body-timeout S] [--idle-timeout S]\n"
+               "                           [--max-header-bytes N] [--max-header-lines N]\n"
+               "                           [--max-connections N] [--connections-per-address N]\n");
 }
 
 std::string defaultDataFolder() {
@@ -79,6 +93,25 @@ bool parseListen(const std::string& text, Options* options) {
   return true;
 }
 
+// A whole decimal number from `low` to `high`.
+bool parseCount(const char* text, long low, long high, int* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < low || value > high) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+// Seconds (fractions allowed) from 0.05 to a day, as milliseconds.
+bool parseSeconds(const char* text, int* outMs) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(seconds >= 0.05 && seconds <= 86400)) return false;
+  *outMs = static_cast<int>(seconds * 1000);
+  return true;
+}
+
 bool parseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -95,6 +128,8 @@ bool parseOptions(int argc, char** argv, Options* options) {
       options->sqlite = argv[++i];
     } else if (arg == "--redis" && hasValue) {
       options->redis = argv[++i];
+    } else if (arg == "--redis-volatile") {
+      options->redisVolatile = true;
     } else if (arg == "--game" && hasValue) {
       const std::string rid = argv[++i];
       if (rid.empty() || rid.size() > vtlb::kMaxRidBytes || !vtlb::countCleanCharacters(rid)) {
@@ -110,12 +145,51 @@ bool parseOptions(int argc, char** argv, Options* options) {
         return false;
       }
       options->allowedOrigins.insert(origin);
+    } else if ((arg == "--upload-limit-uid" || arg == "--upload-limit-address") && hasValue) {
+      int* limit =
+          arg == "--upload-limit-uid" ? &options->limits.perUidPerMinute : &options->limits.perAddressPerMinute;
+      if (!parseCount(argv[++i], 0, 1000000, limit)) {
+        std::fprintf(stderr, "vantrel-leaderboard: %s wants uploads a minute, 0 to 1000000 (0: no limit)\n",
+                     arg.c_str());
+        return false;
+      }
     } else if (arg == "--threads" && hasValue) {
-      options->threads = std::atoi(argv[++i]);
-      if (options->threads < 1 || options->threads > 1024) {
+      if (!parseCount(argv[++i], 1, 1024, &options->front.threads)) {
         std::fprintf(stderr, "vantrel-leaderboard: --threads wants 1 to 1024\n");
         return false;
       }
+    } else if ((arg == "--header-timeout" || arg == "--body-timeout" || arg == "--idle-timeout") && hasValue) {
+      int* ms = arg == "--header-timeout" ? &options->front.headerTimeoutMs
+                : arg == "--body-timeout" ? &options->front.bodyTimeoutMs
+                                          : &options->front.idleTimeoutMs;
+      if (!parseSeconds(argv[++i], ms)) {
+        std::fprintf(stderr, "vantrel-leaderboard: %s wants seconds, 0.05 to 86400\n", arg.c_str());
+        return false;
+      }
+    } else if (hasValue && (arg == "--backlog" || arg == "--max-header-bytes" || arg == "--max-header-lines" ||
+                            arg == "--max-connections" || arg == "--connections-per-address")) {
+      struct Bound {
+        const char* name;
+        long low, high;
+      };
+      static const Bound bounds[] = {{"--backlog", 1, 65535},
+                                     {"--max-header-bytes", 1024, 1 << 20},
+                                     {"--max-header-lines", 8, 1000},
+                                     {"--max-connections", 1, 1000000},
+                                     {"--connections-per-address", 1, 1000000}};
+      int value = 0;
+      const Bound* bound = nullptr;
+      for (const Bound& b : bounds)
+        if (arg == b.name) bound = &b;
+      if (!parseCount(argv[++i], bound->low, bound->high, &value)) {
+        std::fprintf(stderr, "vantrel-leaderboard: %s wants %ld to %ld\n", arg.c_str(), bound->low, bound->high);
+        return false;
+      }
+      if (arg == "--backlog") options->front.backlog = value;
+      if (arg == "--max-header-bytes") options->front.maxHeaderBytes = static_cast<std::size_t>(value);
+      if (arg == "--max-header-lines") options->front.maxHeaderLines = static_cast<std::size_t>(value);
+      if (arg == "--max-connections") options->front.maxConnections = value;
+      if (arg == "--connections-per-address") options->front.maxConnectionsPerAddress = value;
     } else {
       std::fprintf(stderr, "vantrel-leaderboard: unknown or incomplete option %s\n", arg.c_str());
       usage(stderr);
@@ -131,7 +205,13 @@ bool parseOptions(int argc, char** argv, Options* options) {
 }
 
 std::unique_ptr<vtlb::ScoreStore> openStore(const Options& options, std::string* error) {
-  if (!options.redis.empty()) return vtlb::RedisScoreStore::open(options.redis, error);
+  if (!options.redis.empty()) {
+    std::string warning;
+    auto store = vtlb::RedisScoreStore::open(options.redis, options.redisVolatile, error, &warning);
+    if (store && !warning.empty())
+      std::fprintf(stderr, "vantrel-leaderboard: Redis at %s: %s\n", options.redis.c_str(), warning.c_str());
+    return store;
+  }
   std::string file = options.sqlite;
   if (file.empty()) {
     const std::string folder = defaultDataFolder();
@@ -165,30 +245,35 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server server;
-  // The library's default also sets SO_REUSEPORT, which lets a second server bind the same port
-  // and silently take half of the requests (to its own score file). Only a quick rebind is allowed.
-  server.set_socket_options([](int sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  // A request thread serves one keep-alive connection at a time, so the pool is sized for many
-  // players rather than for the cores.
-  const auto threads = static_cast<std::size_t>(options.threads > 0 ? options.threads : kDefaultThreads);
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  // Headers and body go out as separate writes: without this each answer waits for a delayed ACK.
-  server.set_tcp_nodelay(true);
-  server.set_keep_alive_max_count(kKeepAliveRequests);
-  vtlb::installRoutes(server, *store, options.games, options.allowedOrigins);
-
-  int port = options.port;
-  if (port == 0) {
-    port = server.bind_to_any_port(options.host);
-  } else if (!server.bind_to_port(options.host, port)) {
-    port = -1;
+  // Every open connection is a file: as many as the hard limit allows, the connection bound lowered
+  // to fit.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+    const auto room = static_cast<long long>(files.rlim_cur) - 64;
+    if (room < options.front.maxConnections) {
+      options.front.maxConnections = static_cast<int>(std::max<long long>(16, room));
+      std::fprintf(stderr, "vantrel-leaderboard: at most %d connections (open files limit %llu)\n",
+                   options.front.maxConnections, static_cast<unsigned long long>(files.rlim_cur));
+    }
   }
+  options.front.maxBodyBytes = vtlb::kMaxBodyBytes;
+  vtlb::FrontServer server(options.front);
+  std::string secret;
+  if (!store->secret(&secret, &error)) {
+    std::fprintf(stderr, "vantrel-leaderboard: %s\n", error.c_str());
+    return 1;
+  }
+  vtlb::Service service(*store, std::move(secret), options.limits);
+  service.games = options.games;
+  service.allowedOrigins = options.allowedOrigins;
+  vtlb::installRoutes(server, service);
+
+  const int port = server.bind(options.host, options.port, &error);
   if (port <= 0) {
-    std::fprintf(stderr, "vantrel-leaderboard: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+    std::fprintf(stderr, "vantrel-leaderboard: %s\n", error.c_str());
     return 1;
   }
 
@@ -204,9 +289,9 @@ int main(int argc, char** argv) {
   std::printf("vantrel-leaderboard listening on %s%s%s:%d (%s)\n", v6 ? "[" : "", options.host.c_str(), v6 ? "]" : "",
               port, store->describe().c_str());
   std::fflush(stdout);
-  const bool served = server.listen_after_bind();
+  const bool served = server.run();
 
-  // listen_after_bind also returns when the socket fails: wake the stopper so it can be joined.
+  // run also returns when the event loop fails: wake the stopper so it can be joined.
   const bool failed = stopSignal == 0;
   if (failed) kill(getpid(), SIGTERM);
   stopper.join();

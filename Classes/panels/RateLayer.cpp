@@ -33,7 +33,7 @@ void RateLayer::onRateCallback(engine::RefCounted*) {
   if (!record->hasRated) {
     key = "rate_success_info";
     record->hasRated = true;
-    record->money += kRewardGold;
+    record->money.addSaturating(kRewardGold);
     for (int& count : record->skillCount) count += 1;
     record->dataChange();
     record->saveNecessaryData();

@@ -1,11 +1,13 @@
 #pragma once
 // An unsigned 32-bit number that never sits in memory in plain form: it is held as its bitwise
-// complement and turned back on every read. Arithmetic wraps modulo 2^32 with no checks; callers
-// that must not go below zero check first (GameData::reduceMoney).
+// complement and turned back on every read. The operators wrap modulo 2^32 with no checks; callers
+// that must not go below zero check first (GameData::reduceMoney). addSaturating() is the credit that
+// cannot wrap: it stops at 0 and at 4294967295.
 //
 //   EncryptData gold(300);
 //   gold += 5u;            // 305
 //   unsigned plain = gold; // 305
+//   gold.addSaturating(-1000);  // 0
 #include <cstdint>
 
 // Both directions of the scramble are the complement.
@@ -28,6 +30,14 @@ class EncryptData {
   EncryptData& operator-=(const EncryptData& other) { return *this -= other.getValue(); }
   EncryptData& operator-=(unsigned n) {
     stored = encryptData(getValue() - n);
+    return *this;
+  }
+
+  // Adds n (which may be negative), held within 0..UINT32_MAX instead of wrapping.
+  EncryptData& addSaturating(int64_t n) {
+    const int64_t sum = static_cast<int64_t>(getValue()) + n;
+    const int64_t top = UINT32_MAX;
+    stored = encryptData(static_cast<unsigned>(sum < 0 ? 0 : sum > top ? top : sum));
     return *this;
   }
 

@@ -40,7 +40,7 @@ void GameData::purgeSharedData() {
 GameData::~GameData() = default;
 
 void GameData::addMoney(int n) {
-  money += static_cast<unsigned>(n);
+  money.addSaturating(n);
   dataChange();
 }
 
@@ -90,14 +90,14 @@ int GameData::getContinousLogOn() {
   } else {
     logOnDays = 1;
   }
-  money += static_cast<unsigned>(std::min(logOnDays * kLogOnBonusPerDay, kLogOnBonusMax));
+  money.addSaturating(std::min(logOnDays * kLogOnBonusPerDay, kLogOnBonusMax));
   lastLogOnDay = today;
   return logOnDays;
 }
 
 void GameData::hostAddMoney(int amount) {
   GameData* record = shareData();
-  record->money += static_cast<unsigned>(amount);
+  record->money.addSaturating(amount);
   record->dataChange();
   record->saveNecessaryData();
 }

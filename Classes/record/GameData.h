@@ -41,7 +41,7 @@ class GameData : public engine::RefCounted {
  public:
   static GameData* shareData();
 
-  // Credits n gold, then dataChange().
+  // Credits n gold (held within 0..4294967295: a credit never wraps), then dataChange().
   void addMoney(int n);
   // Spends n gold and returns true; when n (taken as unsigned) exceeds the gold, shows the
   // "prompt_1" prompt and returns false without any change.

@@ -1,6 +1,11 @@
 // Saving and loading the player record in the settings store. Every number goes through the save
 // codec as the text of its "%d" form; flags are the store's bools, the head index a plain integer,
 // the two texts plain strings.
+//
+// A save writes the save marker together with the record, in one flush, so that no store says "saved"
+// without holding the record. Loading goes by what the store holds rather than by the marker alone: a
+// record is loaded even when its marker is missing or garbled, and one that cannot be read is kept aside
+// before a new player's record replaces it.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -49,6 +54,39 @@ void clampLoaded(int& value, int low, int high, const char* field, int index = -
   value = fixed;
 }
 
+// True when the decoded text reads as a number the way readNumber reads it: blanks, a sign, a digit.
+bool decodesToNumber(engine::Settings* store, const char* key) {
+  if (!store->hasKey(key)) return false;
+  const std::string plain = vtDecodeData(store->getStringForKey(key, ""));
+  std::size_t i = plain.find_first_not_of(" \t\n\v\f\r");
+  if (i == std::string::npos) return false;
+  if (plain[i] == '+' || plain[i] == '-') ++i;
+  return i < plain.size() && plain[i] >= '0' && plain[i] <= '9';
+}
+
+// Whether the store holds any key of the saved record (the marker aside).
+bool holdsARecord(engine::Settings* store) {
+  for (const char* key : {kKeyLevel, kKeyMoney, kKeyLogOnDays, kKeyLastLogOnDay, kKeyTotalCatch, kKeyExp,
+                          kKeyPowerValue, kKeyEggCount, kKeyTaskDone, kKeyMaxMoney, kKeyFirstShare, kKeyHasRated,
+                          kKeyNeedTutorial, kKeyHeadIndex, kKeyMachineId, kKeyPlayerName}) {
+    if (store->hasKey(key)) return true;
+  }
+  const struct {
+    const char* prefix;
+    int count;
+  } tables[] = {{kKeySkillCountPrefix, kSkillKinds},
+                {kKeyCatchCountPrefix, kCatchKinds},
+                {kKeyLevelStatePrefix, kLevelStateCount},
+                {kKeyWeaponStatePrefix, kWeaponKinds},
+                {kKeyAchievementPrefix, kAchievementCount}};
+  for (const auto& table : tables) {
+    for (int i = 0; i < table.count; ++i) {
+      if (store->hasKey(indexedKey(table.prefix, i))) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void GameData::saveNecessaryData() {
@@ -83,17 +121,31 @@ void GameData::saveNecessaryData() {
   store->setIntegerForKey(kKeyHeadIndex, headIndex);
   store->setStringForKey(kKeyMachineId, machineId);
   store->setStringForKey(kKeyPlayerName, playerName);
+  store->setBoolForKey(kKeySaveMarker, true);
 
   store->flush();
 }
 
 void GameData::getNecessaryData() {
   engine::Settings* store = engine::Settings::instance();
-  if (!store->getBoolForKey(kKeySaveMarker, false)) {
-    store->setBoolForKey(kKeySaveMarker, true);
-    store->flush();
+  const bool marked = store->getBoolForKey(kKeySaveMarker, false);
+  if (!holdsARecord(store)) {
+    // First run; a marker without a record (left by an older build cut off between its two first saves)
+    // has nothing to keep.
+    if (marked) engine::log("GameData: the store is marked as saved but holds no record; starting as a new player");
     saveNecessaryData();
     return;
+  }
+  if (!marked) {
+    const std::string marker =
+        store->hasKey(kKeySaveMarker) ? "\"" + store->getStringForKey(kKeySaveMarker).substr(0, 40) + "\"" : "missing";
+    if (!decodesToNumber(store, kKeyLevel) || !decodesToNumber(store, kKeyMoney)) {
+      store->keepAside("the save marker is " + marker + " and the record's level and gold cannot be read");
+      engine::log("GameData: the saved record cannot be used; starting as a new player");
+      saveNecessaryData();
+      return;
+    }
+    engine::log("GameData: the save marker is %s, not \"true\"; loading the record the store holds", marker.c_str());
   }
 
   money = EncryptData(static_cast<unsigned>(readNumber(store, kKeyMoney)));

@@ -44,7 +44,7 @@ start_server() {
 
 start_redis() {
   mkfifo "$work/redis.out"
-  /usr/bin/redis-server --port 0 --unixsocket "$work/redis.sock" --save "" --appendonly no --dir "$work" \
+  /usr/bin/redis-server --port 0 --unixsocket "$work/redis.sock" --save "" --appendonly yes --appendfsync everysec --dir "$work" \
     >"$work/redis.out" &
   pids+=($!)
   grep -m1 -q "ready to accept connections" <"$work/redis.out"

@@ -1,18 +1,25 @@
-// The renderer on a real busy frame of the game, against SDL2's own 2D renderer.
+// The renderer on a real busy game, against SDL2's own 2D renderer, in one run.
 //
-// 1. The game scene runs on the null renderer for a few hundred frames with the player firing
-//    every 12 frames (birds of the three sheets with shadows, bullets, nets, particles, coins, the
-//    HUD and its labels); a recording renderer keeps every quad submitted in the frame with the
-//    most texture and blend changes.
-// 2. That frame is drawn again and again, on the software GL ES 2.0 context (EGL surfaceless,
-//    800 x 480), through our GL renderer, our GL renderer with batching off, and SDL2's renderer
-//    (its GLES2 back end, SDL's offscreen video driver) with the same textures, blend functions
-//    and vertices. Main-thread CPU time per frame and draw calls are printed side by side; for
-//    SDL the draw calls are the runs of one texture and blend mode its command queue can merge.
+// 1. The game scene runs on a recording renderer for 600 frames with the player firing every 12
+//    frames (birds of the three sheets with shadows, bullets, nets, particles, coins, the HUD and
+//    its labels); every quad submitted in the last 360 frames is kept, and the frame with the most
+//    texture and blend changes is the busiest one.
+// 2. On the software GL ES 2.0 context (EGL surfaceless, 800 x 480), our GL renderer, our GL
+//    renderer with batching off, and SDL2's renderer (its GLES2 back end, SDL's offscreen video
+//    driver, with the same textures, blend functions and vertices) each draw the busiest frame
+//    again and again, then the whole 360-frame run. Per frame: draw calls, main-thread CPU time,
+//    the whole process's CPU time (every thread: the software GL rasterises on threads of its own)
+//    and wall time, each frame ended with glFinish as a swap would. For SDL the draw calls are the
+//    runs of one texture and blend mode its command queue can merge. The machine's load is printed
+//    before and after: on a shared machine compare the ratios of one run.
 // 3. The headless host runs the splash, menu and game scenes (by their scene names) for 600
 //    frames each and the peak resident memory of each run is printed.
 //
-//   build/bin/render_bench [frames-to-time]      (default 300)
+//   build/bin/render_bench [--frames N] [--no-memory] [--sweep] [--textures]
+//     --frames N     times the busiest frame is drawn by each renderer (default 300)
+//     --no-memory    leaves out the headless host's memory runs
+//     --sweep        also our renderer with 1 to 16 textures a batch and several areas of mixed batches
+//     --textures     lists the busiest frame's textures (quads and area each)
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <time.h>
@@ -23,6 +30,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,8 +143,10 @@ Recording recordBusyFrame(const std::string& workDir) {
         rec.frame = frame;
       }
     }
-    for (const Call& c : rec.calls) {
-      if (c.texture && !rec.pixels.count(c.texture.get())) rec.pixels[c.texture.get()] = c.texture->getPixels();
+    for (const std::vector<Call>& calls : rec.frames) {
+      for (const Call& c : calls) {
+        if (c.texture && !rec.pixels.count(c.texture.get())) rec.pixels[c.texture.get()] = c.texture->getPixels();
+      }
     }
     host.shutdown();
   }
@@ -144,21 +154,45 @@ Recording recordBusyFrame(const std::string& workDir) {
   return rec;
 }
 
-double threadCpuMs() {
+double clockMs(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+// Milliseconds per frame: this thread, every thread of the process, and the wall clock.
+struct Timing {
+  double thread = 0;
+  double process = 0;
+  double wall = 0;
+};
+
+// Times `frames` calls of draw(i).
+template <typename Draw>
+Timing timeFrames(int frames, Draw draw) {
+  const double t0 = clockMs(CLOCK_THREAD_CPUTIME_ID), p0 = clockMs(CLOCK_PROCESS_CPUTIME_ID),
+               w0 = clockMs(CLOCK_MONOTONIC);
+  for (int i = 0; i < frames; ++i) draw(i);
+  Timing t;
+  const double n = std::max(1, frames);
+  t.thread = (clockMs(CLOCK_THREAD_CPUTIME_ID) - t0) / n;
+  t.process = (clockMs(CLOCK_PROCESS_CPUTIME_ID) - p0) / n;
+  t.wall = (clockMs(CLOCK_MONOTONIC) - w0) / n;
+  return t;
+}
+
 struct Figures {
-  double cpuMsPerFrame = 0;
-  int drawCalls = 0;
+  bool ran = false;
+  Timing busy;            // the busiest frame
+  Timing run;             // every frame of the run, in order
+  int drawCalls = 0;      // of the busiest frame
   int mostDrawCalls = 0;  // over every recorded frame of the run
   double meanDrawCalls = 0;
   engine::GlRenderer::BatchBreaks breaks;
 };
 
-Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, int frames) {
+Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, int frames, int units = 0,
+                 float area = -1) {
   Figures f;
   engine::GlRenderer gl;
   gl.setDefaultFramebuffer(egl.getFramebuffer());
@@ -166,13 +200,15 @@ Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, 
   if (!gl.init()) return f;
   engine::Renderer::install(&gl);
   gl.setBatchingEnabled(batching);
+  if (units > 0) gl.setUnitsPerBatch(units);
+  if (area >= 0) gl.setMixedBatchArea(area);
   auto draw = [&](const std::vector<Call>& calls) {
     gl.beginFrame();
     for (const Call& c : calls) gl.drawQuads(c.texture.get(), c.quads.data(), c.quads.size(), c.blend, nullptr);
     gl.endFrame();
     glFinish();  // the swap of a window host
   };
-  auto frame = [&]() { draw(rec.calls); };
+  // Once through the run: the draw calls of every frame; uploads and shader variants out of the way.
   long total = 0;
   for (const std::vector<Call>& calls : rec.frames) {
     draw(calls);
@@ -180,16 +216,16 @@ Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, 
     total += gl.getDrawCallCount();
   }
   if (!rec.frames.empty()) f.meanDrawCalls = static_cast<double>(total) / static_cast<double>(rec.frames.size());
-  for (int i = 0; i < 10; ++i) frame();  // uploads and shader variants out of the way
-  const double t0 = threadCpuMs();
-  for (int i = 0; i < frames; ++i) frame();
-  f.cpuMsPerFrame = (threadCpuMs() - t0) / frames;
+  for (int i = 0; i < 10; ++i) draw(rec.calls);
+  f.busy = timeFrames(frames, [&](int) { draw(rec.calls); });
   f.drawCalls = gl.getDrawCallCount();
   f.breaks = gl.getBatchBreaks();
+  f.run =
+      timeFrames(static_cast<int>(rec.frames.size()), [&](int i) { draw(rec.frames[static_cast<std::size_t>(i)]); });
+  f.ran = true;
   engine::Renderer::install(nullptr);
   return f;
 }
-
 SDL_BlendMode sdlBlend(engine::BlendFunc b) {
   auto factor = [](unsigned gl) {
     switch (gl) {
@@ -211,8 +247,42 @@ SDL_BlendMode sdlBlend(engine::BlendFunc b) {
                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
-// The same frame through SDL_RenderGeometry: one call per recorded submission, positions turned
-// from design points (origin bottom left) into window pixels (origin top left).
+// One recorded submission as SDL_RenderGeometry takes it: positions turned from design points
+// (origin bottom left) into window pixels (origin top left). Made once, as a game keeping its
+// geometry would.
+struct Submission {
+  SDL_Texture* texture;
+  SDL_BlendMode blend;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+};
+
+std::vector<Submission> submissionsOf(const std::vector<Call>& calls,
+                                      const std::map<const engine::Texture*, SDL_Texture*>& textures) {
+  std::vector<Submission> subs;
+  const float sx = static_cast<float>(kWidth) / 800.f, sy = static_cast<float>(kHeight) / 480.f;
+  for (const Call& c : calls) {
+    Submission s;
+    auto it = textures.find(c.texture.get());
+    s.texture = it == textures.end() ? nullptr : it->second;
+    s.blend = sdlBlend(c.blend);
+    for (const engine::Quad& q : c.quads) {
+      const int base = static_cast<int>(s.vertices.size());
+      for (const engine::QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl}) {
+        SDL_Vertex sv;
+        sv.position = SDL_FPoint{v->x * sx, static_cast<float>(kHeight) - v->y * sy};
+        sv.color = SDL_Color{v->color.r, v->color.g, v->color.b, v->color.a};
+        sv.tex_coord = SDL_FPoint{v->u, v->v};
+        s.vertices.push_back(sv);
+      }
+      for (int i : {0, 1, 2, 2, 3, 0}) s.indices.push_back(base + i);
+    }
+    subs.push_back(std::move(s));
+  }
+  return subs;
+}
+
+// The busiest frame and the run through SDL's renderer.
 Figures drawSdl(const Recording& rec, int frames, std::string* name) {
   Figures f;
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
@@ -241,34 +311,10 @@ Figures drawSdl(const Recording& rec, int frames, std::string* name) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     textures[kv.first] = t;
   }
-  // Vertices and indices made once, as a game keeping its geometry would.
-  struct Submission {
-    SDL_Texture* texture;
-    SDL_BlendMode blend;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-  };
-  std::vector<Submission> subs;
-  const float sx = static_cast<float>(kWidth) / 800.f, sy = static_cast<float>(kHeight) / 480.f;
-  for (const Call& c : rec.calls) {
-    Submission s;
-    auto it = textures.find(c.texture.get());
-    s.texture = it == textures.end() ? nullptr : it->second;
-    s.blend = sdlBlend(c.blend);
-    for (const engine::Quad& q : c.quads) {
-      const int base = static_cast<int>(s.vertices.size());
-      for (const engine::QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl}) {
-        SDL_Vertex sv;
-        sv.position = SDL_FPoint{v->x * sx, static_cast<float>(kHeight) - v->y * sy};
-        sv.color = SDL_Color{v->color.r, v->color.g, v->color.b, v->color.a};
-        sv.tex_coord = SDL_FPoint{v->u, v->v};
-        s.vertices.push_back(sv);
-      }
-      for (int i : {0, 1, 2, 2, 3, 0}) s.indices.push_back(base + i);
-    }
-    subs.push_back(std::move(s));
-  }
-  auto frame = [&]() {
+  const std::vector<Submission> busy = submissionsOf(rec.calls, textures);
+  std::vector<std::vector<Submission>> run;
+  for (const std::vector<Call>& calls : rec.frames) run.push_back(submissionsOf(calls, textures));
+  auto draw = [&](const std::vector<Submission>& subs) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     for (const Submission& s : subs) {
@@ -283,11 +329,19 @@ Figures drawSdl(const Recording& rec, int frames, std::string* name) {
     SDL_RenderFlush(renderer);
     glFinish();  // SDL's context is current: the same wait as for our renderer
   };
-  for (int i = 0; i < 10; ++i) frame();
-  const double t0 = threadCpuMs();
-  for (int i = 0; i < frames; ++i) frame();
-  f.cpuMsPerFrame = (threadCpuMs() - t0) / frames;
+  long total = 0;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    draw(run[i]);
+    const int runs = runsOf(rec.frames[i]);
+    f.mostDrawCalls = std::max(f.mostDrawCalls, runs);
+    total += runs;
+  }
+  if (!run.empty()) f.meanDrawCalls = static_cast<double>(total) / static_cast<double>(run.size());
+  for (int i = 0; i < 10; ++i) draw(busy);
+  f.busy = timeFrames(frames, [&](int) { draw(busy); });
   f.drawCalls = runsOf(rec.calls);
+  f.run = timeFrames(static_cast<int>(run.size()), [&](int i) { draw(run[static_cast<std::size_t>(i)]); });
+  f.ran = true;
   for (auto& kv : textures) SDL_DestroyTexture(kv.second);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
@@ -307,10 +361,58 @@ long peakMemoryKb(const std::string& scene, const std::string& workDir, const st
   return r.exitCode == 0 ? r.peakResidentKb : -1;
 }
 
+double loadAverage() {
+  double load = -1;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
+void printRow(const char* name, int calls, const Timing& t) {
+  std::printf("| %s | %d | %.2f | %.2f | %.2f |\n", name, calls, t.thread, t.process, t.wall);
+}
+
+void printRatio(const char* what, const Timing& ours, const Timing& sdl) {
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("| ours / SDL2, %s | | %.2f | %.2f | %.2f |\n", what, ratio(ours.thread, sdl.thread),
+              ratio(ours.process, sdl.process), ratio(ours.wall, sdl.wall));
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: render_bench [--frames N] [--no-memory] [--sweep] [--textures]\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+  int frames = 300;
+  bool memoryRuns = true;
+  bool sweep = false;
+  bool listTextures = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--frames" && i + 1 < argc) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || n < 1 || n > 100000) return usage();
+      frames = static_cast<int>(n);
+    } else if (arg == "--no-memory") {
+      memoryRuns = false;
+    } else if (arg == "--sweep") {
+      sweep = true;
+    } else if (arg == "--textures") {
+      listTextures = true;
+    } else if (arg == "--help" || arg == "-h") {
+      usage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "render_bench: unknown argument %s\n", arg.c_str());
+      return usage();
+    }
+  }
   const std::string workDir = (std::filesystem::temp_directory_path() / "vt_render_bench").string();
   std::filesystem::remove_all(workDir);  // every run starts from a new record
   std::filesystem::create_directories(workDir);
@@ -321,9 +423,11 @@ int main(int argc, char** argv) {
   // The headless host's memory first: the child is forked from this process while it is still
   // small, so its peak is its own.
   const std::string taps = workDir + "/taps.txt";
-  hosts::writeFiringScript(taps, 12, kMemoryFrames);
+  hosts::writeFiringScript(taps, 12, kWarmUpFrames + kRecordFrames);
   std::vector<std::pair<std::string, long>> memory;
-  for (const char* scene : {"splash", "menu", "game"}) memory.emplace_back(scene, peakMemoryKb(scene, workDir, taps));
+  if (memoryRuns) {
+    for (const char* scene : {"splash", "menu", "game"}) memory.emplace_back(scene, peakMemoryKb(scene, workDir, taps));
+  }
 
   hosts::EglOffscreen egl;
   if (!egl.create(kWidth, kHeight)) {
@@ -332,33 +436,79 @@ int main(int argc, char** argv) {
   }
   const std::string glName = egl.getRendererName();
   const Recording rec = recordBusyFrame(workDir);
+  if (rec.frames.empty()) {
+    std::fprintf(stderr, "render_bench: the game did not run\n");
+    return 1;
+  }
+  const double loadBefore = loadAverage();
   const Figures batched = drawOurs(rec, egl, true, frames);
   const Figures unbatched = drawOurs(rec, egl, false, frames);
+  if (sweep) {
+    for (int u : {1, 2, 4, 8, 16})
+      for (float a : {0.f, 5000.f, 20000.f, 50000.f, 1e9f}) {
+        const Figures f = drawOurs(rec, egl, true, frames, u, a);
+        std::printf(
+            "units %d area %.0f: busy %d calls %.2f / %.2f / %.2f ms; run most %d mean %.1f calls %.2f / %.2f / %.2f "
+            "ms\n",
+            u, a, f.drawCalls, f.busy.thread, f.busy.process, f.busy.wall, f.mostDrawCalls, f.meanDrawCalls,
+            f.run.thread, f.run.process, f.run.wall);
+      }
+  }
   std::string sdlName;
   const Figures sdl = drawSdl(rec, frames, &sdlName);
+  const double loadAfter = loadAverage();
 
   std::printf("Busy game frame %d (player firing every 12 frames): %zu submissions, %zu quads, %zu textures\n",
               rec.frame, rec.calls.size(), quadsOf(rec.calls), rec.pixels.size());
-  std::printf("drawn %d times at %dx%d on %s\n\n", frames, kWidth, kHeight, glName.c_str());
-  std::printf("| renderer | draw calls per frame | main-thread CPU ms per frame |\n|---|---:|---:|\n");
-  std::printf("| ours, batching on | %d | %.3f |\n", batched.drawCalls, batched.cpuMsPerFrame);
-  std::printf("| ours, batching off | %d | %.3f |\n", unbatched.drawCalls, unbatched.cpuMsPerFrame);
-  std::printf("| SDL2 SDL_Renderer (%s) | %d (runs) | %.3f |\n", sdlName.c_str(), sdl.drawCalls, sdl.cpuMsPerFrame);
-  int mostRuns = 0;
-  for (const std::vector<Call>& calls : rec.frames) mostRuns = std::max(mostRuns, runsOf(calls));
   std::printf(
-      "\nEvery frame of the run (%zu frames): ours at most %d draw calls (%.1f on average), SDL2 at most %d runs\n",
-      rec.frames.size(), batched.mostDrawCalls, batched.meanDrawCalls, mostRuns);
+      "drawn %d times, then the whole run of %zu frames, at %dx%d on %s, %u cores, load %.1f before, %.1f after\n\n",
+      frames, rec.frames.size(), kWidth, kHeight, glName.c_str(), std::thread::hardware_concurrency(), loadBefore,
+      loadAfter);
+  if (listTextures) {
+    std::map<const engine::Texture*, std::pair<int, double>> use;
+    for (const Call& c : rec.calls) {
+      for (const engine::Quad& q : c.quads) {
+        use[c.texture.get()].first++;
+        use[c.texture.get()].second += std::abs((q.br.x - q.bl.x) * (q.tl.y - q.bl.y));
+      }
+    }
+    for (const auto& u : use)
+      std::printf("  %s %dx%d: %d quads, %.0f points^2\n", u.first ? u.first->getPath().c_str() : "(colour)",
+                  u.first ? u.first->getPixelsWide() : 0, u.first ? u.first->getPixelsHigh() : 0, u.second.first,
+                  u.second.second);
+  }
+  std::printf("Busiest frame:\n\n");
+  std::printf("| renderer | draw calls | main-thread CPU ms | process CPU ms | wall ms |\n|---|---:|---:|---:|---:|\n");
+  printRow("ours, batching on", batched.drawCalls, batched.busy);
+  printRow("ours, batching off", unbatched.drawCalls, unbatched.busy);
+  const std::string sdlRow = "SDL2 SDL_Renderer (" + sdlName + ", runs)";
+  printRow(sdlRow.c_str(), sdl.drawCalls, sdl.busy);
+  printRatio("busiest frame", batched.busy, sdl.busy);
+  std::printf("\nWhole run, per frame (%zu frames):\n\n", rec.frames.size());
+  std::printf(
+      "| renderer | draw calls, most (mean) | main-thread CPU ms | process CPU ms | wall ms "
+      "|\n|---|---:|---:|---:|---:|\n");
+  std::printf("| ours, batching on | %d (%.1f) | %.2f | %.2f | %.2f |\n", batched.mostDrawCalls, batched.meanDrawCalls,
+              batched.run.thread, batched.run.process, batched.run.wall);
+  std::printf("| ours, batching off | %d (%.1f) | %.2f | %.2f | %.2f |\n", unbatched.mostDrawCalls,
+              unbatched.meanDrawCalls, unbatched.run.thread, unbatched.run.process, unbatched.run.wall);
+  std::printf("| %s | %d (%.1f) | %.2f | %.2f | %.2f |\n", sdlRow.c_str(), sdl.mostDrawCalls, sdl.meanDrawCalls,
+              sdl.run.thread, sdl.run.process, sdl.run.wall);
+  printRatio("whole run", batched.run, sdl.run);
   const engine::GlRenderer::BatchBreaks& b = batched.breaks;
-  std::printf("\nWhy our draw calls are separate: %d blend, %d program, %d units used up, %d full, %d flushes\n",
-              b.blend, b.program, b.units, b.full, b.flushes);
-  std::printf("\n| headless host, %d frames | peak resident memory MB |\n|---|---:|\n", kMemoryFrames);
-  for (const auto& m : memory) {
-    if (m.second < 0) {
-      std::printf("| %s | (did not run) |\n", m.first.c_str());
-    } else {
-      std::printf("| %s | %.1f |\n", m.first.c_str(), static_cast<double>(m.second) / 1024.0);
+  std::printf(
+      "\nWhy our draw calls in the busiest frame are separate: %d blend, %d program, %d units used up, %d full, "
+      "%d flushes\n",
+      b.blend, b.program, b.units, b.full, b.flushes);
+  if (!memory.empty()) {
+    std::printf("\n| headless host, %d frames | peak resident memory MB |\n|---|---:|\n", kMemoryFrames);
+    for (const auto& m : memory) {
+      if (m.second < 0) {
+        std::printf("| %s | (did not run) |\n", m.first.c_str());
+      } else {
+        std::printf("| %s | %.1f |\n", m.first.c_str(), static_cast<double>(m.second) / 1024.0);
+      }
     }
   }
-  return 0;
+  return batched.ran && sdl.ran ? 0 : 1;
 }

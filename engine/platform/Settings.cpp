@@ -88,13 +88,35 @@ std::string Settings::getFilePath() {
   return withTrailingSlash(folder) + kFileName;
 }
 
-std::string Settings::moveAside(const std::string& path) {
+std::string Settings::freeAsideName(const std::string& path) {
   std::string aside;
   for (int n = 1; n < 100000; ++n) {
     aside = path + ".broken-" + std::to_string(n);
     if (!pathExists(aside)) break;
   }
+  return aside;
+}
+
+std::string Settings::moveAside(const std::string& path) {
+  const std::string aside = freeAsideName(path);
   if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
+  return aside;
+}
+
+std::string Settings::keepAside(const std::string& why) {
+  ensureLoaded();
+  const std::string path = getFilePath();
+  if (currentText_.empty()) {
+    log("Settings: %s (%s); there is no store file to keep", path.c_str(), why.c_str());
+    return std::string();
+  }
+  const std::string aside = freeAsideName(path);
+  if (!writeAndRename(aside, currentText_, nullptr)) {
+    log("Settings: %s (%s); a copy could not be kept", path.c_str(), why.c_str());
+    return std::string();
+  }
+  log("Settings: %s (%s); a copy is kept as %s", path.c_str(), why.c_str(), aside.c_str());
+  if (afterSave_) afterSave_(path.substr(0, path.size() - std::strlen(kFileName)));
   return aside;
 }
 

@@ -58,6 +58,11 @@ class Settings {
   bool flush();
   // Drops the values in memory and reads the file again (what a restart would see).
   void reload();
+  // Keeps a copy of the store file as it was loaded (or last flushed) under the first free
+  // "settings.xml.broken-<n>", for a person to look at, while the store itself goes on; for callers that
+  // find values in it they cannot use. Logs a line with `why`; returns the copy's path, or "" when there
+  // was no file to keep or the copy could not be written.
+  std::string keepAside(const std::string& why);
 
   // Folder of the store file; by default the writable folder of FileUtils at the time of loading.
   // Setting it drops the values in memory; the store loads from the new folder on next use.
@@ -89,6 +94,8 @@ class Settings {
                                    std::string* text);
   // Renames path to the first free "<path>.broken-<n>"; the new name, or "" when it could not be moved.
   static std::string moveAside(const std::string& path);
+  // The first "<path>.broken-<n>" (n from 1) that does not exist yet.
+  static std::string freeAsideName(const std::string& path);
   static bool writeAndRename(const std::string& path, const std::string& text,
                              const std::function<bool()>* beforeRename);
   const std::string* find(const std::string& key);

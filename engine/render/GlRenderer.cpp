@@ -23,11 +23,10 @@ constexpr int kVerticesPerQuad = 4;
 constexpr int kIndicesPerQuad = 6;
 // Per vertex: (texture unit, blend mode), the second one of these.
 constexpr unsigned kAttributeTextureUnit = ShaderProgram::kAttributeTexCoord + 1;
-// Blend modes of the batch program: the batch's own blend function; straight alpha (source alpha,
-// one minus source alpha); additive (source alpha, one), both drawn in the premultiplied batch.
+// Blend modes of a quad in the batch program: the batch's own blend function; additive (source
+// alpha, one) turned into what it adds, with alpha 0, so it is drawn in the premultiplied batch.
 constexpr float kBlendModeOwn = 0.f;
-constexpr float kBlendModeStraight = 1.f;
-constexpr float kBlendModeAdditive = 2.f;
+constexpr float kBlendModeAdditive = 1.f;
 
 const char kMultiTextureVsh[] = R"(
 attribute vec2 a_position;
@@ -39,12 +38,14 @@ varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 varying mediump float v_textureUnit;
 varying mediump float v_blendMode;
+varying lowp float v_plain;
 void main() {
   gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
   v_color = a_color;
   v_texCoord = a_texCoord;
   v_textureUnit = a_textureUnit.x;
   v_blendMode = a_textureUnit.y;
+  v_plain = a_textureUnit.x < -0.5 ? 1.0 : 0.0;
 }
 )";
 
@@ -63,32 +64,54 @@ std::string samplerChoice(int first, int count, const std::string& indent) {
          samplerChoice(first + half, count - half, indent + "  ") + indent + "}\n";
 }
 
-// Texel of the vertex's unit times the vertex colour; unit -1 is the vertex colour alone. The batch
-// blends (one, one minus source alpha); a colour quad of straight-alpha or additive blending turns
-// its colour into what that blend adds (kBlendModeStraight, kBlendModeAdditive). The blend unit
-// works on 8-bit channels: the colour is taken to 8 bits and multiplied by its alpha as the blend
-// unit multiplies, (ab + (ab >> 8) + 128) >> 8, so the pixels come out as with the quad's own
-// blend function. Only colour quads of one colour do this: for a textured quad the texel times the
-// colour is not known to the last bit before the blend unit rounds it. The main colour stays at
-// medium precision, as the pixels of every other quad depend on it.
-std::string multiTextureFsh(int units) {
+// Texel of the vertex's unit times the vertex colour; unit -1 (v_plain, with `colourQuads`) is the
+// vertex colour alone. The program samples `units` textures (0: colour quads only); a software GL
+// runs every sampler of the program for every fragment, so a batch takes the smallest program that
+// covers its textures, and one texture without colour quads is the plain texel times colour (which
+// the software GL draws on its fast 8-bit path). The batch blends (one, one minus source alpha). With `additive`, a
+// quad of kBlendModeAdditive turns its colour into what (source alpha, one) adds, with alpha 0, so that the
+// premultiplied blend adds it: the blend unit works on 8-bit channels, so the colour is taken to 8 bits and multiplied
+// by its alpha as the blend unit multiplies, (ab + (ab >> 8) + 128) >> 8. The main colour stays at medium precision, as
+// the pixels of every other quad depend on it.
+std::string multiTextureFsh(int units, bool additive, bool colourQuads) {
   std::string s =
       "precision mediump float;\n"
       "#ifdef GL_FRAGMENT_PRECISION_HIGH\n#define EXACT highp\n#else\n#define EXACT mediump\n#endif\n"
-      "varying lowp vec4 v_color;\nvarying mediump vec2 v_texCoord;\n"
-      "varying mediump float v_textureUnit;\nvarying mediump float v_blendMode;\n";
+      "varying lowp vec4 v_color;\nvarying mediump vec2 v_texCoord;\n";
+  if (units > 1) s += "varying mediump float v_textureUnit;\n";
+  if (additive) s += "varying mediump float v_blendMode;\n";
+  if (units > 0 && colourQuads) s += "varying lowp float v_plain;\n";
   for (int i = 0; i < units; ++i) s += "uniform sampler2D " + samplerName(i) + ";\n";
-  s += "void main() {\n  vec4 texel = vec4(1.0);\n  if (v_textureUnit > -0.5) {\n";
-  s += samplerChoice(0, units, "    ");
-  s += "  }\n  vec4 colour = texel * v_color;\n"
-       "  if (v_blendMode > 0.5) {\n"
-       "    EXACT vec4 c = floor(colour * 255.0 + 0.5);\n"
-       "    EXACT vec3 ab = c.rgb * c.a;\n"
-       "    EXACT vec3 rgb = floor((ab + floor(ab / 256.0) + 128.0) / 256.0);\n"
-       "    colour = vec4(rgb / 255.0, v_blendMode > 1.5 ? 0.0 : c.a / 255.0);\n"
-       "  }\n"
-       "  gl_FragColor = colour;\n}\n";
+  s += "void main() {\n  vec4 texel = vec4(1.0);\n";
+  if (units > 0) {
+    s += samplerChoice(0, units, "  ");
+    if (colourQuads) s += "  texel = max(texel, vec4(v_plain));\n";
+  }
+  s += "  vec4 colour = texel * v_color;\n";
+  if (additive) {
+    s += "  if (v_blendMode > 0.5) {\n"
+         "    EXACT vec4 c = floor(colour * 255.0 + 0.5);\n"
+         "    EXACT vec3 ab = c.rgb * c.a;\n"
+         "    EXACT vec3 rgb = floor((ab + floor(ab / 256.0) + 128.0) / 256.0);\n"
+         "    colour = vec4(rgb / 255.0, 0.0);\n"
+         "  }\n";
+  }
+  s += "  gl_FragColor = colour;\n}\n";
   return s;
+}
+
+// A channel times alpha as the blend unit multiplies 8-bit values.
+std::uint8_t blendUnitProduct(unsigned c, unsigned a) {
+  const unsigned ab = c * a;
+  return static_cast<std::uint8_t>((ab + (ab >> 8) + 128) >> 8);
+}
+
+// The premultiplied colour that adds what a one-colour quad's own blend function adds: straight
+// alpha keeps its alpha (the destination fades by it), additive has alpha 0 (the destination
+// stays and the colour is added).
+Color4B premultipliedFor(const Color4B& c, bool additive) {
+  return Color4B(blendUnitProduct(c.r, c.a), blendUnitProduct(c.g, c.a), blendUnitProduct(c.b, c.a),
+                 static_cast<std::uint8_t>(additive ? 0 : c.a));
 }
 
 void undoPremultipliedAlpha(std::vector<std::uint8_t>* rgba) {
@@ -162,16 +185,55 @@ bool GlRenderer::init() {
 bool GlRenderer::buildBatchProgram() {
   GLint units = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-  textureUnits_ = std::max(1, std::min(static_cast<int>(units), kMaxTextureUnits));
-  ShaderProgram* p = ShaderProgram::createWithSources(kMultiTextureVsh, multiTextureFsh(textureUnits_));
-  if (!p) return false;
+  textureUnits_ = 1;  // a power of two: the programs come in 1, 2, 4, ... samplers
+  while (textureUnits_ * 2 <= std::min(static_cast<int>(units), kMaxTextureUnits)) textureUnits_ *= 2;
+  for (auto& p : batchPrograms_) p = nullptr;
+  // The program that stands for every batch of the built-in kind (and draws when a smaller one
+  // does not build): all units, additive quads.
+  unitsPerBatch_ = std::min(textureUnits_, kDefaultUnitsPerBatch);
+  multiTextureProgram_ = batchProgram(textureUnits_, true, true);
+  return multiTextureProgram_ != nullptr;
+}
+
+namespace {
+
+// Smallest program size (0, 1, 2, 4, 8, 16 samplers) for n textures, at most `limit`.
+int programUnitsFor(int n, int limit) {
+  if (n <= 0) return 0;
+  int units = 1;
+  while (units < n) units *= 2;
+  return std::min(units, limit);
+}
+
+int programSlot(int units, bool additive, bool colourQuads) {
+  int slot = 0;
+  for (int u = units; u > 0; u /= 2) ++slot;  // 0, 1, 2, 4, 8, 16 -> 0 .. 5
+  return (slot * 2 + (additive ? 1 : 0)) * 2 + (colourQuads ? 1 : 0);
+}
+
+}  // namespace
+
+ShaderProgram* GlRenderer::batchProgram(int units, bool additive, bool colourQuads) {
+  if (units == 0) additive = colourQuads = false;  // colour quads bring their blend in their colour
+  RefPtr<ShaderProgram>& slot = batchPrograms_[programSlot(units, additive, colourQuads)];
+  if (slot) return slot.get();
+  ShaderProgram* p = ShaderProgram::createWithSources(kMultiTextureVsh, multiTextureFsh(units, additive, colourQuads));
+  if (!p) return nullptr;
   p->addAttribute("a_textureUnit", kAttributeTextureUnit);
-  if (!p->link()) return false;
+  if (!p->link()) return nullptr;
   p->lookupStandardUniforms();
   p->use();
-  for (int i = 0; i < textureUnits_; ++i) p->setUniform1i(p->getUniformLocation(samplerName(i)), i);
-  multiTextureProgram_ = p;
-  return true;
+  boundProgram_ = p;
+  for (int i = 0; i < units; ++i) p->setUniform1i(p->getUniformLocation(samplerName(i)), i);
+  slot = p;
+  return p;
+}
+
+void GlRenderer::setUnitsPerBatch(int units) {
+  int n = 1;
+  while (n * 2 <= std::min(units, textureUnits_)) n *= 2;
+  flush();
+  unitsPerBatch_ = n;
 }
 
 bool GlRenderer::createBuffers() {
@@ -345,10 +407,10 @@ bool sameColour(const Color4B& a, const Color4B& b) { return a.r == b.r && a.g =
 
 // Whether drawing the quad changes no pixel, whatever its texture holds: every corner's colour
 // is zero for what the blend function takes from the source.
-bool addsNothing(const Quad& q, BlendFunc blend, float blendMode) {
-  const bool additive = blend == BlendFunc::additive() || blendMode == kBlendModeAdditive;
-  const bool straight = blend == BlendFunc::alphaNonPremultiplied() || blendMode == kBlendModeStraight;
-  const bool premultiplied = blend == BlendFunc::alphaPremultiplied() && blendMode == kBlendModeOwn;
+bool addsNothing(const Quad& q, BlendFunc blend) {
+  const bool additive = blend == BlendFunc::additive();
+  const bool straight = blend == BlendFunc::alphaNonPremultiplied();
+  const bool premultiplied = blend == BlendFunc::alphaPremultiplied();
   if (!additive && !straight && !premultiplied) return false;
   unsigned alpha = 0, rgb = 0;
   for (const QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl}) {
@@ -364,12 +426,18 @@ bool addsNothing(const Quad& q, BlendFunc blend, float blendMode) {
 
 }  // namespace
 
-bool GlRenderer::accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend) const {
+bool GlRenderer::accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area) const {
   if (b.program != program || b.blend != blend) return false;
   if (b.vertices.size() + kVerticesPerQuad > kMaxQuadsPerBatch * kVerticesPerQuad) return false;
   if (program == multiTextureProgram_.get()) {
-    return !name || static_cast<int>(b.units.size()) < textureUnits_ ||
-           std::find(b.units.begin(), b.units.end(), name) != b.units.end();
+    const bool known = !name || std::find(b.units.begin(), b.units.end(), name) != b.units.end();
+    const std::size_t units = b.units.size() + (known ? 0 : 1);
+    if (static_cast<int>(units) > unitsPerBatch_) return false;
+    // One texture without colour quads (or colour quads alone) draws with the plainest program;
+    // a batch that samples more pays for every sampler on each of its pixels, so it stays small.
+    const bool colour = b.colourQuads || !name;
+    const bool plain = units == 0 || (units == 1 && !colour);
+    return plain || b.area + area <= mixedBatchArea_;
   }
   // A node's own program samples unit 0 only.
   return name ? !b.untextured && !b.units.empty() && b.units.front() == name : b.untextured;
@@ -394,6 +462,9 @@ GlRenderer::Batch& GlRenderer::openBatch(ShaderProgram* program, BlendFunc blend
   b.blend = blend;
   b.units.clear();
   b.untextured = untextured;
+  b.additive = false;
+  b.colourQuads = false;
+  b.area = 0;
   b.vertices.clear();
   b.boxes.clear();
   if (name && program != multiTextureProgram_.get()) b.units.push_back(name);
@@ -423,23 +494,27 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
   }
   for (std::size_t i = 0; i < n; ++i) {
     const Quad& q = quads[i];
+    // Nothing to add: an additive quad without colour or alpha, a straight-alpha one of alpha 0 or
+    // a premultiplied one fully transparent leaves every pixel as it is.
+    if (batching_ && addsNothing(q, blend)) continue;
     BlendFunc b = blend;
     float blendMode = kBlendModeOwn;
-    // A colour quad of one colour under straight-alpha or additive blending goes in the
-    // premultiplied batch, its colour made into what its own blend function adds (exact for
-    // one 8-bit colour; a textured quad keeps its blend).
-    if (multi && batching_ && !name && sameColour(q.bl.color, q.br.color) && sameColour(q.bl.color, q.tr.color) &&
-        sameColour(q.bl.color, q.tl.color)) {
-      if (b == BlendFunc::alphaNonPremultiplied()) {
-        blendMode = kBlendModeStraight;
-      } else if (b == BlendFunc::additive() && opaqueTarget) {
-        blendMode = kBlendModeAdditive;
+    bool ownColour = false;           // a one-colour quad drawn premultiplied with the colour its blend adds
+    bool joinsPremultiplied = false;  // a textured additive quad that may join a premultiplied batch
+    if (multi && batching_) {
+      const bool oneColour = !name && sameColour(q.bl.color, q.br.color) && sameColour(q.bl.color, q.tr.color) &&
+                             sameColour(q.bl.color, q.tl.color);
+      if (oneColour && (b == BlendFunc::alphaNonPremultiplied() || (b == BlendFunc::additive() && opaqueTarget))) {
+        // Exact: the colour is what the blend unit would multiply out of it.
+        ownColour = true;
+      } else if (name && b == BlendFunc::additive() && opaqueTarget) {
+        // A sparkle may also join a premultiplied batch: the shader multiplies the texel's colour
+        // by its alpha (as the blend unit would) and gives it alpha 0, so the premultiplied blend
+        // adds it.
+        joinsPremultiplied = true;
       }
-      if (blendMode != kBlendModeOwn) b = BlendFunc::alphaPremultiplied();
+      if (ownColour) b = BlendFunc::alphaPremultiplied();
     }
-    // Nothing to add: an additive quad without colour or alpha, or a premultiplied one fully
-    // transparent, leaves every pixel as it is (the blend adds zero, keeps the destination).
-    if (batching_ && addsNothing(q, b, blendMode)) continue;
     Box box{q.bl.x, q.bl.y, q.bl.x, q.bl.y};
     for (const QuadVertex* v : {&q.br, &q.tr, &q.tl}) {
       box.minX = std::min(box.minX, v->x);
@@ -452,14 +527,20 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
     box.minY -= marginY;
     box.maxX += marginX;
     box.maxY += marginY;
+    const float area = (box.maxX - box.minX) * (box.maxY - box.minY);
     // The latest batch of the quad's kind that nothing after it overlaps: drawing the quad there,
     // before the batches in between, gives the same pixels.
     Batch* target = nullptr;
     if (batching_) {
       for (std::size_t j = openBatches_; j-- > 0 && openBatches_ - j <= kLookBack;) {
         Batch& c = batches_[j];
-        if (accepts(c, p, name, b)) {
+        if (accepts(c, p, name, b, area)) {
           target = &c;
+          break;
+        }
+        if (joinsPremultiplied && accepts(c, p, name, BlendFunc::alphaPremultiplied(), area)) {
+          target = &c;
+          blendMode = kBlendModeAdditive;
           break;
         }
         if (!box.overlaps(c.bounds)) continue;
@@ -477,6 +558,8 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
       if (openBatches_ > 0) noteBreak(batches_[openBatches_ - 1], p, b);
       target = &openBatch(p, b, name, name == 0);
     }
+    if (multi && !name) target->colourQuads = true;
+    target->area += area;
     float unit = -1.f;
     if (name) {
       if (multi) {
@@ -490,8 +573,15 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
         unit = 0.f;
       }
     }
-    for (const QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl})
-      target->vertices.push_back({v->x, v->y, v->u, v->v, v->color, unit, blendMode});
+    if (ownColour) {
+      const Color4B c = premultipliedFor(q.bl.color, blend == BlendFunc::additive());
+      for (const QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl})
+        target->vertices.push_back({v->x, v->y, v->u, v->v, c, unit, kBlendModeOwn});
+    } else {
+      for (const QuadVertex* v : {&q.bl, &q.br, &q.tr, &q.tl})
+        target->vertices.push_back({v->x, v->y, v->u, v->v, v->color, unit, blendMode});
+      if (blendMode == kBlendModeAdditive) target->additive = true;
+    }
     if (target->boxes.empty()) {
       target->bounds = box;
     } else {
@@ -506,45 +596,72 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
 }
 
 void GlRenderer::drawBatches() {
-  for (std::size_t j = 0; j < openBatches_; ++j) drawOne(batches_[j]);
+  if (openBatches_ == 0) return;
+  // The vertices of every batch go up in one buffer upload; each batch then draws from its part.
+  std::size_t total = 0;
+  for (std::size_t j = 0; j < openBatches_; ++j) total += batches_[j].vertices.size();
+  if (total > 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(BatchVertex)), nullptr, GL_STREAM_DRAW);
+    std::size_t first = 0;
+    for (std::size_t j = 0; j < openBatches_; ++j) {
+      Batch& b = batches_[j];
+      b.firstVertex = first;
+      if (b.vertices.empty()) continue;
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(BatchVertex)),
+                      static_cast<GLsizeiptr>(b.vertices.size() * sizeof(BatchVertex)), b.vertices.data());
+      first += b.vertices.size();
+    }
+    for (std::size_t j = 0; j < openBatches_; ++j) drawOne(batches_[j]);
+  }
   openBatches_ = 0;
 }
 
 void GlRenderer::drawOne(Batch& b) {
   if (b.vertices.empty() || !b.program) return;
   if (!stateValid_) {
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
     glEnableVertexAttribArray(ShaderProgram::kAttributePosition);
     glEnableVertexAttribArray(ShaderProgram::kAttributeColor);
     glEnableVertexAttribArray(ShaderProgram::kAttributeTexCoord);
     glEnableVertexAttribArray(kAttributeTextureUnit);
-    glVertexAttribPointer(ShaderProgram::kAttributePosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(BatchVertex, x)));
-    glVertexAttribPointer(ShaderProgram::kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(BatchVertex, u)));
-    glVertexAttribPointer(ShaderProgram::kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(BatchVertex, color)));
-    glVertexAttribPointer(kAttributeTextureUnit, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(BatchVertex, unit)));
     stateValid_ = true;
   }
-  if (boundProgram_ != b.program) {
-    b.program->use();
-    boundProgram_ = b.program;
+  // GL ES 2.0 draws indices from the start of the attribute arrays: they start at the batch's part.
+  const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+  const std::size_t base = b.firstVertex * sizeof(BatchVertex);
+  glVertexAttribPointer(ShaderProgram::kAttributePosition, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(BatchVertex, x)));
+  glVertexAttribPointer(ShaderProgram::kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(BatchVertex, u)));
+  glVertexAttribPointer(ShaderProgram::kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(BatchVertex, color)));
+  glVertexAttribPointer(kAttributeTextureUnit, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(BatchVertex, unit)));
+  // A batch of the built-in kind draws with the smallest program that samples its textures.
+  ShaderProgram* program = b.program;
+  int programUnits = 0;
+  if (b.program == multiTextureProgram_.get()) {
+    programUnits = programUnitsFor(static_cast<int>(b.units.size()), textureUnits_);
+    program = batchProgram(programUnits, b.additive, b.colourQuads);
+    if (!program) {
+      program = multiTextureProgram_.get();
+      programUnits = textureUnits_;
+    }
   }
-  b.program->setMvp(projection_);
+  if (boundProgram_ != program) {
+    program->use();
+    boundProgram_ = program;
+  }
+  program->setMvp(projection_);
   if (b.program != multiTextureProgram_.get() && !b.units.empty() && b.program->getTextureLocation() >= 0)
     b.program->setUniform1i(b.program->getTextureLocation(), 0);
   for (std::size_t u = 0; u < b.units.size(); ++u) bindUnit(static_cast<int>(u), b.units[u]);
-  // Units the batch leaves unused hold no texture. A software GL compiles a shader variant for
-  // every combination of textures bound to the program's samplers, and textures left there by
-  // earlier batches would make a new combination of almost every batch: its memory would grow
-  // with the frames drawn.
-  if (b.program == multiTextureProgram_.get()) {
-    for (int u = static_cast<int>(b.units.size()); u < textureUnits_; ++u) bindUnit(u, 0);
-  }
+  // Units the program samples and the batch leaves unused hold no texture. A software GL compiles a
+  // shader variant for every combination of textures bound to the program's samplers, and textures
+  // left there by earlier batches would make a new combination of almost every batch: its memory
+  // would grow with the frames drawn.
+  for (int u = static_cast<int>(b.units.size()); u < programUnits; ++u) bindUnit(u, 0);
   if (boundBlend_ != b.blend) {
     // The alpha channel always composites "over": blending into a transparent render target
     // must not square the alpha of straight-alpha sources.
@@ -552,14 +669,14 @@ void GlRenderer::drawOne(Batch& b) {
     boundBlend_ = b.blend;
   }
   const std::size_t quads = b.vertices.size() / kVerticesPerQuad;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(BatchVertex)), b.vertices.data(),
-               GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * kIndicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
   quadsThisFrame_ += quads;
   b.vertices.clear();
   b.boxes.clear();
   b.units.clear();
+  b.additive = false;
+  b.colourQuads = false;
 }
 
 void GlRenderer::flush() {

@@ -14,18 +14,25 @@
 // centred picture with ShowAll, whose spare band each frame fills with the band colour and a
 // lighter edge along the picture. Quads drawn with the built-in program
 // share a draw call while their blend function is the same and the batch has a texture unit for
-// them (getTextureUnitCount(): the GL's limit, at most 16): each vertex names the unit its texture
-// is bound to, and colour quads (no texture) join the same batch. Quads of a node's own program
-// batch only with the same texture, program and blend (such programs sample unit 0).
+// them (getTextureUnitCount(): one by default, setUnitsPerBatch() for more): each vertex names the
+// unit its texture is bound to. A batch draws with the smallest program that covers the textures
+// it really samples: one texture (or colour quads alone) is the plain texel times colour, which a
+// software GL runs on its fast 8-bit path; batches of several textures, or of textures and colour
+// quads, select per vertex and pay for every sampler on every pixel, so they are kept to a small
+// area (setMixedBatchArea(), none by default). Quads of a node's own program batch only with the
+// same texture, program and blend (such programs sample unit 0).
 //
 // Draw order is kept where it shows: a quad that cannot join the last batch goes back to the
 // latest earlier batch of its kind (with a free unit or its texture) when no quad drawn after that
-// batch overlaps it (boxes around the corners), so the additive sparkles between the sprites of a frame end up in one
-// or two draw calls and every pixel is the same as drawn quad by quad. Colour quads of one colour with straight-alpha
-// blending, or additive blending onto the window, are drawn in the premultiplied batch with the colour their own blend
-// would add. Quads that change no pixel are left out. Scissor and target changes and flush() draw everything collected.
-// The counter of draw calls restarts at beginFrame. Textures are uploaded from their RGBA pixels the first time they
-// are drawn.
+// batch overlaps it (boxes around the corners), so every pixel is the same as drawn quad by quad.
+// Colour quads of one colour with straight-alpha blending, or additive blending onto the window,
+// are drawn in the premultiplied batch with the colour their own blend would add (exact). A
+// textured additive quad (a sparkle) onto the window may join a premultiplied batch of its
+// texture: its colour times its alpha with alpha 0, which the premultiplied blend adds (at most a
+// level per channel from its own blend). Quads that change no pixel are left out. Scissor and
+// target changes and flush() draw everything collected, with one upload of every batch's
+// vertices. The counter of draw calls restarts at beginFrame. Textures are uploaded from their
+// RGBA pixels the first time they are drawn.
 //
 // Ownership: the renderer owns its GL objects (buffers, the built-in programs through
 // ShaderCache) and nothing it is given to draw.
@@ -71,10 +78,25 @@ class GlRenderer : public Renderer {
   static constexpr Color4F kBandColour{0.035f, 0.09f, 0.15f, 1.f};
   static constexpr Color4F kBandEdgeColour{0.12f, 0.26f, 0.36f, 1.f};
 
-  // Most textures one batch of the built-in program samples.
-  int getTextureUnitCount() const { return textureUnits_; }
+  // Most textures one batch of the built-in program samples (getUnitsPerBatch()), and the most
+  // the GL allows (a power of two, at most kMaxTextureUnits).
+  int getTextureUnitCount() const { return unitsPerBatch_; }
+  int getGlTextureUnitCount() const { return textureUnits_; }
   // Largest number of texture units a batch uses (the fragment shader's samplers).
   static constexpr int kMaxTextureUnits = 16;
+  // A fragment of a batch pays for every texture its program samples (a software GL runs every
+  // sampler; a GPU its selection), while a draw call costs little: batches take up to
+  // kDefaultUnitsPerBatch textures unless set otherwise (rounded down to a power of two, at most
+  // the GL's count).
+  static constexpr int kDefaultUnitsPerBatch = 1;
+  void setUnitsPerBatch(int units);
+  // A batch of one texture without colour quads (or of colour quads alone) draws with the plainest
+  // program, which a software GL runs on a fast 8-bit path; a batch that mixes textures, or
+  // textures and colour quads, pays several times as much a pixel, so it takes quads only while
+  // their boxes add up to at most this area (design points squared; default kMixedBatchArea:
+  // none, as on the software GL even small mixed batches cost more than the draw calls they save).
+  static constexpr float kMixedBatchArea = 0.f;
+  void setMixedBatchArea(float points) { mixedBatchArea_ = points; }
   // Batching on (default) merges compatible quads as above; off sends each quad alone, with its
   // own blend function.
   void setBatchingEnabled(bool enabled) { batching_ = enabled; }
@@ -158,6 +180,9 @@ class GlRenderer : public Renderer {
   void releaseTexture(Texture* texture);
   void bindUnit(int unit, unsigned name);
   bool buildBatchProgram();
+  // The batch program of `units` samplers (0, 1, 2, ... a power of two or getTextureUnitCount()),
+  // with additive quads or not, built the first time it is needed; null when it does not build.
+  ShaderProgram* batchProgram(int units, bool additive, bool colourQuads);
 
   // A quad corner as the batch program reads it: the texture unit travels with every vertex
   // (-1: no texture, the vertex colour alone), and the blend function the quad stands for.
@@ -182,14 +207,19 @@ class GlRenderer : public Renderer {
     ShaderProgram* program = nullptr;
     BlendFunc blend{1u, 0x0303u};
     std::vector<unsigned> units;
-    bool untextured = false;  // a node's own program: the batch is of colour quads
+    bool untextured = false;   // a node's own program: the batch is of colour quads
+    bool additive = false;     // holds textured quads of additive blending (kBlendModeAdditive)
+    bool colourQuads = false;  // holds quads without texture (built-in program)
+    float area = 0;            // of its quads' boxes, design points squared
     std::vector<BatchVertex> vertices;
+    std::size_t firstVertex = 0;  // where its vertices start in the frame's vertex buffer
     std::vector<Box> boxes;
     Box bounds{0, 0, 0, 0};
   };
 
   // Whether a quad of this program, texture (GL name, 0: none) and blend may join the batch.
-  bool accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend) const;
+  // `area`: the quad's box in design points squared.
+  bool accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area) const;
   // Opens a batch after the last one, counting why the last one could not take the quad.
   Batch& openBatch(ShaderProgram* program, BlendFunc blend, unsigned name, bool untextured);
   // Draws one batch and empties it.
@@ -207,7 +237,11 @@ class GlRenderer : public Renderer {
   RefPtr<ShaderProgram> texturedProgram_;
   RefPtr<ShaderProgram> colorProgram_;
   // The program of every quad drawn without a program of its own: several textures per batch.
+  // It names the batches of that kind; each draws with the smallest of batchPrograms_ that
+  // covers its textures (slots: 0, 1, 2, 4, 8, 16 samplers, each without and with additive quads,
+  // without and with colour quads).
   RefPtr<ShaderProgram> multiTextureProgram_;
+  RefPtr<ShaderProgram> batchPrograms_[24];
   Matrix4 projection_;
   Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
   // GL state last set (0 / null / invalid = unknown).
@@ -223,6 +257,8 @@ class GlRenderer : public Renderer {
   int viewportWidth_ = 800;
   int viewportHeight_ = 480;
   int textureUnits_ = 1;
+  int unitsPerBatch_ = 1;
+  float mixedBatchArea_ = kMixedBatchArea;
   int drawCalls_ = 0;
   std::size_t quadsThisFrame_ = 0;
   std::size_t texturesUploaded_ = 0;

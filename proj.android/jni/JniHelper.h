@@ -38,6 +38,11 @@ class JniHelper {
   static bool clearException(JNIEnv* env);
   // Lookups that found no class or method since the library loaded (diagnostics and tests).
   static int getMissingLookupCount();
-  // UTF-8 copy of a Java string; false for null.
+  // Standard UTF-8 copy of a Java string (a character beyond the BMP, a surrogate pair in Java,
+  // becomes four bytes; a lone surrogate becomes U+FFFD); false for null. Not the JVM's modified
+  // UTF-8, which writes such a character as two three-byte surrogates and U+0000 as two bytes.
   static bool toUtf8(JNIEnv* env, jstring s, std::string* out);
+  // A Java string of standard UTF-8 text (bytes that are not UTF-8 become U+FFFD); null when the
+  // JVM is out of memory.
+  static jstring toJava(JNIEnv* env, const std::string& utf8);
 };

@@ -1,6 +1,7 @@
-// The game's busiest frames stay within their draw-call budget: the game scene on the software GL,
-// the player firing every 12 frames (birds of every sheet, shots, nets, coins with their sparkle
-// trails, the HUD), every frame after the field has filled takes at most 20 draw calls.
+// The game's frames stay within their draw-call budget: the game scene on the software GL, the
+// player firing every 12 frames (birds of every sheet, shots, nets, coins with their sparkle
+// trails, the HUD), every frame of the run from the first one takes at most kBudget draw calls
+// (batches of one texture each, see GlRenderer.h).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,11 +26,10 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
-constexpr int kWarmUpFrames = 240;  // the field fills with birds and the first catches pay
 constexpr int kFrames = 600;
-constexpr int kBudget = 20;
+constexpr int kBudget = 40;
 
-TEST(DrawCallBudget, EveryFrameOfAFiringGameTakesAtMostTwentyDrawCalls) {
+TEST(DrawCallBudget, EveryFrameOfAFiringGameStaysWithinTheBudget) {
   const std::string dir = VT_BUDGET_DIR;
   const std::string taps = dir + "-taps.txt";
   std::filesystem::remove_all(dir);  // every run starts from a new record
@@ -59,7 +59,7 @@ TEST(DrawCallBudget, EveryFrameOfAFiringGameTakesAtMostTwentyDrawCalls) {
     for (int frame = 1; frame <= kFrames; ++frame) {
       host.injectScripted(frame);
       engine::Director::instance()->frame(1.f / 60.f);
-      if (frame > kWarmUpFrames && gl.getDrawCallCount() > most) {
+      if (gl.getDrawCallCount() > most) {
         most = gl.getDrawCallCount();
         mostFrame = frame;
       }

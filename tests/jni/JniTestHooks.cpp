@@ -64,6 +64,16 @@ std::string run(const std::string& op, int arg) {
   if (op == "getGameNameByIndex") return P::getGameNameByIndex(arg);
   if (op == "getPlayerName") return P::getPlayerName();
   if (op == "getMachineId") return P::getMachineId();
+  if (op == "playerNameBytes") {
+    // The bytes the game holds (and uploads), in hex: the JVM's own encoding would hide a fault.
+    std::string hex;
+    for (unsigned char c : std::string(P::getPlayerName())) {
+      static const char kDigits[] = "0123456789abcdef";
+      hex += kDigits[c >> 4];
+      hex += kDigits[c & 15];
+    }
+    return hex;
+  }
   return "unknown";
 }
 
@@ -75,7 +85,7 @@ JNIEXPORT jstring JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_call(JNIEnv
   const char* chars = env->GetStringUTFChars(op, nullptr);
   std::string name = chars ? chars : "";
   if (chars) env->ReleaseStringUTFChars(op, chars);
-  return env->NewStringUTF(run(name, static_cast<int>(arg)).c_str());
+  return JniHelper::toJava(env, run(name, static_cast<int>(arg)));
 }
 
 JNIEXPORT jint JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_money(JNIEnv*, jclass) {

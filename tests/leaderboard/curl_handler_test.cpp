@@ -40,8 +40,11 @@ TEST_F(CurlHandlerTest, ThirtyRowsThenTheOwnLine) {
   ASSERT_EQ(lines->size(), 31u);
   for (int i = 0; i < 30; ++i) {
     EXPECT_EQ((*lines)[i]->rankIndex, i);
-    EXPECT_EQ((*lines)[i]->uid, "p" + std::to_string(i));
+    EXPECT_EQ((*lines)[i]->nickname, "Player " + std::to_string(i));
     EXPECT_EQ((*lines)[i]->score, 1000 - i);
+    // Other players' rows carry their opaque ids, never their uids.
+    EXPECT_EQ((*lines)[i]->uid.size(), 24u);
+    EXPECT_NE((*lines)[i]->uid, "p" + std::to_string(i));
   }
   EXPECT_EQ(lines->back()->uid, "me");
   EXPECT_EQ(lines->back()->rankIndex, 33);

@@ -132,6 +132,40 @@ TEST_F(GameDataTest, FirstLogOnOfANewPlayerPaysOneHundred) {
   EXPECT_EQ(r->money.getValue(), 400u);
 }
 
+// Gold is an unsigned 32-bit number: every credit stops at its top instead of wrapping round to a few coins.
+TEST_F(GameDataTest, CreditsStopAtTheTopOfTheGoldRange) {
+  constexpr unsigned kTop = 4294967295u;
+  GameData* r = GameData::shareData();
+  r->money = EncryptData(kTop);
+  r->saveNecessaryData();
+  r = restart();
+  ASSERT_EQ(r->money.getValue(), kTop);
+  engine::Clock::useSimulated(static_cast<int64_t>(r->lastLogOnDay + 1) * 86400000 + 5);
+  r->logOnDays = 2;  // the third day in a row pays 300
+  EXPECT_EQ(r->getContinousLogOn(), 3);
+  EXPECT_EQ(r->money.getValue(), kTop);
+  r->saveNecessaryData();
+  EXPECT_EQ(restart()->money.getValue(), kTop);
+
+  const struct {
+    unsigned before;
+    int credit;
+    unsigned after;
+  } credits[] = {{kTop - 10, 10, kTop}, {kTop - 10, 11, kTop}, {kTop, 2147483647, kTop}, {5, -3, 2}, {5, -6, 0}};
+  GameData::registerHostCallbacks();
+  for (const auto& c : credits) {
+    r = GameData::shareData();
+    r->money = EncryptData(c.before);
+    r->addMoney(c.credit);
+    EXPECT_EQ(r->money.getValue(), c.after) << c.before << " + " << c.credit;
+    EXPECT_GE(r->maxMoney.getValue(), c.after);
+    r->money = EncryptData(c.before);
+    PlatformHandler::hostAddMoney(c.credit);
+    EXPECT_EQ(r->money.getValue(), c.after) << "from the host: " << c.before << " + " << c.credit;
+  }
+  PlatformHandler::setHostHandlers(nullptr, nullptr);
+}
+
 TEST_F(GameDataTest, HostCallbacksChangeTheRecordAsTheHostAsks) {
   PlatformHandler::setHostHandlers(nullptr, nullptr);
   GameData::registerHostCallbacks();

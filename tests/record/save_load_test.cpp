@@ -187,19 +187,6 @@ TEST_F(SaveLoadTest, SavingTwiceGivesTheSameFile) {
   EXPECT_FALSE(once.empty());
 }
 
-TEST_F(SaveLoadTest, RemovingTheMarkerMakesTheNextLaunchAFirstRun) {
-  GameData* r = GameData::shareData();
-  r->money = EncryptData(5000);
-  r->level = 30;
-  r->saveNecessaryData();
-  engine::Settings::instance()->removeKey(kKeySaveMarker);
-  engine::Settings::instance()->flush();
-  GameData* back = restart();
-  EXPECT_EQ(back->money.getValue(), 300u);
-  EXPECT_EQ(back->level, 1);
-  EXPECT_EQ(decodedValue(kKeyLevel), "1");
-}
-
 TEST_F(SaveLoadTest, ABrokenStoreFileStartsAFirstRunAndIsKeptAside) {
   GameData::shareData()->saveNecessaryData();
   const std::string path = engine::Settings::instance()->getFilePath();

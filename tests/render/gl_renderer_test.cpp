@@ -97,7 +97,15 @@ struct BatchCase {
   int textures;  // sprites cycle through this many textures
   bool batching;
   int expectedDrawCalls;
+  int units = 0;  // textures a batch may sample (0: the renderer's default, one)
 };
+
+// Lets batches sample up to `units` textures whatever their size.
+void allowUnits(engine::GlRenderer& gl, int units) {
+  if (units <= 0) return;
+  gl.setUnitsPerBatch(units);
+  gl.setMixedBatchArea(1e9f);
+}
 
 void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -111,6 +119,7 @@ TEST_P(BatchingTest, DrawCallsPerFrame) {
   engine::Scene* scene = engine::Scene::create();
   for (int i = 0; i < c.sprites; ++i) scene->addChild(spriteAt(textures[i % c.textures], 20.f + 7 * i, 200));
   gl().setBatchingEnabled(c.batching);
+  allowUnits(gl(), c.units);
   harness().runScene(scene);
   harness().step(1);
   EXPECT_EQ(gl().getDrawCallCount(), c.expectedDrawCalls);
@@ -119,14 +128,17 @@ TEST_P(BatchingTest, DrawCallsPerFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchingTest,
                          ::testing::Values(BatchCase{"one_texture", 50, 1, true, 1},
-                                           BatchCase{"alternating_textures_share_a_batch", 10, 2, true, 1},
-                                           BatchCase{"eight_textures_share_a_batch", 64, 8, true, 1},
+                                           // Overlapping sprites of two textures: one batch each.
+                                           BatchCase{"alternating_textures_one_unit", 10, 2, true, 10},
+                                           BatchCase{"alternating_textures_share_a_batch", 10, 2, true, 1, 2},
+                                           BatchCase{"eight_textures_share_a_batch", 64, 8, true, 1, 8},
                                            BatchCase{"alternating_unbatched", 10, 2, false, 10},
                                            BatchCase{"unbatched", 50, 1, false, 50},
                                            BatchCase{"full_batch_splits", 4097, 1, true, 2}),
                          [](const ::testing::TestParamInfo<BatchCase>& i) { return i.param.name; });
 
 TEST_F(GlRendererTest, ABatchBreaksWhenItsTextureUnitsAreUsedUp) {
+  allowUnits(gl(), engine::GlRenderer::kMaxTextureUnits);
   const int units = gl().getTextureUnitCount();
   ASSERT_GE(units, 8);  // GL ES 2.0 guarantees eight fragment units
   std::vector<engine::Texture*> textures;
@@ -145,14 +157,23 @@ TEST_F(GlRendererTest, ABatchBreaksWhenItsTextureUnitsAreUsedUp) {
 TEST_F(GlRendererTest, EachQuadShowsItsOwnTextureInASharedBatch) {
   engine::Scene* scene = engine::Scene::create();
   const Color4B colours[] = {Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255), Color4B(0, 0, 255, 255)};
-  for (int i = 0; i < 6; ++i) scene->addChild(spriteAt(solidTexture(colours[i % 3]), 100.f + 120.f * i, 240, 8));
-  // A colour quad with the sprites' blend function joins their batch.
+  engine::Texture* textures[3];
+  for (int i = 0; i < 3; ++i) textures[i] = solidTexture(colours[i]);
+  for (int i = 0; i < 6; ++i) scene->addChild(spriteAt(textures[i % 3], 100.f + 120.f * i, 240, 8));
   engine::ColorLayer* yellow = engine::ColorLayer::create(Color4B(255, 255, 0, 255), 40, 40);
   yellow->setBlendFunc(engine::BlendFunc::alphaPremultiplied());
   scene->addChild(yellow);
   harness().runScene(scene);
+  // One texture a batch: the sprites apart go back to the batch of their texture, the colour quad
+  // has one of its own.
+  EXPECT_EQ(gl().getDrawCallCount(), 4);
+  const Picture apart = capture();
+  // Several units a batch: the colour quad with the sprites' blend function joins their batch.
+  allowUnits(gl(), 4);
+  harness().step(1);
   EXPECT_EQ(gl().getDrawCallCount(), 1);
   Picture p = capture();
+  EXPECT_EQ(p.rgba, apart.rgba);
   for (int i = 0; i < 6; ++i)
     EXPECT_TRUE(near(p.at((100 + 120 * i) / 2, kHeight / 2), colours[i % 3])) << "sprite " << i;
   EXPECT_TRUE(near(p.at(5, kHeight - 5), Color4B(255, 255, 0, 255)));  // the colour quad
@@ -172,6 +193,7 @@ struct ReorderCase {
   const char* name;
   std::vector<Piece> pieces;
   int expectedDrawCalls;
+  int units = 0;  // as BatchCase::units
 };
 
 void PrintTo(const ReorderCase& c, std::ostream* os) { *os << c.name; }
@@ -208,20 +230,47 @@ class ReorderingTest : public GlTest, public ::testing::WithParamInterface<Reord
 };
 
 // Quads of another blend function go back to an earlier batch of theirs when nothing drawn in
-// between lies under them; colour quads of straight-alpha or additive blending join the
-// premultiplied batch. Either way the frame is the same to the last bit as drawn quad by quad.
+// between lies under them; colour quads of straight-alpha or additive blending and textured
+// additive quads (sparkles) join the premultiplied batch. The frame is the same to the last bit as
+// drawn quad by quad, except under textured additive quads: at most 2 levels per channel there.
 TEST_P(ReorderingTest, SameFrameAsQuadByQuadInFewerDrawCalls) {
   engine::Scene* scene = build();
   gl().setBatchingEnabled(false);
   harness().runScene(scene);
   const Picture alone = capture();
   gl().setBatchingEnabled(true);
+  allowUnits(gl(), GetParam().units);
   harness().step(1);
   EXPECT_EQ(gl().getDrawCallCount(), GetParam().expectedDrawCalls);
   const Picture batched = capture();
-  std::size_t different = 0;
-  for (std::size_t i = 0; i < alone.rgba.size(); ++i) different += alone.rgba[i] != batched.rgba[i];
-  EXPECT_EQ(different, 0u);
+  // Pixels under a textured additive piece (its box in window pixels, design 800 x 480 on the window).
+  auto underSparkle = [&](int x, int y) {
+    const float dx = (x + 0.5f) * 800.f / static_cast<float>(batched.width);
+    const float dy = 480.f - (y + 0.5f) * 480.f / static_cast<float>(batched.height);
+    for (const Piece& piece : GetParam().pieces) {
+      if (piece.colourLayer || piece.blend != engine::BlendFunc::additive()) continue;
+      const float half = piece.size / 2 + 1;
+      if (std::abs(dx - piece.x) <= half && std::abs(dy - piece.y) <= half) return true;
+    }
+    return false;
+  };
+  std::size_t different = 0, differentElsewhere = 0;
+  int most = 0;
+  for (int y = 0; y < batched.height; ++y) {
+    for (int x = 0; x < batched.width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(batched.width) + x) * 4;
+      for (std::size_t c = i; c < i + 4; ++c) {
+        const int d = std::abs(alone.rgba[c] - batched.rgba[c]);
+        if (d == 0) continue;
+        ++different;
+        if (!underSparkle(x, y)) ++differentElsewhere;
+        most = std::max(most, d);
+      }
+    }
+  }
+  std::printf("%zu channels differ, by at most %d\n", different, most);
+  EXPECT_EQ(differentElsewhere, 0u);
+  EXPECT_LE(most, 2);
 }
 
 constexpr engine::BlendFunc kPre = engine::BlendFunc::alphaPremultiplied();
@@ -232,35 +281,51 @@ const Color4B kWarm(255, 160, 60, 200);
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReorderingTest,
                          ::testing::Values(
-                             // Sparkles apart from the sprites between them: one batch per blend function.
+                             // Sparkles (additive) between sprites: all in the premultiplied batch.
                              ReorderCase{"apart",
                                          {{false, kPre, 100, 100, 40, kWarm},
                                           {false, kAdd, 200, 100, 40, kWarm},
                                           {false, kPre, 300, 100, 40, kWarm},
                                           {false, kAdd, 400, 100, 40, kWarm},
                                           {false, kPre, 500, 100, 40, kWarm}},
-                                         2},
-                             // Each piece over the one before: the order stays, one batch each.
+                                         1},
+                             // Each piece over the one before: sparkles and sprites still share a batch.
                              ReorderCase{"stacked",
                                          {{false, kPre, 100, 100, 40, kWarm},
                                           {false, kAdd, 110, 100, 40, kWarm},
                                           {false, kPre, 120, 100, 40, kWarm},
                                           {false, kAdd, 130, 100, 40, kWarm}},
-                                         4},
+                                         1},
                              // A sparkle over the first sprite only may still go before the second one.
                              ReorderCase{"over_the_first_only",
                                          {{false, kPre, 100, 100, 40, kWarm},
                                           {false, kAdd, 110, 110, 40, kWarm},
                                           {false, kPre, 300, 100, 40, kWarm},
                                           {false, kAdd, 100, 90, 40, kWarm}},
-                                         2},
+                                         1},
                              // A sprite of another texture goes back to the first batch with a unit of its own.
                              ReorderCase{"another_texture_goes_back",
                                          {{false, kPre, 100, 100, 40, kWarm},
                                           {false, kAdd, 110, 110, 40, kWarm},
                                           {false, kPre, 300, 100, 40, kWarm, 1},
                                           {false, kAdd, 310, 110, 40, kWarm, 1}},
+                                         1,
                                          2},
+                             // With one texture a batch, each texture's sprites and sparkles share one.
+                             ReorderCase{"another_texture_one_unit",
+                                         {{false, kPre, 100, 100, 40, kWarm},
+                                          {false, kAdd, 110, 110, 40, kWarm},
+                                          {false, kPre, 300, 100, 40, kWarm, 1},
+                                          {false, kAdd, 310, 110, 40, kWarm, 1}},
+                                         2},
+                             // Colour quads over sprites keep their order in batches of their own.
+                             ReorderCase{"colour_layers_in_order",
+                                         {{false, kPre, 100, 100, 60, kWarm},
+                                          {true, kStraight, 90, 90, 60, Color4B(20, 40, 200, 120)},
+                                          {false, kPre, 120, 110, 60, kWarm},
+                                          {true, kAdd, 100, 80, 60, Color4B(200, 40, 20, 90)},
+                                          {false, kPre, 130, 120, 60, kWarm}},
+                                         5},
                              // Colour layers of straight alpha and additive colour quads join the sprites' batch.
                              ReorderCase{"colour_layers_join",
                                          {{false, kPre, 100, 100, 60, kWarm},
@@ -268,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReorderingTest,
                                           {false, kPre, 120, 110, 60, kWarm},
                                           {true, kAdd, 100, 80, 60, Color4B(200, 40, 20, 90)},
                                           {false, kPre, 130, 120, 60, kWarm}},
-                                         1},
+                                         1,
+                                         2},
                              // Another blend function keeps its own draw call where it lies under others.
                              ReorderCase{"other_blend_overlapping",
                                          {{false, kPre, 100, 100, 40, kWarm},

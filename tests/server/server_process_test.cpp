@@ -4,7 +4,9 @@
 #include <httplib.h>
 #include <jansson.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "tests/support/LeaderboardServerProcess.h"
 
@@ -47,15 +49,18 @@ std::string member(json_t* object, const char* name) {
   return "?";
 }
 
-// "uid:score" of every ranking row, in order.
-std::vector<std::string> rows(json_t* reply) {
+// "KEY:score" of every ranking row, in order (KEY the member `key`: "uid" or "nickname").
+std::vector<std::string> rows(json_t* reply, const char* key = "uid") {
   std::vector<std::string> out;
   json_t* rank = json_object_get(reply, "rank");
   for (std::size_t i = 0; i < json_array_size(rank); ++i) {
-    out.push_back(member(json_array_get(rank, i), "uid") + ":" + member(json_array_get(rank, i), "score"));
+    out.push_back(member(json_array_get(rank, i), key) + ":" + member(json_array_get(rank, i), "score"));
   }
   return out;
 }
+
+// "nickname:score" of every ranking row: other players' uids are not in the answer.
+std::vector<std::string> names(json_t* reply) { return rows(reply, "nickname"); }
 
 class ServerTest : public ::testing::TestWithParam<Store> {
  protected:
@@ -88,7 +93,7 @@ TEST_P(ServerTest, UploadThenRankingWithOwnLine) {
   ASSERT_EQ(upload(*http, "cy", "{\"avatar\":5,\"score\":700}"), 200);
   auto reply = ranking(*http, 30, "ada");
   ASSERT_TRUE(reply);
-  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"bob:900", "cy:700", "ada:500"}));
+  EXPECT_EQ(names(reply.get()), (std::vector<std::string>{"Bob:900", "null:700", "Ada:500"}));
   json_t* first = json_array_get(json_object_get(reply.get(), "rank"), 0);
   EXPECT_EQ(member(first, "nickname"), "Bob");
   EXPECT_EQ(member(first, "avatar"), "4");
@@ -112,7 +117,7 @@ TEST_P(ServerTest, KeepsTheBestScoreAndTheLatestName) {
   ASSERT_EQ(upload(*http, "ada", value("Ada2", 6, 300)), 200);  // worse: score stays, name follows
   auto reply = ranking(*http, 30, "ada");
   ASSERT_TRUE(reply);
-  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"ada:500"}));
+  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"ada:500"}));  // the own row keeps its uid
   EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "nickname"), "Ada2");
   EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "avatar"), "6");
   ASSERT_EQ(upload(*http, "ada", value("Ada2", 6, 800)), 200);  // better
@@ -126,7 +131,7 @@ TEST_P(ServerTest, EqualScoresRankByUidAndRanksCountEveryPlayer) {
   ASSERT_EQ(upload(*http, "y", value("y", 0, 0)), 200);
   auto reply = ranking(*http, 30, "b");
   ASSERT_TRUE(reply);
-  EXPECT_EQ(rows(reply.get()), (std::vector<std::string>{"z:2147483647", "a:100", "b:100", "c:100", "y:0"}));
+  EXPECT_EQ(names(reply.get()), (std::vector<std::string>{"z:2147483647", "a:100", "b:100", "c:100", "y:0"}));
   EXPECT_EQ(member(json_object_get(reply.get(), "myRankInfo"), "rankIndex"), "3");
 }
 
@@ -225,6 +230,53 @@ TEST_P(ServerTest, ARestartKeepsTheRanking) {
   EXPECT_EQ(member(json_object_get(after.get(), "myRankInfo"), "rankIndex"), "3");
 }
 
+// Reading the board gives nobody another player's uid: each row carries the player's opaque id,
+// the same for every asker and across a restart, and only the asker's own lines carry a uid.
+TEST_P(ServerTest, RowsShowOpaqueIdsAndOnlyTheOwnLinesTheUid) {
+  ASSERT_EQ(upload(*http, "uid-ada", value("Ada", 1, 500)), 200);
+  ASSERT_EQ(upload(*http, "uid-bob", value("Bob", 2, 900)), 200);
+  auto asAda = ranking(*http, 30, "uid-ada");
+  auto asBob = ranking(*http, 30, "uid-bob");
+  auto asNobody = ranking(*http, 30, "uid-cy");
+  ASSERT_TRUE(asAda && asBob && asNobody);
+  const auto adaSees = rows(asAda.get());
+  const auto bobSees = rows(asBob.get());
+  const auto nobodySees = rows(asNobody.get());
+  ASSERT_EQ(adaSees.size(), 2u);
+  ASSERT_EQ(bobSees.size(), 2u);
+  // Bob first: Ada sees his id, he sees his uid; Ada second, the other way round.
+  EXPECT_EQ(adaSees[1], "uid-ada:500");
+  EXPECT_EQ(bobSees[0], "uid-bob:900");
+  const std::string bobId = adaSees[0].substr(0, adaSees[0].find(':'));
+  const std::string adaId = bobSees[1].substr(0, bobSees[1].find(':'));
+  for (const std::string& id : {bobId, adaId}) {
+    EXPECT_EQ(id.size(), 24u) << id;
+    EXPECT_EQ(id.find("uid-"), std::string::npos) << id;
+  }
+  EXPECT_NE(bobId, adaId);
+  EXPECT_EQ(nobodySees, (std::vector<std::string>{bobId + ":900", adaId + ":500"}));
+  // The own line is the player's own, unchanged.
+  EXPECT_EQ(member(json_object_get(asAda.get(), "myRankInfo"), "uid"), "uid-ada");
+  EXPECT_EQ(member(json_object_get(asBob.get(), "myRankInfo"), "uid"), "uid-bob");
+  // Asking with someone's id is asking as a player nobody is.
+  auto asBobsId = ranking(*http, 30, bobId);
+  ASSERT_TRUE(asBobsId);
+  EXPECT_EQ(member(json_object_get(asBobsId.get(), "myRankInfo"), "rankIndex"), "0");
+  EXPECT_EQ(rows(asBobsId.get()), nobodySees);
+  // An upload under an id is a new player, not the one behind it.
+  ASSERT_EQ(upload(*http, bobId, value("Mallory", 3, 1)), 200);
+  auto after = ranking(*http, 30, "uid-bob");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(names(after.get()).front(), "Bob:900");
+  // The same ids after a restart (the secret is kept in the store).
+  ASSERT_EQ(server.stop(), 0);
+  ASSERT_TRUE(startServer(server));
+  httplib::Client again("127.0.0.1", server.port());
+  auto restarted = ranking(again, 2, "uid-cy");
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(rows(restarted.get()), nobodySees);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(Store::Sqlite, Store::Redis),
                          [](const auto& info) { return info.param == Store::Sqlite ? "Sqlite" : "Redis"; });
 
@@ -246,9 +298,129 @@ TEST(SharedRedis, TwoServerProcessesServeOneRanking) {
   ASSERT_TRUE(fromA && fromB);
   EXPECT_EQ(rows(fromA.get()).size(), 30u);
   EXPECT_EQ(rows(fromA.get()), rows(fromB.get()));
-  EXPECT_EQ(rows(fromA.get()).front(), "p3:5000");
+  EXPECT_EQ(names(fromA.get()).front(), "P3:5000");
   EXPECT_EQ(member(json_object_get(fromA.get(), "myRankInfo"), "rankIndex"),
             member(json_object_get(fromB.get(), "myRankInfo"), "rankIndex"));
+}
+
+// Uploads past a player's or an address's limit get 429 with the seconds to wait; rankings are
+// not limited.
+TEST(ServerLimits, UploadsPerUidAndPerAddress) {
+  TempFolder folder("lblimits");
+  LeaderboardServerProcess server;
+  ASSERT_TRUE(
+      server.start({"--sqlite", folder.file("a.sqlite"), "--upload-limit-uid", "2", "--upload-limit-address", "4"},
+                   folder.file("a.log")));
+  httplib::Client http("127.0.0.1", server.port());
+  const httplib::MultipartFormDataItems form = {
+      {"rid", "corvatine", "", ""}, {"uid", "ada", "", ""}, {"value", value("Ada", 1, 5), "", ""}};
+  EXPECT_EQ(upload(http, "ada", value("Ada", 1, 5)), 200);
+  EXPECT_EQ(upload(http, "ada", value("Ada", 1, 6)), 200);
+  auto refused = http.Post("/leaderboard/update", form);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 429);
+  const int wait = std::atoi(refused->get_header_value("Retry-After").c_str());
+  EXPECT_GE(wait, 1);
+  EXPECT_LE(wait, 30);  // two a minute: one more every 30 s
+  EXPECT_EQ(upload(http, "bob", value("Bob", 1, 5)), 200);
+  EXPECT_EQ(upload(http, "cy", value("Cy", 1, 5)), 200);
+  // Four from this address: the fifth waits, whoever it is for.
+  EXPECT_EQ(upload(http, "dee", value("Dee", 1, 5)), 429);
+  auto reply = ranking(http, 30, "ada");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(names(reply.get()), (std::vector<std::string>{"Ada:6", "Bob:5", "Cy:5"}));
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(ranking(http, 30, "ada"));
+
+  // No limit at all with 0.
+  LeaderboardServerProcess open;
+  ASSERT_TRUE(
+      open.start({"--sqlite", folder.file("b.sqlite"), "--upload-limit-uid", "0", "--upload-limit-address", "0"},
+                 folder.file("b.log")));
+  httplib::Client toOpen("127.0.0.1", open.port());
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(upload(toOpen, "ada", value("Ada", 1, i)), 200) << i;
+  EXPECT_FALSE(open.start({"--upload-limit-uid", "-1"}, folder.file("c.log")));
+}
+
+// A Redis without anything on disk would lose every score at its restart: the server refuses it
+// with a line that says why and how to fix it, unless told that losing them is acceptable.
+TEST(ServerStart, RefusesARedisThatKeepsNothingUnlessTold) {
+  TempFolder folder("lbvolatile");
+  RedisProcess redis(folder.path(), RedisProcess::Persistence::Nothing);
+  ASSERT_TRUE(redis.ready());
+  LeaderboardServerProcess refused, told;
+  EXPECT_FALSE(refused.start({"--redis", redis.address()}, folder.file("a.log")));
+  std::string why;
+  for (const std::string& line : refused.logLines())
+    if (line.find("keeps nothing on disk") != std::string::npos) why = line;
+  EXPECT_NE(why.find("appendonly yes"), std::string::npos) << why;
+  EXPECT_NE(why.find("--redis-volatile"), std::string::npos) << why;
+  ASSERT_TRUE(told.start({"--redis", redis.address(), "--redis-volatile"}, folder.file("b.log")));
+  EXPECT_NE(told.banner().find("nothing on disk"), std::string::npos) << told.banner();
+  bool warned = false;
+  for (const std::string& line : told.logLines())
+    warned = warned || line.find("loses every score") != std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
+// Redis with its append-only file, killed in the middle of uploads and started again: every upload
+// that was answered 200 is in the ranking afterwards; those made while it was down got 503.
+TEST(DurableRedis, AKilledRedisLosesNoAcceptedScore) {
+  TempFolder folder("lbdurable");
+  RedisProcess redis(folder.path());
+  ASSERT_TRUE(redis.ready());
+  LeaderboardServerProcess server;
+  ASSERT_TRUE(server.start({"--redis", redis.address(), "--upload-limit-uid", "0", "--upload-limit-address", "0"},
+                           folder.file("server.log")));
+  EXPECT_NE(server.banner().find("append-only, fsync everysec"), std::string::npos) << server.banner();
+  constexpr int kUploaders = 4;
+  constexpr int kEach = 400;
+  std::atomic<int> accepted{0};
+  std::vector<std::vector<std::pair<std::string, int>>> kept(kUploaders);
+  std::vector<int> refused(kUploaders, 0);
+  std::vector<std::thread> uploaders;
+  for (int t = 0; t < kUploaders; ++t) {
+    uploaders.emplace_back([&, t] {
+      httplib::Client http("127.0.0.1", server.port());
+      for (int i = 0; i < kEach; ++i) {
+        const std::string uid = "u" + std::to_string(t) + "-" + std::to_string(i);
+        const int score = 1000 + t * kEach + i;
+        const int status = upload(http, uid, value("P", 1, score));
+        if (status == 200) {
+          kept[t].emplace_back(uid, score);
+          ++accepted;
+        } else {
+          ++refused[t];
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));  // Redis is down: wait a little
+        }
+      }
+    });
+  }
+  // Kill Redis once a quarter of the uploads went through; start it again a little later.
+  for (int i = 0; i < 2000 && accepted < kUploaders * kEach / 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  redis.kill();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(redis.restart());
+  const int acceptedBeforeRestart = accepted;
+  for (std::thread& t : uploaders) t.join();
+  EXPECT_GT(accepted, acceptedBeforeRestart) << "no upload went through after the restart";
+
+  httplib::Client http("127.0.0.1", server.port());
+  int checked = 0, lost = 0, refusedTotal = 0;
+  for (int t = 0; t < kUploaders; ++t) {
+    refusedTotal += refused[t];
+    for (const auto& [uid, score] : kept[t]) {
+      auto reply = ranking(http, 1, uid);
+      ASSERT_TRUE(reply) << uid;
+      ++checked;
+      if (member(json_object_get(reply.get(), "myRankInfo"), "score") != std::to_string(score)) ++lost;
+    }
+  }
+  std::printf("durable Redis: %d uploads accepted, %d refused while it was down, %d lost\n", checked, refusedTotal,
+              lost);
+  EXPECT_GT(refusedTotal, 0) << "Redis was never seen down";
+  EXPECT_GT(checked, kUploaders * kEach / 4);
+  EXPECT_EQ(lost, 0);
 }
 
 TEST(ServerStart, RefusesBadOptionsAndAnUnreachableRedis) {

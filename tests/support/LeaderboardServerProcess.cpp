@@ -115,6 +115,14 @@ int LeaderboardServerProcess::stop() {
   return status;
 }
 
+long LeaderboardServerProcess::residentKiB() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
 std::string LeaderboardServerProcess::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 std::vector<std::string> LeaderboardServerProcess::logLines() const {
@@ -124,15 +132,50 @@ std::vector<std::string> LeaderboardServerProcess::logLines() const {
   return lines;
 }
 
-RedisProcess::RedisProcess(const std::string& folder) : socket_(folder + "/redis.sock") {
+RedisProcess::RedisProcess(const std::string& folder, Persistence persistence)
+    : folder_(folder), socket_(folder + "/redis.sock"), persistence_(persistence) {
+  ready_ = start();
+}
+
+bool RedisProcess::start() {
+  std::vector<std::string> argv = {"/usr/bin/redis-server",
+                                   "--port",
+                                   "0",
+                                   "--unixsocket",
+                                   socket_,
+                                   "--daemonize",
+                                   "no",
+                                   "--dir",
+                                   folder_,
+                                   "--save",
+                                   ""};
+  if (persistence_ == Persistence::AppendOnly) {
+    argv.insert(argv.end(), {"--appendonly", "yes", "--appendfsync", "everysec"});
+  } else {
+    argv.insert(argv.end(), {"--appendonly", "no"});
+  }
   int out = -1;
-  pid_ = spawn({"/usr/bin/redis-server", "--port", "0", "--unixsocket", socket_, "--save", "", "--appendonly", "no",
-                "--daemonize", "no", "--dir", folder},
-               "", &out);
-  if (pid_ < 0) return;
-  ready_ = !readUntil(out, "ready to accept connections").empty();
+  pid_ = spawn(argv, "", &out);
+  if (pid_ < 0) return false;
+  const bool up = !readUntil(out, "ready to accept connections").empty();
   // Redis ignores SIGPIPE, so its later log lines are simply lost once this end is closed.
   close(out);
+  return up;
+}
+
+void RedisProcess::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  ready_ = false;
+}
+
+bool RedisProcess::restart() {
+  kill();
+  ready_ = start();
+  return ready_;
 }
 
 RedisProcess::~RedisProcess() { terminate(pid_); }

@@ -46,6 +46,9 @@ class LeaderboardServerProcess {
   int stop();
   bool running() const { return pid_ > 0; }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // Resident memory of the process in KiB (VmRSS), -1 when it cannot be read.
+  long residentKiB() const;
   // "http://127.0.0.1:PORT"
   std::string base() const;
   // The lines the server has logged so far.
@@ -62,18 +65,28 @@ class LeaderboardServerProcess {
 
 class RedisProcess {
  public:
-  // Starts redis-server with no TCP port, a socket in `folder` and no persistence.
-  explicit RedisProcess(const std::string& folder);
+  // AppendOnly: an append-only file synced every second, in `folder` (what the server asks for);
+  // Nothing: no file at all, which the server refuses without --redis-volatile.
+  enum class Persistence { AppendOnly, Nothing };
+  // Starts redis-server with no TCP port and a socket in `folder`.
+  explicit RedisProcess(const std::string& folder, Persistence persistence = Persistence::AppendOnly);
   ~RedisProcess();
   RedisProcess(const RedisProcess&) = delete;
   RedisProcess& operator=(const RedisProcess&) = delete;
   bool ready() const { return ready_; }
+  // SIGKILL, as a crash would have it (nothing written at the end).
+  void kill();
+  // Starts it again on the same folder and files; true once it accepts connections.
+  bool restart();
   // "unix:/folder/redis.sock", the form vantrel-leaderboard --redis takes.
   std::string address() const { return "unix:" + socket_; }
 
  private:
+  bool start();
   pid_t pid_ = -1;
+  std::string folder_;
   std::string socket_;
+  Persistence persistence_;
   bool ready_ = false;
 };
 

@@ -31,6 +31,6 @@ public class Corvatine {
   public static void setAdBannerVisible(boolean visible) { calls.add("setAdBannerVisible(" + visible + ")"); }
 
   public static String getGameNameByIndex(int index) { calls.add("getGameNameByIndex(" + index + ")"); return index == 7 ? null : "Game " + index; }
-  public static String getPlayerName() { calls.add("getPlayerName"); return "Ada \u6c34"; }
+  public static String getPlayerName() { calls.add("getPlayerName"); return "Ada \u6c34\ud83d\udc1f"; }
   public static String getMachineId() { calls.add("getMachineId"); return null; }
 }

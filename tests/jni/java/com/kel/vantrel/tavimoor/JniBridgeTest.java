@@ -1,5 +1,6 @@
 package com.kel.vantrel.tavimoor;
 
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -51,7 +52,7 @@ public class JniBridgeTest {
     {"showLeaderboard", 100, "", new String[] {}},               // never calls the host
     {"getGameNameByIndex", 2, "Game 2", new String[] {"getGameNameByIndex(2)"}},
     {"getGameNameByIndex", 7, "Quelvar", new String[] {"getGameNameByIndex(7)"}},  // null
-    {"getPlayerName", 0, "Ada \u6c34", new String[] {"getPlayerName"}},
+    {"getPlayerName", 0, "Ada \u6c34\ud83d\udc1f", new String[] {"getPlayerName"}},  // an emoji beyond the BMP
     {"getMachineId", 0, "vantrel-110", new String[] {"getMachineId"}},             // null
   };
 
@@ -103,6 +104,13 @@ public class JniBridgeTest {
       checkEquals(name + " result", c[2], result);
       checkEquals(name + " host calls", Arrays.asList((String[]) c[3]), new ArrayList<>(Corvatine.calls));
     }
+    // The name as the game holds it: standard UTF-8, the emoji (a surrogate pair in Java) in four
+    // bytes, as the leaderboard's upload needs it.
+    StringBuilder expected = new StringBuilder();
+    for (byte b : Corvatine.getPlayerName().getBytes(StandardCharsets.UTF_8)) expected.append(String.format("%02x", b & 0xff));
+    checkEquals("the player's name reaches the game as standard UTF-8", expected.toString(),
+        JniTestHooks.call("playerNameBytes", 0));
+    check("the emoji is four bytes", expected.toString().endsWith("f09f909f"), expected.toString());
     Corvatine.calls.clear();
     checkEquals("an unknown operation is reported", "unknown", JniTestHooks.call("noSuchOperation", 0));
 
