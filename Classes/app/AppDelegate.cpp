@@ -14,8 +14,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "leaderboard/LeaderBoardLayer.h"
+#include "panels/AchievementStrip.h"
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
+#include "services/VTTextManager.h"
+#include "ui/PromptLayer.h"
 #include "ui/UiSound.h"
 
 namespace {
@@ -40,6 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setAnimationInterval(kAnimationInterval);
   GameData::registerHostCallbacks();
   installWidgetSounds();
+  installRecordPresentation();
   runFirstScene();
   return true;
 }
@@ -64,6 +68,16 @@ void AppDelegate::installWidgetSounds() {
         break;
     }
   });
+}
+
+void AppDelegate::installRecordPresentation() {
+  GameData::Presentation hooks;
+  hooks.notEnoughGold = [] {
+    const char* text = VTTextManager::shareManager()->getStringByName("prompt_1");
+    PromptLayer::showPrompt(text != nullptr ? text : "", PROMPT_TOUCH, 0);
+  };
+  hooks.achievementUnlocked = &showAchievementStrip;
+  GameData::setPresentation(std::move(hooks));
 }
 
 void AppDelegate::runFirstScene() {

@@ -23,6 +23,9 @@ class AppDelegate : public engine::Application {
   // Hands the widget kit its sounds (the game's sound engine); done at launch, and by tests that
   // build screens without launching.
   static void installWidgetSounds();
+  // Hands the player record its presentation: the not-enough-gold prompt and the achievement
+  // strip. Done at launch, and by tests that build screens without launching.
+  static void installRecordPresentation();
   // Stops the frame loop, pauses music and effects, saves the player record.
   void applicationDidEnterBackground() override;
   // Starts the frame loop again and resumes music and effects; no scene change.

@@ -44,15 +44,8 @@ T* addLayer(GameScene* scene, T* layer) {
 
 GameScene* GameScene::shareScene() {
   if (!s_sharedScene) {
-    // Released on the way to the menu but still on screen until the switch at the end of this
-    // frame: the requests of its own birds and coins go to it, instead of building a second game
-    // (with its music and banner) behind the menu.
-    engine::Director* director = engine::Director::instance();
-    auto* outgoing = dynamic_cast<GameScene*>(director->getRunningScene());
-    if (outgoing && director->getNextScene() && director->getNextScene() != outgoing) return outgoing;
     s_sharedScene = GameScene::create();
     if (s_sharedScene) s_sharedScene->retain();
-    setShared(s_sharedScene);
   }
   return s_sharedScene;
 }
@@ -61,7 +54,6 @@ void GameScene::releaseScene() {
   if (!s_sharedScene) return;
   GameScene* scene = s_sharedScene;
   s_sharedScene = nullptr;
-  setShared(nullptr);
   scene->release();
 }
 
@@ -79,9 +71,14 @@ bool GameScene::init() {
   mainLayer = addLayer(this, GameMainLayer::create());
   if (mainLayer) mainLayer->setOwner(this);
   bottomLayer = addLayer(this, GameBottomLayer::create());
-  if (bottomLayer) bottomLayer->setFieldWorld(mainLayer.get());
+  if (bottomLayer) {
+    bottomLayer->setFieldWorld(mainLayer.get());
+    bottomLayer->setStage(this);
+  }
   taskLayer = addLayer(this, TaskLayer::create());
+  if (taskLayer) taskLayer->setStage(this);
   topLayer = addLayer(this, GameTopLayer::create());
+  if (topLayer) topLayer->setStage(this);
   if (PlatformHandler::isShowWallAd()) {
     if (FreeGoldLayer* freeGold = FreeGoldLayer::create()) addChild(freeGold);
   }
@@ -89,22 +86,27 @@ bool GameScene::init() {
 }
 
 void GameScene::releaseLayers() {
-  if (mainLayer) mainLayer->setOwner(nullptr);
-  if (bottomLayer) bottomLayer->setFieldWorld(nullptr);
+  handBack();
   mainLayer = nullptr;
   bottomLayer = nullptr;
   topLayer = nullptr;
   taskLayer = nullptr;
 }
 
-GameScene::~GameScene() {
-  if (s_sharedScene == this) {
-    s_sharedScene = nullptr;
-    setShared(nullptr);
-  }
-  // A layer someone else still holds must not call back into this scene.
+void GameScene::handBack() {
   if (mainLayer) mainLayer->setOwner(nullptr);
-  if (bottomLayer) bottomLayer->setFieldWorld(nullptr);
+  if (bottomLayer) {
+    bottomLayer->setFieldWorld(nullptr);
+    bottomLayer->setStage(nullptr);
+  }
+  if (taskLayer) taskLayer->setStage(nullptr);
+  if (topLayer) topLayer->setStage(nullptr);
+}
+
+GameScene::~GameScene() {
+  if (s_sharedScene == this) s_sharedScene = nullptr;
+  // A layer someone else still holds must not call back into this scene.
+  handBack();
 
   for (const char* sheet : kBirdSheets) removeSheetAndTexture(sheet);
   GameData* record = GameData::shareData();

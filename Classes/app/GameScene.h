@@ -1,13 +1,14 @@
 #pragma once
-// The scene the hunting game is played in, a process-wide singleton. HUD buttons, tasks and panels
-// never hold pointers to the in-game layers: they ask the scene (as the GameStage, see
-// field/GameStage.h), which forwards each request to the one layer that handles it and drops it
-// quietly when that layer is missing (for example while the scene is being torn down). The
-// field's objects reach the world through the field (field/FieldWorld.h); the scene is the
-// field's owner.
+// The scene the hunting game is played in, a process-wide singleton held for the scene flow. The
+// scene assembles the game: init builds the four layers and hands each what it needs (the field
+// its owner, the bottom bar the field world, the bars and the task layer the scene itself as their
+// GameStage, see field/GameStage.h); it takes all of it back when it lets the layers go. Nobody in
+// the game looks the scene up: a request reaches it through what it handed out, and it forwards
+// each to the one layer that handles it, dropping it quietly when that layer is missing (for
+// example while the scene is being torn down).
 //
-//   GameScene::shareScene()->addFlyCoin(value, birdPosition);
-//   GameScene::shareScene()->hindBar();            // before a panel opens over the field
+//   GameScene* game = GameScene::shareScene();   // GameLogic, for SCENE_GAME
+//   stage->hindBar();                            // a bar, through the stage it was handed
 //
 // Ownership: while the singleton pointer is set it holds one extra reference to the scene;
 // releaseScene() drops it (GameLogic does when it switches to the menu), and the framework
@@ -29,9 +30,8 @@ class TaskLayer;
 
 class GameScene : public engine::Scene, public FieldOwner, public GameStage {
  public:
-  // The singleton; created (and retained) on first use or first use after a release. Between a
-  // release and the switch that takes the released scene off the screen, that scene is returned
-  // (not retained), so its own objects do not build a new game in the background.
+  // The singleton; created (and retained) on first use or first use after a release. Only the
+  // scene flow asks for it: the game's own objects are handed the field world or the stage.
   static GameScene* shareScene();
   // Drops the singleton's reference and clears it; the next shareScene() builds a new scene.
   static void releaseScene();
@@ -85,6 +85,9 @@ class GameScene : public engine::Scene, public FieldOwner, public GameStage {
   GameScene();
   // Drops the four layers (fields cleared), so forwarding becomes a no-op.
   void releaseLayers();
+  // Takes back what init handed the layers (the field's owner, the bottom bar's field world, the
+  // bars' and the task layer's stage), so a layer someone else still holds cannot call in.
+  void handBack();
 
   engine::RefPtr<GameMainLayer> mainLayer;
   engine::RefPtr<GameBottomLayer> bottomLayer;

@@ -132,9 +132,9 @@ bool Weapon::fire(float x, float y) {
 
   int cost = costOf(weaponType, level);
   GameData* record = GameData::shareData();
-  if (record->reduceMoney(cost)) {
-    // Every shot earns its cost as experience.
-    record->exp += cost;
+  if (record->spend(cost)) {
+    // Every shot earns its cost as experience; one announcement for the whole shot.
+    record->earnExperience(cost);
     record->dataChange();
     if (weaponType != kSuperKind) {
       weaponSprite->stopAllActions();

@@ -75,7 +75,8 @@ void FlyCoin::flyEndCallback() {
   removeFromParentAndCleanup(true);
   if (!noCredit) {
     GameData* record = GameData::shareData();
-    record->powerValue += value;
+    // A full charge is the bottom bar's to grant (it listens to the record).
+    record->addPower(value);
     record->addMoney(value);
   }
   release();

@@ -327,8 +327,7 @@ void GameMainLayer::addNetByCount(int count, int kind, int level) {
 void GameMainLayer::creditCatch(int kind) {
   if (kind < 0 || kind >= kCatchKinds) return;
   GameData* record = GameData::shareData();
-  record->totalCatch += 1;
-  record->catchCount[kind] += 1;
+  record->countCatch(kind);
   record->dataChange();
 }
 

@@ -3,20 +3,18 @@
 // the panels opened over the game. The game scene (app/) implements it; the interface lives here,
 // below all of them, so none of them includes the scene itself.
 //
-//   if (GameStage* stage = GameStage::shared()) stage->addFlyCoin(50, point);
-//   if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->hindBar();
+// Handed in, never looked up: GameScene::init hands itself to each layer it builds
+// (setStage), the layers hand it on to what they open (the skill buttons, the golden eggs), and
+// the scene clears it when it lets its layers go. A holder keeps a plain pointer (the scene owns
+// the holder, so it outlives every call) and drops its requests while it has none.
 //
-// shared() is the game scene singleton (GameScene::shareScene()) while it exists, null otherwise:
-// unlike shareScene() it never builds a scene, so a request arriving after the game went is
-// dropped. The scene registers and unregisters itself; nobody retains it through this pointer.
+//   bar->setStage(scene);                                  // GameScene::init
+//   if (stage) stage->addFlyCoin(50, point);               // in the bar
 #include "engine/base/Types.h"
 
 class GameStage {
  public:
   virtual ~GameStage() = default;
-
-  // The shared game scene, or null; never builds one.
-  static GameStage* shared();
 
   // --- the field ---
   virtual void addFlyCoin(int value, const engine::Vec2& point) = 0;
@@ -32,8 +30,4 @@ class GameStage {
   virtual void showBar() = 0;
   // Leaves the game for the main menu.
   virtual void backToMenu() = 0;
-
- protected:
-  // The game scene names itself the shared one (null: none).
-  static void setShared(GameStage* stage);
 };

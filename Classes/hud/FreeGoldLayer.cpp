@@ -58,6 +58,7 @@ bool FreeGoldLayer::init() {
 void FreeGoldLayer::freeGoldCallback(engine::RefCounted* /*sender*/) { PlatformHandler::showWallAd(); }
 
 void FreeGoldLayer::datachangeHandler() {
+  if (!GameData::shareData()->changed(kChangeMoney)) return;
   const unsigned money = GameData::shareData()->money;
   if (PlatformHandler::isShowWallAd() && money <= static_cast<unsigned>(kShowAtOrBelow)) {
     setVisible(true);

@@ -348,12 +348,13 @@ void GameBottomLayer::setWeaponBackCallback() {
     setWeapon(previousWeaponKind, previousWeaponLevel);
   }
   // A charge that filled while the shot was loaded gives the next free shot now.
-  GameData* record = GameData::shareData();
-  if (record->powerValue >= kFullPower) {
-    record->powerValue = 0;
-    setOnceSuperWeapon();
-    if (powerBar) powerBar->setPercentage(0.f);
-  }
+  grantFullCharge();
+}
+
+void GameBottomLayer::grantFullCharge() {
+  if (superShotLoaded || !GameData::shareData()->takeFullCharge()) return;
+  setOnceSuperWeapon();
+  if (powerBar) powerBar->setPercentage(0.f);
 }
 
 // ---- weapon fan -------------------------------------------------------------------------------
@@ -461,7 +462,6 @@ void GameBottomLayer::goldCallback(engine::RefCounted*) {
   engine::Scene* running = engine::Director::instance()->getRunningScene();
   if (!running || running->getChildByTag(kPanelTag)) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  auto* stage = dynamic_cast<GameStage*>(getParent());
   if (stage) stage->hindBar();
   // The store's end brings the bars back; a store that cannot be built must not strand them.
   if (!StoreLayer::openInRunningScene(this, ENGINE_SEL_VOID(GameBottomLayer::panelExitCallback)) && stage) {
@@ -477,7 +477,7 @@ void GameBottomLayer::pauseCallback(engine::RefCounted*) {
   engine::Scene* running = engine::Director::instance()->getRunningScene();
   if (!running || running->getChildByTag(kPanelTag)) return;
   playButtonSound(EFFECT_BUTTON_IN);
-  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->hindBar();
+  if (stage) stage->hindBar();
   auto* panel = new PauseLayer(kPausePanelButtons);
   panel->autorelease();
   panel->setBtnCallback(this, ENGINE_SEL_SENDER(GameBottomLayer::onBackToMenu), kPauseMenuWord, 0);
@@ -496,11 +496,11 @@ void GameBottomLayer::onContinue(engine::RefCounted* panel) {
 void GameBottomLayer::onBackToMenu(engine::RefCounted* panel) {
   playButtonSound(EFFECT_BUTTON_IN);
   if (auto* node = dynamic_cast<engine::Node*>(panel)) quitPanel(node);
-  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->backToMenu();
+  if (stage) stage->backToMenu();
 }
 
 void GameBottomLayer::panelExitCallback() {
-  if (auto* stage = dynamic_cast<GameStage*>(getParent())) stage->showBar();
+  if (stage) stage->showBar();
 }
 
 void GameBottomLayer::quitPanel(engine::Node* node) {
@@ -563,8 +563,22 @@ std::string GameBottomLayer::getGoldText() const {
 }
 
 void GameBottomLayer::datachangeHandler() {
-  resetGoldNums();
   GameData* record = GameData::shareData();
+  if (record->changed(kChangeMoney)) resetGoldNums();
+  if (record->changed(kChangeWeapons)) refreshWeaponButtons();
+  if (!record->changed(kChangePower)) return;
+  // The free shot waits while one is still loaded: the charge stays full until it is used. The
+  // record is not written while its listeners are told: the charge is taken after this round.
+  if (record->powerValue >= kFullPower && !superShotLoaded) {
+    engine::RefPtr<GameBottomLayer> self(this);
+    record->afterThisRound([self] { self->grantFullCharge(); });
+  }
+  if (powerBar) {
+    powerBar->setPercentage(static_cast<float>(record->powerValue) * 100.f / static_cast<float>(kFullPower));
+  }
+}
+
+void GameBottomLayer::refreshWeaponButtons() {
   for (int kind = 0; kind < kSheetWeaponKinds; ++kind) {
     if (ownsWeapon(kind)) engine::SpriteFrameCache::instance()->addSheet("weapon_" + std::to_string(kind) + ".plist");
   }
@@ -580,14 +594,6 @@ void GameBottomLayer::datachangeHandler() {
           engine::log("GameBottomLayer: missing frame %s", weaponIconFrame(kind).c_str());
       }
     }
-  }
-  // The free shot waits while one is still loaded: the charge stays full until it is used.
-  if (record->powerValue >= kFullPower && !superShotLoaded) {
-    record->powerValue = 0;
-    setOnceSuperWeapon();
-  }
-  if (powerBar) {
-    powerBar->setPercentage(static_cast<float>(record->powerValue) * 100.f / static_cast<float>(kFullPower));
   }
 }
 

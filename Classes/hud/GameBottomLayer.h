@@ -28,8 +28,10 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "record/DataChangeListener.h"
+#include "record/RecordLimits.h"
 
 class FieldWorld;
+class GameStage;
 
 namespace engine {
 class LabelAtlas;
@@ -46,6 +48,9 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
 
   // Where the weapons' shots land; not retained (the scene holds both layers).
   void setFieldWorld(FieldWorld* world) { fieldWorld = world; }
+  // The game scene that slides the bars and leaves for the menu; not retained (null: those
+  // requests are dropped).
+  void setStage(GameStage* s) { stage = s; }
   // --- WeaponField ---
   void addBullet(int kind, int level, float x, float y, float rotation, float delay) override;
   void addLight(const engine::Vec2& start, float rotation) override;
@@ -123,7 +128,7 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   static constexpr int kGoldDigitCount = 7;
   static constexpr int kWeaponKindCount = 5;
   // Charge of the power bar that loads a free super-weapon shot.
-  static constexpr int kFullPower = 5000;
+  static constexpr int kFullPower = ::kFullPower;
   static constexpr float kInitialPowerPercent = 10.f;
 
   static constexpr float kSlideTime = 0.5f;
@@ -159,6 +164,10 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   GameBottomLayer();
   // The previous weapon comes back at the level it had.
   void setWeaponBackCallback();
+  // A full charge (and no free shot loaded yet): the charge is emptied and the free shot loaded.
+  void grantFullCharge();
+  // Loads the owned weapons' sheets; the fan's buttons of owned kinds work and show their icons.
+  void refreshWeaponButtons();
   // Builds `kind` at `level` in place of the current weapon, whatever the current kind.
   void replaceWeapon(int kind, int level);
   // Closes an open store, pause panel or screenshot view.
@@ -172,6 +181,7 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
 
   // Fields.
   FieldWorld* fieldWorld = nullptr;
+  GameStage* stage = nullptr;
   engine::RefPtr<Weapon> weapon;
   int weaponKind = 0;
   engine::RefPtr<engine::LabelAtlas> goldDigits[kGoldDigitCount];  // index 0 = units

@@ -110,9 +110,7 @@ const char* textOf(const char* key) {
 GameTopLayer::GameTopLayer() = default;
 GameTopLayer::~GameTopLayer() = default;
 
-float GameTopLayer::expNeeded(int level) {
-  return 200.f * static_cast<float>(level) * static_cast<float>(level) + 500.f;
-}
+float GameTopLayer::expNeeded(int level) { return GameData::expNeeded(level); }
 
 std::string GameTopLayer::formatWithInt(const char* format, int value) { return vtFormatInts(format, {value}); }
 
@@ -230,6 +228,11 @@ bool GameTopLayer::buildClock(const engine::Size& win) {
   return true;
 }
 
+void GameTopLayer::setStage(GameStage* s) {
+  stage = s;
+  for (SkillButton* button : skillButtons) button->setStage(s);
+}
+
 void GameTopLayer::onEnter() {
   engine::Layer::onEnter();
   // The scene shows the host's banner when it is built; the bar takes its place once it is on
@@ -239,7 +242,10 @@ void GameTopLayer::onEnter() {
     PlatformHandler::setAdBannerVisible(false);
   }
   // Refreshes the bar at once.
-  GameData::shareData()->addAListener(this);
+  GameData* record = GameData::shareData();
+  record->addAListener(this);
+  // A record that comes with a full bar levels up as the bar appears.
+  if (static_cast<float>(record->exp) >= expNeeded(record->level)) record->dataChange();
 }
 
 void GameTopLayer::onExit() {
@@ -264,34 +270,24 @@ void GameTopLayer::showLevel(int level) {
 
 void GameTopLayer::datachangeHandler() {
   GameData* record = GameData::shareData();
-  timerActive = record->money.getValue() < static_cast<unsigned>(kTimerGoldBelow);
-  if (engine::Node* clock = getChildByTag(kClockTag)) clock->setVisible(timerActive);
+  if (record->changed(kChangeMoney)) {
+    timerActive = record->money.getValue() < static_cast<unsigned>(kTimerGoldBelow);
+    if (engine::Node* clock = getChildByTag(kClockTag)) clock->setVisible(timerActive);
+  }
+  // The record settles the level-up; the bar celebrates it.
+  if (record->changed(kChangeLevelGained)) celebrateLevelUp(record->level);
 
   const float need = expNeeded(record->level);
-  if (static_cast<float>(record->exp) >= need) {
-    record->level += 1;
-    moveBackTitleCircle();
-    if (record->level > kMaxPlayerLevel) record->level = kMaxPlayerLevel;
-    ENGINE_DLOG("level: %d", record->level);
-    record->exp = 0;
-    SoundEngine::sharedEngine()->playEffectSound(EFFECT_LEVEL_UP);
-    const std::string text = formatWithInt(textOf("level_up_info"), record->level);
-    if (PromptLayer* prompt = PromptLayer::showPrompt(text.c_str(), PROMPT_TIMED, 0)) {
-      prompt->addTitle(vtGetLocalizedString("titile_levelup.png").c_str());
-    }
-    if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kLevelUpNets);
-    showLevel(record->level);
-  }
-
   if (expBar) {
     expBar->setPercentage(expFilling ? static_cast<float>(expFillPercent)
                                      : static_cast<float>(record->exp) / need * 100.f);
   }
-
-  char key[32];
-  std::snprintf(key, sizeof key, "level_title_%d", record->level / kTitleLevelsPerRank);
-  if (titleLabel) titleLabel->setString(textOf(key));
-  showLevel(record->level);
+  if (record->changed(kChangeLevel)) {
+    char key[32];
+    std::snprintf(key, sizeof key, "level_title_%d", record->level / kTitleLevelsPerRank);
+    if (titleLabel) titleLabel->setString(textOf(key));
+    showLevel(record->level);
+  }
 
   if (record->adState && titleShown) {
     titleShown = false;
@@ -304,6 +300,16 @@ void GameTopLayer::datachangeHandler() {
     fold->setTag(kTitleFoldActionTag);
     runAction(fold);
   }
+}
+
+void GameTopLayer::celebrateLevelUp(int level) {
+  moveBackTitleCircle();
+  SoundEngine::sharedEngine()->playEffectSound(EFFECT_LEVEL_UP);
+  const std::string text = formatWithInt(textOf("level_up_info"), level);
+  if (PromptLayer* prompt = PromptLayer::showPrompt(text.c_str(), PROMPT_TIMED, 0)) {
+    prompt->addTitle(vtGetLocalizedString("titile_levelup.png").c_str());
+  }
+  if (stage) stage->addNetByCount(kLevelUpNets);
 }
 
 void GameTopLayer::showTitleBg() {
@@ -366,7 +372,7 @@ void GameTopLayer::hideTitleBg() {
 
 void GameTopLayer::setTitleCircleHide() {
   titleCircle->setVisible(false);
-  if (GameStage* stage = GameStage::shared()) stage->setSmallHeadVisible(true);
+  if (stage) stage->setSmallHeadVisible(true);
   titleShown = false;
 }
 
@@ -389,7 +395,7 @@ void GameTopLayer::moveBackTitleCircle() {
 
 void GameTopLayer::setTitleCircleVisible() {
   titleCircle->setVisible(true);
-  if (GameStage* stage = GameStage::shared()) stage->setSmallHeadVisible(false);
+  if (stage) stage->setSmallHeadVisible(false);
 }
 
 // ---- timer gold -------------------------------------------------------------------------------
@@ -400,7 +406,6 @@ void GameTopLayer::actTimer(float /*dt*/) {
   if (timerLabel) timerLabel->setString(twoDigits(timerSeconds));
   if (timerSeconds <= 0) {
     engine::Node* clock = getChildByTag(kClockTag);
-    GameStage* stage = GameStage::shared();
     if (clock && stage) stage->addFlyCoin(kTimerCoinValue, clock->getPosition());
     resetTimer();
   }
@@ -472,13 +477,13 @@ void GameTopLayer::propStartCallback(engine::RefCounted* sender) {
   if (!button) return;
   switch (button->getKind()) {
     case 0:  // double gold; written without announcing a change
-      GameData::shareData()->coinMultiplier = 2;
+      GameData::shareData()->setCoinMultiplier(2);
       break;
     case 3:
-      if (GameStage* stage = GameStage::shared()) stage->setOnceSuperWeapon();
+      if (stage) stage->setOnceSuperWeapon();
       break;
     case 4:
-      if (GameStage* stage = GameStage::shared()) stage->addNetByCount(kNetBurstNets);
+      if (stage) stage->addNetByCount(kNetBurstNets);
       break;
     default:  // ice and fire act where the player releases them
       break;
@@ -487,7 +492,7 @@ void GameTopLayer::propStartCallback(engine::RefCounted* sender) {
 
 void GameTopLayer::propEndCallback(engine::RefCounted* sender) {
   auto* button = dynamic_cast<SkillButton*>(sender);
-  if (button && button->getKind() == 0) GameData::shareData()->coinMultiplier = 1;
+  if (button && button->getKind() == 0) GameData::shareData()->setCoinMultiplier(1);
 }
 
 // ---- camera -----------------------------------------------------------------------------------
@@ -499,12 +504,13 @@ void GameTopLayer::cameraCallback(engine::RefCounted* /*sender*/) {
   if (!running || running->getChildByTag(kScreenshotTag)) return;
   ShowPrtScreenLayer* shot = ShowPrtScreenLayer::create();
   if (!shot) return;
+  engine::RefPtr<GameTopLayer> self(this);
   shot->setBarHandlers(
-      [] {
-        if (GameStage* stage = GameStage::shared()) stage->hindBar();
+      [self] {
+        if (self->stage) self->stage->hindBar();
       },
-      [] {
-        if (GameStage* stage = GameStage::shared()) stage->showBar();
+      [self] {
+        if (self->stage) self->stage->showBar();
       });
   running->addChild(shot, 1, kScreenshotTag);
 }

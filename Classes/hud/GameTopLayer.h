@@ -25,6 +25,7 @@ class ProgressTimer;
 class Sprite;
 }  // namespace engine
 
+class GameStage;
 class SkillButton;
 
 class GameTopLayer : public engine::Layer, public DataChangeListener {
@@ -36,8 +37,12 @@ class GameTopLayer : public engine::Layer, public DataChangeListener {
   void onEnter() override;
   void onExit() override;
 
-  // Refreshes the bar from the record; performs at most one level-up per call.
+  // Refreshes what the record's round changed, and celebrates a level-up the round settled.
   void datachangeHandler() override;
+
+  // The game scene this bar asks for nets, coins, the super shot, the small head and the bars
+  // (null: those requests are dropped). Handed on to the skill buttons. Not retained.
+  void setStage(GameStage* stage);
   virtual void cameraCallback(engine::RefCounted* sender);
   // The props button: drops the skill panel down or folds it up; ignored while the button turns.
   virtual void propCallback(engine::RefCounted* sender);
@@ -117,6 +122,8 @@ class GameTopLayer : public engine::Layer, public DataChangeListener {
 
  private:
   void showLevel(int level);
+  // The level badge flies back, the level-up sound, prompt and free nets.
+  void celebrateLevelUp(int level);
   // The steps of init: camera and props buttons; the level badge with its title, experience bar
   // and number; the clock of the timer gold; the closed skill panel with its five buttons.
   bool buildButtons(const engine::Size& win);
@@ -141,4 +148,5 @@ class GameTopLayer : public engine::Layer, public DataChangeListener {
   bool expFilling = false;
   bool titleShown = true;
   bool bannerHidden = false;  // the banner was hidden when the bar first came on screen
+  GameStage* stage = nullptr;
 };

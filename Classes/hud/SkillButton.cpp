@@ -134,7 +134,9 @@ void SkillButton::initDisplayStyle() {
   if (frame && icon) icon->setDisplayFrame(frame);
 }
 
-void SkillButton::datachangeHandler() { initDisplayStyle(); }
+void SkillButton::datachangeHandler() {
+  if (GameData::shareData()->changed(kChangeSkills)) initDisplayStyle();
+}
 
 void SkillButton::setCount(int n) {
   if (!countLabel) return;
@@ -185,7 +187,7 @@ void SkillButton::startCooldown() {
 
 void SkillButton::spendOne() {
   GameData* record = GameData::shareData();
-  if (validKind(kind) && record->skillCount[kind] > 0) record->skillCount[kind] -= 1;
+  record->useSkill(kind);
   record->dataChange();
 }
 
@@ -231,7 +233,7 @@ void SkillButton::touchMoved(engine::Touch* touch) {
 void SkillButton::touchEnded(engine::Touch* touch) {
   bool sweeping = coolOverlay && coolOverlay->getActionByTag(kCoolActionTag) != nullptr;
   if (rangeSprite) {
-    if (GameStage* stage = GameStage::shared()) stage->addAEffect(kind, touch->getLocation());
+    if (stage) stage->addAEffect(kind, touch->getLocation());
     dropRangeSprite();
     startCooldown();
     sweeping = true;

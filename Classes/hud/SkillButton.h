@@ -30,6 +30,8 @@ class Sprite;
 class SpriteFrame;
 }  // namespace engine
 
+class GameStage;
+
 class SkillButton : public engine::Node, public engine::TargetedTouchDelegate, public DataChangeListener {
  public:
   static constexpr int kKindCount = 5;
@@ -48,6 +50,9 @@ class SkillButton : public engine::Node, public engine::TargetedTouchDelegate, p
 
   void setStartCallback(engine::RefCounted* target, engine::SelSender handler);
   void setEndCallback(engine::RefCounted* target, engine::SelSender handler);
+  // Where an aimed skill lands (the game scene, handed on by the top bar; null: nowhere). Not
+  // retained.
+  void setStage(GameStage* s) { stage = s; }
   void timeStartCallback();
   void timeEndCallback();
 
@@ -97,4 +102,5 @@ class SkillButton : public engine::Node, public engine::TargetedTouchDelegate, p
   engine::SelSender startHandler = nullptr;
   engine::RefCounted* endTarget = nullptr;
   engine::SelSender endHandler = nullptr;
+  GameStage* stage = nullptr;
 };

@@ -32,9 +32,7 @@ void RateLayer::onRateCallback(engine::RefCounted*) {
   const char* key = "already_rate_info";
   if (!record->hasRated) {
     key = "rate_success_info";
-    record->hasRated = true;
-    record->money.addSaturating(kRewardGold);
-    for (int& count : record->skillCount) count += 1;
+    record->rewardRating(kRewardGold);
     record->dataChange();
     record->saveNecessaryData();
   }

@@ -232,7 +232,7 @@ void SettingLayer::onOtherHeadCallback(engine::RefCounted* sender) {
     if (engine::Sprite* picture = vtFrameSprite(headFrame(head), kOwner)) headItem->setNormalImage(picture);
   }
   GameData* record = GameData::shareData();
-  record->headIndex = head;
+  record->setHeadIndex(head);
   record->saveNecessaryData();
   if (VTMenu* grid = getHeadGrid()) removeChild(grid, true);
 }
@@ -265,7 +265,7 @@ void SettingLayer::onQuit() {
   if (nameField) {
     if (nameField->isAttached()) nameField->detachKeyboard();
     GameData* record = GameData::shareData();
-    record->playerName = nameField->getString();
+    record->setPlayerName(nameField->getString());
     record->saveNecessaryData();
   }
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_BUTTON_OUT);

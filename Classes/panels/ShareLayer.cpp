@@ -37,7 +37,7 @@ void ShareLayer::share(int channel) {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_BUTTON_IN);
   PlatformHandler::shareLink(channel);
   GameData* record = GameData::shareData();
-  record->firstShare = false;
+  record->markShared();
   record->dataChange();
   record->saveNecessaryData();
 }

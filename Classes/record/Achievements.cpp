@@ -1,5 +1,6 @@
 #include "record/Achievements.h"
 
+#include "engine/scene/Node.h"
 #include "record/GameData.h"
 
 namespace {
@@ -56,4 +57,19 @@ const Test kTests[kAchievementCount] = {
 bool isAchievementReached(const GameData& record, int id) {
   if (id < 0 || id >= kAchievementCount) return false;
   return kTests[id](record);
+}
+
+void GameData::checkAchievement() {
+  bool reached[kAchievementCount];
+  for (int i = 0; i < kAchievementCount; ++i) reached[i] = isAchievementReached(*this, i);
+  for (int i = 0; i < kAchievementCount; ++i) {
+    if (achievementDone[i] == 0 && reached[i]) {
+      achievementDone[i] = 1;
+      showAchievement(i);
+    }
+  }
+}
+
+void GameData::removeAchievement(engine::Node* node) {
+  if (node != nullptr) node->removeFromParentAndCleanup(true);
 }

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/base/RefCounted.h"
 #include "platform/PlatformHandler.h"
 #include "record/VTCodec.h"
-#include "services/VTTextManager.h"
-#include "ui/PromptLayer.h"
 
 namespace {
 
@@ -15,6 +14,17 @@ GameData* g_sharedData = nullptr;
 constexpr int64_t kMillisecondsPerDay = 86400000;
 constexpr int kLogOnBonusPerDay = 100;
 constexpr int kLogOnBonusMax = 500;
+
+// Experience needed at level L for the next level.
+constexpr float kExpPerLevelSquared = 200.f;
+constexpr float kExpBase = 500.f;
+
+GameData::Presentation& presentation() {
+  static GameData::Presentation hooks;
+  return hooks;
+}
+
+bool validIndex(int i, int count) { return i >= 0 && i < count; }
 
 // The list keeps listeners alive; a listener that is not a framework object (a test double)
 // is simply held by pointer.
@@ -39,36 +49,236 @@ void GameData::purgeSharedData() {
 
 GameData::~GameData() = default;
 
+void GameData::setPresentation(Presentation hooks) { presentation() = std::move(hooks); }
+
+void GameData::showAchievement(int id) {
+  if (presentation().achievementUnlocked) presentation().achievementUnlocked(id);
+}
+
+bool GameData::writable(const char* verb) const {
+  if (telling == 0) return true;
+  engine::log("GameData: %s from inside a listener refused", verb);
+  ENGINE_ASSERT(telling == 0, "the record is written from inside a listener");
+  return false;
+}
+
+// ---- gold -------------------------------------------------------------------------------------
+
 void GameData::addMoney(int n) {
-  money.addSaturating(n);
+  credit(n);
   dataChange();
 }
 
 bool GameData::reduceMoney(int n) {
-  if (static_cast<unsigned>(n) > money.getValue()) {
-    const char* text = VTTextManager::shareManager()->getStringByName("prompt_1");
-    PromptLayer::showPrompt(text != nullptr ? text : "", PROMPT_TOUCH, 0);
-    return false;
-  }
-  money -= static_cast<unsigned>(n);
+  if (!spend(n)) return false;
   dataChange();
   return true;
 }
 
+void GameData::credit(int n) {
+  if (!writable("credit")) return;
+  money.addSaturating(n);
+  mark(kChangeMoney);
+}
+
+bool GameData::spend(int n) {
+  if (!writable("spend")) return false;
+  if (static_cast<unsigned>(n) > money.getValue()) {
+    if (presentation().notEnoughGold) presentation().notEnoughGold();
+    return false;
+  }
+  money -= static_cast<unsigned>(n);
+  mark(kChangeMoney);
+  return true;
+}
+
+// ---- the verbs of a game ----------------------------------------------------------------------
+
+void GameData::earnExperience(int n) {
+  if (!writable("earnExperience")) return;
+  exp += n;
+  mark(kChangeExperience);
+}
+
+bool GameData::addPower(int n) {
+  if (!writable("addPower")) return false;
+  powerValue += n;
+  mark(kChangePower);
+  return powerValue >= kFullPower;
+}
+
+bool GameData::takeFullCharge() {
+  if (!writable("takeFullCharge") || powerValue < kFullPower) return false;
+  powerValue = 0;
+  mark(kChangePower);
+  return true;
+}
+
+bool GameData::buyWeapon(int kind, int price) {
+  if (!validIndex(kind, kWeaponKinds) || !spend(price)) return false;
+  weaponState[kind] = 1;
+  mark(kChangeWeapons);
+  return true;
+}
+
+bool GameData::buySkill(int kind, int price) {
+  if (!validIndex(kind, kSkillKinds) || !spend(price)) return false;
+  skillCount[kind] += 1;
+  mark(kChangeSkills);
+  return true;
+}
+
+bool GameData::useSkill(int kind) {
+  if (!writable("useSkill") || !validIndex(kind, kSkillKinds) || skillCount[kind] <= 0) return false;
+  skillCount[kind] -= 1;
+  mark(kChangeSkills);
+  return true;
+}
+
+void GameData::countCatch(int kind) {
+  if (!writable("countCatch") || !validIndex(kind, kCatchKinds)) return;
+  totalCatch += 1;
+  catchCount[kind] += 1;
+  mark(kChangeCatches);
+}
+
+void GameData::countEgg() {
+  if (!writable("countEgg")) return;
+  eggCount += 1;
+  mark(kChangeEggs);
+}
+
+bool GameData::takeEgg() {
+  if (!writable("takeEgg") || eggCount <= 0) return false;
+  eggCount -= 1;
+  mark(kChangeEggs);
+  return true;
+}
+
+void GameData::countTask() {
+  if (!writable("countTask")) return;
+  taskDone += 1;
+  mark(kChangeTasks);
+}
+
+void GameData::setCoinMultiplier(int n) {
+  if (!writable("setCoinMultiplier")) return;
+  coinMultiplier = n;
+  mark(kChangeProfile);
+}
+
+void GameData::rewardRating(int gold) {
+  if (!writable("rewardRating")) return;
+  hasRated = true;
+  money.addSaturating(gold);
+  for (int& count : skillCount) count += 1;
+  mark(kChangeFlags | kChangeMoney | kChangeSkills);
+}
+
+void GameData::markShared() {
+  if (!writable("markShared")) return;
+  firstShare = false;
+  mark(kChangeFlags);
+}
+
+bool GameData::takeTutorialTurn() {
+  if (!writable("takeTutorialTurn") || !needTutorial) return false;
+  needTutorial = false;
+  mark(kChangeFlags);
+  return true;
+}
+
+void GameData::setMapIndex(int map) {
+  if (!writable("setMapIndex")) return;
+  mapIndex = map;
+  mark(kChangeProfile);
+}
+
+void GameData::setHeadIndex(int head) {
+  if (!writable("setHeadIndex")) return;
+  headIndex = head;
+  mark(kChangeProfile);
+}
+
+void GameData::setPlayerName(const std::string& name) {
+  if (!writable("setPlayerName")) return;
+  playerName = name;
+  mark(kChangeProfile);
+}
+
+// ---- announcing -------------------------------------------------------------------------------
+
+float GameData::expNeeded(int level) {
+  return kExpPerLevelSquared * static_cast<float>(level) * static_cast<float>(level) + kExpBase;
+}
+
+bool GameData::levelUpIfDue() {
+  if (static_cast<float>(exp) < expNeeded(level)) return false;
+  level += 1;
+  if (level > kMaxPlayerLevel) level = kMaxPlayerLevel;
+  ENGINE_DLOG("level: %d", level);
+  exp = 0;  // experience above the threshold is dropped
+  mark(kChangeLevel | kChangeExperience | kChangeLevelGained);
+  return true;
+}
+
 void GameData::dataChange() {
-  checkAchievement();
-  // The count is taken once; the bound is re-checked so a misbehaving handler that removes a
-  // listener cannot make us read past the end.
-  const size_t count = listeners.size();
-  for (size_t i = 0; i < count && i < listeners.size(); ++i) listeners[i]->datachangeHandler();
-  if (money.getValue() > maxMoney.getValue()) maxMoney = money;
+  roundAsked = true;
+  // Asked for during a round: merged into the round that follows it.
+  if (delivering) return;
+  deliverRounds();
+}
+
+void GameData::deliverRounds() {
+  delivering = true;
+  while (roundAsked) {
+    roundAsked = false;
+    checkAchievement();
+    levelUpIfDue();
+    // A round that no verb marked follows fields written directly: it announces everything.
+    delivered = pending != 0 ? pending : static_cast<unsigned>(kChangeAll);
+    pending = 0;
+    // The count is taken once; the bound is re-checked so a misbehaving handler that removes a
+    // listener cannot make us read past the end.
+    ++telling;
+    const size_t count = listeners.size();
+    for (size_t i = 0; i < count && i < listeners.size(); ++i) listeners[i]->datachangeHandler();
+    --telling;
+    delivered = 0;
+    if (money.getValue() > maxMoney.getValue()) maxMoney = money;
+    // What the listeners asked for runs now, outside the round; its dataChange() asks for the next.
+    std::vector<std::function<void()>> steps;
+    steps.swap(deferred);
+    for (auto& step : steps) step();
+  }
+  delivering = false;
+}
+
+void GameData::afterThisRound(std::function<void()> step) {
+  if (!step) return;
+  if (telling > 0) {
+    deferred.push_back(std::move(step));
+  } else {
+    step();
+  }
 }
 
 void GameData::addAListener(DataChangeListener* l) {
   if (l == nullptr) return;
+  const unsigned outer = delivered;
+  delivered = kChangeAll;
+  ++telling;
   l->datachangeHandler();
+  --telling;
+  delivered = outer;
   listeners.push_back(l);
   listenerRefs.emplace_back(asCounted(l));
+  // Steps the first call deferred run now, unless a round is being delivered (it runs them).
+  if (telling == 0 && !delivering) {
+    std::vector<std::function<void()>> steps;
+    steps.swap(deferred);
+    for (auto& step : steps) step();
+  }
 }
 
 void GameData::removeAListener(DataChangeListener* l) {
@@ -97,7 +307,7 @@ int GameData::getContinousLogOn() {
 
 void GameData::hostAddMoney(int amount) {
   GameData* record = shareData();
-  record->money.addSaturating(amount);
+  record->credit(amount);
   record->dataChange();
   record->saveNecessaryData();
 }
@@ -106,6 +316,7 @@ void GameData::hostControlAdState(int state) {
   GameData* record = shareData();
   if (state == 0 || record->adState != 0) return;
   record->adState = 1;
+  record->mark(kChangeFlags);
   record->dataChange();
 }
 

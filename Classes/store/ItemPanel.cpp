@@ -178,6 +178,7 @@ void ItemPanel::onExit() {
 
 void ItemPanel::datachangeHandler() {
   GameData* record = GameData::shareData();
+  if (!record->changed(type == ITEM_TYPE_WEAPON ? kChangeWeapons : kChangeSkills)) return;
   if (type == ITEM_TYPE_WEAPON) {
     if (buyItem && index >= 0 && index < kWeaponKinds) buyItem->setEnabled(record->weaponState[index] <= 0);
     return;

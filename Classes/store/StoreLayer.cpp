@@ -362,14 +362,13 @@ void StoreLayer::onPurchaseItem(engine::RefCounted* sender) {
       } else if (record->weaponState[i] > 0) {
         // Owned already: its buy button is off; a stray call must not take the gold twice.
         engine::log("StoreLayer: weapon %d is owned already", i);
-      } else if (record->reduceMoney(kStoreWeapons[i].goldPrice)) {
-        record->weaponState[i] = 1;
+      } else if (record->buyWeapon(i, kStoreWeapons[i].goldPrice)) {
         if (kStoreWeapons[i].sheet) engine::SpriteFrameCache::instance()->addSheet(kStoreWeapons[i].sheet);
       }
       break;
     case ITEM_TYPE_PROP:
       if (i < 0 || i >= kStorePropCount) break;
-      if (record->reduceMoney(kStoreProps[i].goldPrice)) record->skillCount[i] += 1;
+      record->buySkill(i, kStoreProps[i].goldPrice);
       break;
     case ITEM_TYPE_MONEY:
       if (i < 0 || i >= kStoreGoldPackCount) break;

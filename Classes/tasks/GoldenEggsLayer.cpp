@@ -30,13 +30,15 @@ GoldenEggsLayer::GoldenEggsLayer() {
   if (!engine::SpriteFrameCache::instance()->addSheet(kSheet)) engine::log("GoldenEggsLayer: missing sheet %s", kSheet);
 }
 
-GoldenEggsLayer* GoldenEggsLayer::showEggLayer() {
+GoldenEggsLayer* GoldenEggsLayer::showEggLayer(GameStage* stage) {
   engine::Scene* scene = engine::Director::instance()->getRunningScene();
   if (!scene) return nullptr;
   // One panel at a time: the egg game never stands over (or under) a store or a pause panel.
   if (scene->getChildByTag(VTExitableLayer::kPanelTag)) return nullptr;
   GoldenEggsLayer* layer = create();
-  if (layer) scene->addChild(layer, kSceneZ, VTExitableLayer::kPanelTag);
+  if (!layer) return nullptr;
+  layer->setStage(stage);
+  scene->addChild(layer, kSceneZ, VTExitableLayer::kPanelTag);
   return layer;
 }
 
@@ -90,8 +92,7 @@ bool GoldenEggsLayer::touchBegan(engine::Touch* touch) {
 void GoldenEggsLayer::collect() {
   readyToClose = false;
   const engine::Size win = engine::Director::instance()->getWinSize();
-  if (GameStage* stage = GameStage::shared())
-    stage->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
+  if (stage) stage->addFlyCoin(rewardGold, engine::Vec2(0.5f * win.width, 0.5f * win.height));
   removeFromParentAndCleanup(true);
 }
 

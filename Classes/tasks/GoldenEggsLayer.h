@@ -4,8 +4,11 @@
 // coins and closes the layer. Modal: it claims and swallows every touch (priority -129, above
 // the menus) while it is on the screen; it pauses nothing.
 //
-//   GoldenEggsLayer* eggs = GoldenEggsLayer::showEggLayer();   // running scene, z 10
+//   GoldenEggsLayer* eggs = GoldenEggsLayer::showEggLayer(stage);   // running scene, z 10
 //   if (eggs) eggs->setUnopenedCallback(this, ENGINE_SEL_VOID(Opener::giveEggBack));
+//
+// The gold flies through the stage it is handed (the game scene, not retained; null: the gold
+// is shown but paid nowhere).
 //
 // It is one of the panels of the game: it stands in the running scene under the panel tag, so
 // no store or pause panel opens while it is up, and the opener of panels hands it the Back key
@@ -22,6 +25,7 @@
 namespace engine {
 class ColorLayer;
 }  // namespace engine
+class GameStage;
 class GoldenEgg;
 
 class GoldenEggsLayer : public engine::Layer {
@@ -29,7 +33,8 @@ class GoldenEggsLayer : public engine::Layer {
   ENGINE_CREATE_FUNC(GoldenEggsLayer)
   // Creates the layer and adds it to the running scene; returns it. Null without a scene, or
   // while another panel is open there.
-  static GoldenEggsLayer* showEggLayer();
+  static GoldenEggsLayer* showEggLayer(GameStage* stage);
+  void setStage(GameStage* s) { stage = s; }
   bool init() override;
   ~GoldenEggsLayer() override;
 
@@ -64,6 +69,7 @@ class GoldenEggsLayer : public engine::Layer {
   bool readyToClose = false;
   bool selecting = true;
   int rewardGold = 0;
+  GameStage* stage = nullptr;
   engine::RefCounted* unopenedTarget = nullptr;
   engine::SelVoid unopenedSelector = nullptr;
 };

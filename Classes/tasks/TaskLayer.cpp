@@ -189,10 +189,10 @@ void TaskLayer::taskCompletedCallback(engine::RefCounted* sender) {
     const long r2 = lrand48();
     const engine::Vec2 at(kCoinX * win.width + static_cast<float>(50 - r1 % 100),
                           kCoinY * win.height + static_cast<float>(50 - r2 % 100));
-    if (GameStage* stage = GameStage::shared()) stage->addFlyCoin(c, at);
+    if (stage) stage->addFlyCoin(c, at);
   }
-  record->exp += award->awardExp;
-  record->taskDone += 1;
+  record->earnExperience(award->awardExp);
+  record->countTask();
   record->saveNecessaryData();
   record->dataChange();
 }
@@ -218,10 +218,10 @@ void TaskLayer::refreshEggs() {
 void TaskLayer::onEgg(engine::RefCounted*) {
   GameData* record = GameData::shareData();
   if (record->eggCount <= 0) return;
-  GoldenEggsLayer* eggs = GoldenEggsLayer::showEggLayer();
+  GoldenEggsLayer* eggs = GoldenEggsLayer::showEggLayer(stage);
   if (!eggs) return;  // no game could open: the egg stays
   eggs->setUnopenedCallback(this, ENGINE_SEL_VOID(TaskLayer::giveEggBack));
-  record->eggCount -= 1;
+  record->takeEgg();
   refreshEggs();
 }
 
@@ -230,7 +230,7 @@ void TaskLayer::addAnEgg() {
     eggButton->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(kEggPulseTime, 1.2f), engine::ScaleTo::create(kEggPulseTime, 1.f)}));
   }
-  GameData::shareData()->eggCount += 1;
+  GameData::shareData()->countEgg();
   if (eggButton) refreshEggs();
 }
 

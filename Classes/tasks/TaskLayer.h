@@ -19,6 +19,7 @@ class LabelBMFont;
 class LabelAtlas;
 class MenuItemSprite;
 }  // namespace engine
+class GameStage;
 class TaskPanel;
 
 class TaskLayer : public engine::Layer {
@@ -26,6 +27,10 @@ class TaskLayer : public engine::Layer {
   ENGINE_CREATE_FUNC(TaskLayer)
   bool init() override;
   ~TaskLayer() override;
+
+  // The game scene that pays task rewards and golden-egg gold as flying coins; not retained
+  // (null: the rewards are counted but no coins fly). Handed on to the golden-egg game.
+  void setStage(GameStage* s) { stage = s; }
 
   // The task button: toggles the panel, stops the tip, shrinks the bubble.
   void menuCallback(engine::RefCounted* sender);
@@ -38,7 +43,7 @@ class TaskLayer : public engine::Layer {
   // no game can open). A game left with Back before an egg was picked gives the egg back.
   void onEgg(engine::RefCounted* sender);
   void giveEggBack();
-  // One more golden egg: the record's eggCount += 1 (no data-change announcement).
+  // One more golden egg counted in the record (no data-change announcement).
   void addAnEgg();
   void setSmallHeadVisible(bool visible);
   bool isSmallHeadVisible() const { return smallHeadVisible; }
@@ -83,4 +88,5 @@ class TaskLayer : public engine::Layer {
   engine::RefPtr<engine::LabelAtlas> smallHeadLevelLabel;
   engine::RefPtr<engine::Sprite> smallHead;
   bool smallHeadVisible = false;
+  GameStage* stage = nullptr;
 };

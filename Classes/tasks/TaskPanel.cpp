@@ -203,8 +203,8 @@ void TaskPanel::closeCurrentTask() {
 }
 
 void TaskPanel::datachangeHandler() {
-  if (!currentTask) return;
   const GameData* record = GameData::shareData();
+  if (!currentTask || !record->changed(kChangeCatches)) return;
   if (currentTask->getTaskIndex() == GameTask::kHuntAny) {
     currentTask->setCompletedCount(record->totalCatch - currentTask->getInitCount());
   } else if (currentTask->getTaskIndex() == GameTask::kHuntKind) {

@@ -2,6 +2,8 @@
 // identifiers, the game scene's release on the way to the menu, and background / foreground.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "app/AppDelegate.h"
 #include "app/GameLogic.h"
 #include "app/GameScene.h"
@@ -204,9 +206,15 @@ TEST_F(SceneFlowTest, TheOutgoingGameAnswersItsOwnObjectsUntilTheMenuTakesOver) 
   ASSERT_NE(game, nullptr);
   game->retain();
   logic->runSceneWithID(SCENE_MENU, true);
-  // Same frame, before the switch: a caught bird asks for the scene.
+  // Same frame, before the switch: a caught bird and the timer gold reach the outgoing game
+  // through the field and the stage it handed them, without asking for the scene.
   host.bannerCalls.clear();
-  EXPECT_EQ(GameScene::shareScene(), game);
+  GameMainLayer* field = game->getMainLayer();
+  ASSERT_NE(field, nullptr);
+  const std::size_t before = field->getChildren().size();
+  static_cast<FieldWorld*>(field)->addFlycoin(5, engine::Vec2(100, 100));
+  static_cast<GameStage*>(game)->addFlyCoin(6, engine::Vec2(200, 200));
+  EXPECT_GT(field->getChildren().size(), before);
   EXPECT_FALSE(GameScene::hasSharedScene());
   EXPECT_TRUE(host.bannerCalls.empty());  // no second game was built
   harness->step(1, kDt);

@@ -68,7 +68,8 @@ inline void purgeGameSingletons() {
 // Makes a temporary folder (named after `tag`), points the writable folder and the settings
 // store at it, empties the file overlay and the caches, sends audio to `audio`, sets the
 // language to English, installs `host` (null: no host, every bridge call answers its fallback),
-// hands the widget kit its sounds as the app does, and forgets the game's singletons. Returns the folder, ending with
+// hands the widget kit its sounds and the record its presentation as the app does, and forgets the game's singletons.
+// Returns the folder, ending with
 // '/'; empty (with a test failure) when it cannot be made.
 inline std::string enterGameWorld(const char* tag, engine::RecordingAudioBackend* audio,
                                   PlatformBackend* host = nullptr) {
@@ -87,6 +88,7 @@ inline std::string enterGameWorld(const char* tag, engine::RecordingAudioBackend
   engine::Device::setLanguage(engine::Language::English);
   PlatformHandler::setBackend(host);
   AppDelegate::installWidgetSounds();
+  AppDelegate::installRecordPresentation();
   engine::SpriteFrameCache::instance()->reset();
   engine::TextureCache::instance()->reset();
   engine::AnimationCache::instance()->reset();
@@ -99,6 +101,7 @@ inline std::string enterGameWorld(const char* tag, engine::RecordingAudioBackend
 // back to the locale's language and the real clock, and deletes the folder.
 inline void leaveGameWorld(const std::string& folder) {
   purgeGameSingletons();
+  GameData::setPresentation({});
   engine::AudioEngine::instance()->setBackend(nullptr);
   PlatformHandler::setBackend(nullptr);
   engine::TextureCache::instance()->setMissingTextureHook(nullptr);

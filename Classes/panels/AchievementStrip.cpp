@@ -1,5 +1,5 @@
-// GameData's achievement checks and the strip that announces an unlock: it rises 200 points from
-// below the bottom edge in 1.2 s, stays 2 s, sinks back in 1.2 s and is removed (4.4 s in all).
+#include "panels/AchievementStrip.h"
+
 #include <string>
 
 #include "engine/actions/CallbackActions.h"
@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/LabelTTF.h"
-#include "record/Achievements.h"
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
@@ -40,18 +39,7 @@ std::string textOf(const std::string& key) {
 
 }  // namespace
 
-void GameData::checkAchievement() {
-  bool reached[kAchievementCount];
-  for (int i = 0; i < kAchievementCount; ++i) reached[i] = isAchievementReached(*this, i);
-  for (int i = 0; i < kAchievementCount; ++i) {
-    if (achievementDone[i] == 0 && reached[i]) {
-      achievementDone[i] = 1;
-      showAchievement(i);
-    }
-  }
-}
-
-void GameData::showAchievement(int id) {
+void showAchievementStrip(int id) {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_ACHIEVEMENT);
 
   engine::Director* director = engine::Director::instance();
@@ -85,10 +73,6 @@ void GameData::showAchievement(int id) {
       engine::MoveBy::create(kStripMoveSeconds, engine::Vec2(0, kStripRise)),
       engine::DelayTime::create(kStripStaySeconds),
       engine::MoveBy::create(kStripMoveSeconds, engine::Vec2(0, -kStripRise)),
-      engine::CallFuncN::create(this, ENGINE_SEL_NODE(GameData::removeAchievement)),
+      engine::CallFuncN::create(GameData::shareData(), ENGINE_SEL_NODE(GameData::removeAchievement)),
   }));
-}
-
-void GameData::removeAchievement(engine::Node* node) {
-  if (node != nullptr) node->removeFromParentAndCleanup(true);
 }
