@@ -56,10 +56,31 @@
   let groupsDone = 0;
   let filesDone = 0;
   let filesTotal = 0;
-  async function fetchFile(name) {
+  async function download(name) {
     const response = await fetch('android/' + name.split('/').map(encodeURIComponent).join('/'));
     if (!response.ok) throw new Error('HTTP ' + response.status);
-    const data = new Uint8Array(await response.arrayBuffer());
+    return new Uint8Array(await response.arrayBuffer());
+  }
+  // The listing and the first group's files are asked for at once, beside the module's own
+  // download (on a slow network the round trips after it would cost the first frame a second);
+  // they wait in memory until the file system is there.
+  const early = new Map();
+  const listing = fetch('files.json').then((response) => {
+    if (!response.ok) throw new Error('files.json: HTTP ' + response.status);
+    return response.json();
+  });
+  listing
+    .then((json) => {
+      for (const name of (json.groups[0] || { files: [] }).files) {
+        const data = download(name);
+        data.catch(() => {}); // reported when it is written
+        early.set(name, data);
+      }
+    })
+    .catch(() => {}); // reported by boot
+  async function fetchFile(name) {
+    const data = await (early.get(name) || download(name));
+    early.delete(name);
     const path = packageRoot + '/android/' + name;
     Module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
     Module.FS.writeFile(path, data);
@@ -267,9 +288,7 @@
 
   async function boot() {
     try {
-      const response = await fetch('files.json');
-      if (!response.ok) throw new Error('files.json: HTTP ' + response.status);
-      const groups = (await response.json()).groups;
+      const groups = (await listing).groups;
       groupsTotal = groups.length;
       await mountStore();
       // The splash shows while the later groups load; another start scene waits for all of them.
