@@ -379,7 +379,9 @@ TEST_F(FrontTest, AHeaderFloodLeavesTheMemoryWhereItWas) {
   int logged = 0;
   for (const std::string& entry : server.logLines()) logged += entry.find("431 refused: ") != std::string::npos;
   EXPECT_GE(logged, connections / 2);
-  EXPECT_LT(after - before, 16 * 1024) << "the flood stayed in memory";
+  // Kept, the flood would be over 100 MiB; a third of it leaves room for the sanitizer build, whose
+  // allocator holds freed blocks back for a while.
+  EXPECT_LT(after - before, 32 * 1024) << "the flood stayed in memory";
   Socket still(port());
   ASSERT_TRUE(still.send(kTop + "\r\n"));
   EXPECT_EQ(Socket::status(still.answer()), 200);
