@@ -154,6 +154,7 @@ class HudLookTest : public ::testing::TestWithParam<const char*> {
     gl->setViewportSize(kW, kH);
     ASSERT_TRUE(gl->init());
     engine::Renderer::install(gl.get());
+    gl->setWindowView(engine::Director::instance()->getGlView());
     engine::RenderTargetBackend::install(&gl->renderTargets());
     hosts::HostOptions o;
     o.scene = "game";
