@@ -258,7 +258,10 @@ void LeaderBoardLayer::handleData(void* data) {
   // in the browser the calls return at once and the call-backs come from its event loop.
   VTLeaderBoardCurlHandler* curl = VTLeaderBoardCurlHandler::sharedHandler();
   curl->updateLeaderBoardMsg(
-      job->at, kGameId, job->uid.c_str(), job->nickname.c_str(), job->avatar, job->score, [job, curl](int) {
+      job->at, kGameId, job->uid.c_str(), job->nickname.c_str(), job->avatar, job->score, [job, curl](int result) {
+        // No answer to the upload (refused, unreachable, timed out): the download would only wait
+        // out its own time-out, so the fail text shows now. An answer, even a refusal, lets it run.
+        if (result == VTLeaderBoardCurlHandler::kUploadUnanswered) return deliver(job->serial, std::nullopt);
         curl->downloadLeaderBoardMsg(
             job->at, kGameId, kRankCount, job->uid.c_str(),
             [job](std::optional<VTLeaderBoardItemList> lines) { deliver(job->serial, std::move(lines)); });

@@ -16,7 +16,8 @@
 // it creates no node. The values it sends and the server addresses are read on the GL thread
 // when it starts. The hand-over of the result, the ready flag and the process-wide reference to
 // the open panel are guarded by one lock; the GL thread polls every 0.05 s and builds all nodes.
-// A result that comes back after its panel closed (or after another panel opened) is dropped.
+// A result that comes back after its panel closed (or after another panel opened) is dropped. An
+// upload that gets no answer at all ends the worker with the fail text, without a download.
 // The browser has no threads: there the "worker" is the chain of the two asynchronous requests,
 // whose last call-back delivers the result the same way (VTLeaderBoardCurlHandler::startWorker).
 //

@@ -54,14 +54,16 @@ class VTLeaderBoardCurlHandler {
   // (its requests do not block there).
   static void startWorker(void (*body)(void*), void* job);
 
-  // The upload; `done` gets 0 when it went through (HTTP 200), -1 otherwise.
+  // The upload; `done` gets 0 when it went through (HTTP 200), kUploadUnanswered when no answer
+  // came (refused, unreachable, timed out, not HTTP), -1 for any other failure (an answer other
+  // than 200).
   void updateLeaderBoardMsg(const Addresses& at, const char* rid, const char* uid, const char* nickname, int avatar,
                             int score, UpdateDone done);
   // The download; `done` gets the lines (ranking rows, own line last), or nothing when it failed.
   void downloadLeaderBoardMsg(const Addresses& at, const char* rid, int count, const char* uid, DownloadDone done);
 
 #ifndef __EMSCRIPTEN__
-  // The same, blocking, with the result returned (native only: the browser cannot wait).
+  // The same, blocking, with the result returned (native only: the browser cannot wait): 0 or -1.
   int updateLeaderBoardMsg(const Addresses& at, const char* rid, const char* uid, const char* nickname, int avatar,
                            int score);
   int updateLeaderBoardMsg(const char* rid, const char* uid, const char* nickname, int avatar, int score);
@@ -94,6 +96,7 @@ class VTLeaderBoardCurlHandler {
   static long getConnectTimeoutMs();
   static long getTotalTimeoutMs();
 
+  static constexpr int kUploadUnanswered = -2;
   static constexpr std::size_t kReplyBufferSize = 16384;
   static constexpr std::size_t kMaxUrlLength = 127;
   static constexpr long kDefaultConnectTimeoutMs = 5000;

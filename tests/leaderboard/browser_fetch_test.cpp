@@ -54,7 +54,8 @@ TEST_F(BrowserFetchTest, WithoutTheSettingThePageGetsNothing) {
   ASSERT_TRUE(server.start({"--sqlite", folder.file("s.sqlite")}, folder.file("server.log")));
   const std::vector<std::string> lines = runAgainst(server);
   ASSERT_TRUE(BrowserPage::has(lines, "DONE")) << BrowserPage::joined(lines);
-  EXPECT_TRUE(BrowserPage::has(lines, "RESULT upload -1")) << BrowserPage::joined(lines);
+  // A blocked answer is none to the page (kUploadUnanswered), as a server that is not there.
+  EXPECT_TRUE(BrowserPage::has(lines, "RESULT upload -2")) << BrowserPage::joined(lines);
   EXPECT_TRUE(BrowserPage::has(lines, "RESULT download none")) << BrowserPage::joined(lines);
 }
 

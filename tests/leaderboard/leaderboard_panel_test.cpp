@@ -163,6 +163,41 @@ TEST_F(LeaderboardPanelTest, EveryServerFaultShowsTheFailText) {
   }
 }
 
+// An upload that gets no answer shows the fail text at its own time-out: no download is tried,
+// which would only wait out another.
+TEST_F(LeaderboardPanelTest, AnUnansweredUploadShowsTheFailTextAtOnce) {
+  FaultServer fault(FaultServer::Mode::UploadUnanswered, 5);
+  useTextTable(fault.base());
+  LeaderBoardLayer* panel = openPanel();
+  runUntilShown();
+  expectFailText(panel);
+  EXPECT_EQ(fault.requests(), 1);
+}
+
+// An upload the server answers with a refusal (here its limit of one upload a minute per player)
+// still shows the ranking.
+TEST_F(LeaderboardPanelTest, ARefusedUploadStillShowsTheRanking) {
+  server = std::make_unique<vttest::LeaderboardServerProcess>();
+  ASSERT_TRUE(
+      server->start({"--sqlite", folder.file("scores.sqlite"), "--upload-limit-uid", "1"}, folder.file("server.log")));
+  at = addressesAt(server->base());
+  useTextTable(server->base());
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    LeaderBoardLayer* panel = openPanel();
+    runUntilShown();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getList()->getItems().size(), 1u);
+    EXPECT_EQ(panel->getOwnScoreLabel()->getString(), "4321");
+    panel->onQuit();
+    harness->runFor(VTExitableLayer::kQuitTime + 0.05f);
+  }
+  int refused = 0;
+  for (const std::string& line : server->logLines())
+    refused += line.find("/leaderboard/update 429") != std::string::npos;
+  EXPECT_EQ(refused, 1);
+}
+
 TEST_F(LeaderboardPanelTest, ClosingBeforeTheReplyDropsTheLateResult) {
   FaultServer held(FaultServer::Mode::Hold, 10);
   useTextTable(held.base());

@@ -54,6 +54,8 @@ const char* FaultServer::modeName(Mode mode) {
       return "ServerError";
     case Mode::Good:
       return "Good";
+    case Mode::UploadUnanswered:
+      return "UploadUnanswered";
   }
   return "?";
 }
@@ -101,6 +103,7 @@ FaultServer::~FaultServer() {
   }
   if (thread_.joinable()) thread_.join();
   if (listener_ >= 0) close(listener_);
+  for (int fd : unanswered_) close(fd);
   for (int fd : wake_) {
     if (fd >= 0) close(fd);
   }
@@ -138,23 +141,26 @@ void FaultServer::serve() {
     }
     const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
-    handle(connection);
-    close(connection);
+    if (handle(connection)) {
+      unanswered_.push_back(connection);
+    } else {
+      close(connection);
+    }
   }
 }
 
-void FaultServer::handle(int connection) {
+bool FaultServer::handle(int connection) {
   // The request: headers, then as many body bytes as Content-Length says.
   std::string request;
   std::size_t needed = std::string::npos;
   while (!stopping_ && request.size() < needed) {
     pollfd p[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (poll(p, 2, -1) <= 0) return;
-    if (p[1].revents && pause(0)) return;
+    if (poll(p, 2, -1) <= 0) return false;
+    if (p[1].revents && pause(0)) return false;
     if (!p[0].revents) continue;
     char chunk[4096];
     const ssize_t n = recv(connection, chunk, sizeof chunk, 0);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     request.append(chunk, static_cast<std::size_t>(n));
     const std::size_t end = request.find("\r\n\r\n");
     if (end != std::string::npos && needed == std::string::npos) {
@@ -173,39 +179,44 @@ void FaultServer::handle(int connection) {
   switch (mode_) {
     case Mode::Hold:
       while (!released_) {
-        if (pause(-1)) return;
+        if (pause(-1)) return false;
       }
       sendAll(connection, response(200, rankingBody(goodRows_)));
-      return;
+      return false;
     case Mode::Trickle:
       sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{");
       while (!pause(kTrickleGapMs)) sendAll(connection, " ");
-      return;
+      return false;
     case Mode::Garbage: {
       static const char kGarbage[] = "\x16\x03\x01 this is not http at all \xff\xfe\r\n\r\n";
       sendAll(connection, std::string(kGarbage, sizeof kGarbage - 1));
-      return;
+      return false;
     }
     case Mode::TruncatedJson:
       sendAll(connection, response(200, rankingBody(goodRows_).substr(0, 40)));
-      return;
+      return false;
     case Mode::Oversize: {
       std::string body = "{\"rank\":[],\"pad\":\"";
       body += std::string(kOversizeBytes, 'x');
       body += "\"}";
       sendAll(connection, response(200, body));
-      return;
+      return false;
     }
     case Mode::ServerError:
       sendAll(connection, response(500, rankingBody(goodRows_)));
-      return;
+      return false;
     case Mode::Good:
       sendAll(connection, response(200, rankingBody(goodRows_)));
-      return;
+      return false;
+    case Mode::UploadUnanswered:
+      if (request.rfind("POST", 0) == 0) return true;
+      sendAll(connection, response(200, rankingBody(goodRows_)));
+      return false;
     case Mode::Refuse:
     case Mode::Silent:
-      return;
+      return false;
   }
+  return false;
 }
 
 }  // namespace vttest

@@ -10,19 +10,32 @@
 // ranking), Trickle (a 200 header promising a long body, then one byte every 0.2 s), Garbage
 // (bytes that are not HTTP), TruncatedJson (a complete 200 whose JSON body is cut off), Oversize
 // (a 200 with a valid JSON body of 20000 bytes), ServerError (HTTP 500 with a good ranking body),
-// Good (a 200 with a ranking of `goodRows` rows). Its own thread serves one connection at a time;
-// the destructor ends everything.
+// Good (a 200 with a ranking of `goodRows` rows), UploadUnanswered (a POST is read and never
+// answered, its connection left open; any other request gets a good ranking). Its own thread serves one connection at a
+// time; the destructor ends everything.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vttest {
 
 class FaultServer {
  public:
-  enum class Mode { Refuse, Silent, Hold, Trickle, Garbage, TruncatedJson, Oversize, ServerError, Good };
+  enum class Mode {
+    Refuse,
+    Silent,
+    Hold,
+    Trickle,
+    Garbage,
+    TruncatedJson,
+    Oversize,
+    ServerError,
+    Good,
+    UploadUnanswered
+  };
 
   explicit FaultServer(Mode mode, int goodRows = 5);
   ~FaultServer();
@@ -44,7 +57,8 @@ class FaultServer {
 
  private:
   void serve();
-  void handle(int connection);
+  // True when the connection is to be left open (unanswered).
+  bool handle(int connection);
   // Waits up to `ms` for the stop or release signal; true when stopping.
   bool pause(int ms);
 
@@ -58,6 +72,7 @@ class FaultServer {
   std::atomic<int> requests_{0};
   std::mutex requestLock_;
   std::condition_variable requestSeen_;
+  std::vector<int> unanswered_;
   std::thread thread_;
 };
 

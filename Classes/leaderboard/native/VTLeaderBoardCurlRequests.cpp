@@ -30,11 +30,40 @@ void commonOptions(CURL* curl) {
 }
 
 // Runs the request; true on a completed transfer with HTTP status 200, else a log line.
-bool perform(CURL* curl, const char* what) {
+// `answered`: whether the server answered at all (any HTTP status).
+bool perform(CURL* curl, const char* what, bool* answered = nullptr) {
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
   if (code == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  if (answered) *answered = code == CURLE_OK;
   return vtleaderboard::acceptAnswer(what, code == CURLE_OK ? nullptr : curl_easy_strerror(code), status);
+}
+
+// The upload; 0, -1 or kUploadUnanswered.
+int upload(const VTLeaderBoardCurlHandler::Addresses& at, const char* rid, const char* uid, const char* nickname,
+           int avatar, int score) {
+  CurlPtr curl(curl_easy_init());
+  if (!curl) return -1;
+  std::string value;
+  if (!vtleaderboard::writeScoreWithJansson(nickname, avatar, score, &value)) return -1;
+
+  std::unique_ptr<curl_mime, MimeDeleter> form(curl_mime_init(curl.get()));
+  const struct {
+    const char* name;
+    const char* contents;
+  } fields[] = {{"rid", rid ? rid : ""}, {"uid", uid ? uid : ""}, {"value", value.c_str()}};
+  for (const auto& field : fields) {
+    curl_mimepart* part = curl_mime_addpart(form.get());
+    curl_mime_name(part, field.name);
+    curl_mime_data(part, field.contents, CURL_ZERO_TERMINATED);
+  }
+  curl_easy_setopt(curl.get(), CURLOPT_URL, at.update.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &VTLeaderBoardCurlHandler::updateLeaderBoardCallback);
+  curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, form.get());
+  commonOptions(curl.get());
+  bool answered = false;
+  if (perform(curl.get(), vtleaderboard::kUploadWhat, &answered)) return 0;
+  return answered ? -1 : VTLeaderBoardCurlHandler::kUploadUnanswered;
 }
 
 }  // namespace
@@ -70,7 +99,7 @@ std::size_t VTLeaderBoardCurlHandler::downloadLeaderBoardCallback(char* bytes, s
 
 void VTLeaderBoardCurlHandler::updateLeaderBoardMsg(const Addresses& at, const char* rid, const char* uid,
                                                     const char* nickname, int avatar, int score, UpdateDone done) {
-  const int result = updateLeaderBoardMsg(at, rid, uid, nickname, avatar, score);
+  const int result = upload(at, rid, uid, nickname, avatar, score);
   if (done) done(result);
 }
 
@@ -87,26 +116,7 @@ int VTLeaderBoardCurlHandler::updateLeaderBoardMsg(const char* rid, const char* 
 
 int VTLeaderBoardCurlHandler::updateLeaderBoardMsg(const Addresses& at, const char* rid, const char* uid,
                                                    const char* nickname, int avatar, int score) {
-  CurlPtr curl(curl_easy_init());
-  if (!curl) return -1;
-  std::string value;
-  if (!vtleaderboard::writeScoreWithJansson(nickname, avatar, score, &value)) return -1;
-
-  std::unique_ptr<curl_mime, MimeDeleter> form(curl_mime_init(curl.get()));
-  const struct {
-    const char* name;
-    const char* contents;
-  } fields[] = {{"rid", rid ? rid : ""}, {"uid", uid ? uid : ""}, {"value", value.c_str()}};
-  for (const auto& field : fields) {
-    curl_mimepart* part = curl_mime_addpart(form.get());
-    curl_mime_name(part, field.name);
-    curl_mime_data(part, field.contents, CURL_ZERO_TERMINATED);
-  }
-  curl_easy_setopt(curl.get(), CURLOPT_URL, at.update.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &VTLeaderBoardCurlHandler::updateLeaderBoardCallback);
-  curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, form.get());
-  commonOptions(curl.get());
-  return perform(curl.get(), vtleaderboard::kUploadWhat) ? 0 : -1;
+  return upload(at, rid, uid, nickname, avatar, score) == 0 ? 0 : -1;
 }
 
 std::optional<VTLeaderBoardItemList> VTLeaderBoardCurlHandler::downloadLeaderBoardMsg(const char* rid, int count,

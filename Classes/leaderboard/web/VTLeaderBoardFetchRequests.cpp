@@ -63,7 +63,9 @@ void finishUpload(emscripten_fetch_t* fetch, bool succeeded) {
   const long status = fetch->status;
   emscripten_fetch_close(fetch);
   const bool ok = vtleaderboard::acceptAnswer(pending->what, failure, status);
-  if (pending->updateDone) pending->updateDone(ok ? 0 : -1);
+  // A failure with a status of its own is the server's answer; without, none came.
+  const int result = ok ? 0 : failure ? VTLeaderBoardCurlHandler::kUploadUnanswered : -1;
+  if (pending->updateDone) pending->updateDone(result);
 }
 
 void finishDownload(emscripten_fetch_t* fetch, bool succeeded) {
