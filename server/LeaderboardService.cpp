@@ -1,7 +1,5 @@
 #include "LeaderboardService.h"
 
-#include <jansson.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +11,44 @@ namespace {
 constexpr const char* kUpdatePath = "/leaderboard/update";
 constexpr const char* kTopPath = "/leaderboard/top";
 
-json_t* playerJson(const RankedPlayer& player, const TopQuery& query, const PlayerIds& ids) {
-  json_t* object = json_object();
-  const std::string shown = player.uid == query.uid ? player.uid : ids.of(query.rid, player.uid);
-  json_object_set_new(object, "uid", json_stringn(shown.data(), shown.size()));
-  json_object_set_new(object, "nickname",
-                      player.nickname ? json_stringn(player.nickname->data(), player.nickname->size()) : json_null());
-  json_object_set_new(object, "score", json_integer(player.score));
-  json_object_set_new(object, "info", json_string(""));
-  json_object_set_new(object, "avatar", json_integer(player.avatar));
-  return object;
+// A JSON string of clean UTF-8 text (every text here was checked on its way in, or read back by
+// jansson): the quote, the backslash and control characters escaped, the rest as it is.
+void appendString(std::string* out, const std::string& text) {
+  out->push_back('"');
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out->push_back('\\');
+      out->push_back(c);
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out->append(escaped);
+    } else {
+      out->push_back(c);
+    }
+  }
+  out->push_back('"');
+}
+
+void appendPlayer(std::string* out, const RankedPlayer& player, const TopQuery& query, const PlayerIds& ids, bool own) {
+  out->append("{\"uid\":");
+  appendString(out, player.uid == query.uid ? player.uid : ids.of(query.rid, player.uid));
+  out->append(",\"nickname\":");
+  if (player.nickname) {
+    appendString(out, *player.nickname);
+  } else {
+    out->append("null");
+  }
+  out->append(",\"score\":");
+  out->append(std::to_string(player.score));
+  out->append(",\"info\":\"\",\"avatar\":");
+  out->append(std::to_string(player.avatar));
+  if (own) {
+    out->append(",\"rankIndex\":");
+    out->append(std::to_string(player.rank));
+  }
+  out->push_back('}');
 }
 
 void answer(httplib::Response& res, int status, const std::string& reason) {
@@ -55,18 +81,17 @@ void logRequest(const httplib::Request& req, const httplib::Response& res) {
 }  // namespace
 
 std::string rankingJson(const Ranking& ranking, const TopQuery& query, const PlayerIds& ids) {
-  json_t* root = json_object();
-  json_t* rank = json_array();
-  for (const RankedPlayer& player : ranking.top) json_array_append_new(rank, playerJson(player, query, ids));
-  json_object_set_new(root, "rank", rank);
-  json_t* own = playerJson(ranking.own, query, ids);
-  json_object_set_new(own, "rankIndex", json_integer(ranking.own.rank));
-  json_object_set_new(root, "myRankInfo", own);
-  char* text = json_dumps(root, JSON_COMPACT);
-  std::string result(text ? text : "");
-  std::free(text);
-  json_decref(root);
-  return result;
+  std::string out;
+  out.reserve(128 + ranking.top.size() * 112);
+  out.append("{\"rank\":[");
+  for (std::size_t i = 0; i < ranking.top.size(); ++i) {
+    if (i) out.push_back(',');
+    appendPlayer(&out, ranking.top[i], query, ids, false);
+  }
+  out.append("],\"myRankInfo\":");
+  appendPlayer(&out, ranking.own, query, ids, true);
+  out.push_back('}');
+  return out;
 }
 
 void installRoutes(httplib::Server& server, Service& service) {

@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <unordered_map>
 
 namespace vtlb {
 namespace {
@@ -26,6 +27,27 @@ std::string PlayerIds::of(const std::string& rid, const std::string& uid) const 
   std::string message = rid;
   message.push_back('\0');
   message += uid;
+  // Most answers show the same top rows: each request thread remembers the ids it made lately
+  // (for this secret), as a digest costs far more than a look-up.
+  struct Cache {
+    const PlayerIds* owner = nullptr;
+    std::string secret;
+    std::unordered_map<std::string, std::string> ids;
+  };
+  thread_local Cache cache;
+  if (cache.owner != this || cache.secret != secret_) {
+    cache.owner = this;
+    cache.secret = secret_;
+    cache.ids.clear();
+  }
+  if (auto found = cache.ids.find(message); found != cache.ids.end()) return found->second;
+  if (cache.ids.size() >= kCachedIds) cache.ids.clear();
+  std::string id = digest(message);
+  cache.ids.emplace(std::move(message), id);
+  return id;
+}
+
+std::string PlayerIds::digest(const std::string& message) const {
   unsigned char digest[EVP_MAX_MD_SIZE];
   std::size_t length = 0;
   if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, secret_.data(), secret_.size(),

@@ -18,8 +18,11 @@ class PlayerIds {
   std::string of(const std::string& rid, const std::string& uid) const;
 
   static constexpr std::size_t kIdBytes = 12;
+  // Ids each thread keeps at hand.
+  static constexpr std::size_t kCachedIds = 4096;
 
  private:
+  std::string digest(const std::string& message) const;
   std::string secret_;
 };
 

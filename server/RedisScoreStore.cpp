@@ -2,10 +2,12 @@
 
 #include <hiredis/hiredis.h>
 #include <jansson.h>
+#include <openssl/evp.h>
 #include <sys/time.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "PlayerIds.h"
@@ -223,25 +225,102 @@ void RedisScoreStore::giveBack(redisContext* context, bool healthy) {
   idle.push_back(context);
 }
 
+namespace {
+
+// An upload: the better score and the latest profile, in one step of Redis.
+//   KEYS: scores, players; ARGV: stored score (negated), uid, profile JSON
+constexpr const char* kUploadScript =
+    "redis.call('ZADD', KEYS[1], 'LT', ARGV[1], ARGV[2])\n"
+    "redis.call('HSET', KEYS[2], ARGV[2], ARGV[3])\n"
+    "return 1\n";
+
+// A ranking: the best rows with their profiles and the asker's rank, score and profile, in one
+// step (so one round trip, and one view of the set).
+//   KEYS: scores, players; ARGV: last row index, uid
+//   -> {top (uid, stored score, ...), rank or nil, stored score or nil, profiles (rows', then own)}
+constexpr const char* kRankingScript =
+    "local top = redis.call('ZRANGE', KEYS[1], 0, ARGV[1], 'WITHSCORES')\n"
+    "local rank = redis.call('ZRANK', KEYS[1], ARGV[2])\n"
+    "local score = redis.call('ZSCORE', KEYS[1], ARGV[2])\n"
+    "local fields = {}\n"
+    "for i = 1, #top, 2 do fields[#fields + 1] = top[i] end\n"
+    "fields[#fields + 1] = ARGV[2]\n"
+    "return {top, rank or false, score or false, redis.call('HMGET', KEYS[2], unpack(fields))}\n";
+
+std::string sha1Hex(const char* text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(text, std::strlen(text), digest, &length, EVP_sha1(), nullptr);
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex.push_back(kDigits[digest[i] >> 4]);
+    hex.push_back(kDigits[digest[i] & 15]);
+  }
+  return hex;
+}
+
+const std::string& uploadSha() {
+  static const std::string sha = sha1Hex(kUploadScript);
+  return sha;
+}
+const std::string& rankingSha() {
+  static const std::string sha = sha1Hex(kRankingScript);
+  return sha;
+}
+
+// Runs a script by its digest, sending it whole when Redis does not have it (first use, or after
+// a restart or SCRIPT FLUSH). Null when the connection failed.
+ReplyPtr runScript(redisContext* context, const char* script, const std::string& sha,
+                   const std::vector<std::string>& keysAndArgs) {
+  std::vector<std::string> args = {"EVALSHA", sha, "2"};
+  args.insert(args.end(), keysAndArgs.begin(), keysAndArgs.end());
+  if (!append(context, args)) return nullptr;
+  ReplyPtr reply = nextReply(context);
+  if (reply && reply->type == REDIS_REPLY_ERROR && std::strncmp(reply->str, "NOSCRIPT", 8) == 0) {
+    args[0] = "EVAL";
+    args[1] = script;
+    if (!append(context, args)) return nullptr;
+    reply = nextReply(context);
+  }
+  return reply;
+}
+
+}  // namespace
+
 bool RedisScoreStore::submit(const ScoreUpload& upload, std::string* error) {
   redisContext* context = take(error);
   if (!context) return false;
-  const bool sent = append(context, {"MULTI"}) &&
-                    append(context, {"ZADD", scoresKey(upload.rid), "LT", std::to_string(-upload.score), upload.uid}) &&
-                    append(context, {"HSET", playersKey(upload.rid), upload.uid, profileJson(upload)}) &&
-                    append(context, {"EXEC"});
-  bool ok = sent;
-  ReplyPtr exec;
-  for (int i = 0; ok && i < 4; ++i) {
+  ReplyPtr reply = runScript(
+      context, kUploadScript, uploadSha(),
+      {scoresKey(upload.rid), playersKey(upload.rid), std::to_string(-upload.score), upload.uid, profileJson(upload)});
+  const bool ok = reply && reply->type == REDIS_REPLY_INTEGER;
+  const bool healthy = context->err == 0;
+  if (!ok) {
+    fail(error, std::string("Redis refused the upload") + (context->err ? std::string(": ") + context->errstr
+                                                           : reply && reply->type == REDIS_REPLY_ERROR
+                                                               ? std::string(": ") + reply->str
+                                                               : std::string()));
+  }
+  giveBack(context, healthy);
+  return ok;
+}
+
+bool RedisScoreStore::submitMany(const std::vector<ScoreUpload>& uploads, std::string* error) {
+  redisContext* context = take(error);
+  if (!context) return false;
+  // Pipelined, and loaded first so that EVALSHA finds it.
+  bool ok = append(context, {"SCRIPT", "LOAD", kUploadScript});
+  for (const ScoreUpload& upload : uploads) {
+    ok = ok && append(context, {"EVALSHA", uploadSha(), "2", scoresKey(upload.rid), playersKey(upload.rid),
+                                std::to_string(-upload.score), upload.uid, profileJson(upload)});
+  }
+  for (std::size_t i = 0; ok && i <= uploads.size(); ++i) {
     ReplyPtr reply = nextReply(context);
     ok = reply && reply->type != REDIS_REPLY_ERROR;
-    if (i == 3) exec = std::move(reply);
   }
-  ok = ok && exec && exec->type == REDIS_REPLY_ARRAY && exec->elements == 2 &&
-       exec->element[0]->type == REDIS_REPLY_INTEGER && exec->element[1]->type == REDIS_REPLY_INTEGER;
   const bool healthy = context->err == 0;
-  if (!ok) fail(error, std::string("Redis refused the upload") + (context->err ? ": " : "") + context->errstr);
-  // A connection with replies still unread would hand them to the next request.
+  if (!ok) fail(error, std::string("Redis refused the uploads") + (context->err ? ": " : "") + context->errstr);
   giveBack(context, healthy && ok);
   return ok;
 }
@@ -249,44 +328,36 @@ bool RedisScoreStore::submit(const ScoreUpload& upload, std::string* error) {
 bool RedisScoreStore::ranking(const TopQuery& query, Ranking* out, std::string* error) {
   redisContext* context = take(error);
   if (!context) return false;
-  const std::string scores = scoresKey(query.rid);
-  const std::string players = playersKey(query.rid);
   Ranking result;
   result.own.uid = query.uid;
-  bool ok = append(context, {"ZRANGE", scores, "0", std::to_string(query.count - 1), "WITHSCORES"}) &&
-            append(context, {"ZRANK", scores, query.uid}) && append(context, {"ZSCORE", scores, query.uid}) &&
-            append(context, {"HGET", players, query.uid});
-  ReplyPtr range, rank, score, profile;
+  ReplyPtr reply = runScript(context, kRankingScript, rankingSha(),
+                             {scoresKey(query.rid), playersKey(query.rid), std::to_string(query.count - 1), query.uid});
+  bool ok = reply && reply->type == REDIS_REPLY_ARRAY && reply->elements == 4 &&
+            reply->element[0]->type == REDIS_REPLY_ARRAY && reply->element[0]->elements % 2 == 0 &&
+            reply->element[3]->type == REDIS_REPLY_ARRAY &&
+            reply->element[3]->elements == reply->element[0]->elements / 2 + 1;
   if (ok) {
-    range = nextReply(context);
-    rank = nextReply(context);
-    score = nextReply(context);
-    profile = nextReply(context);
-    ok = range && rank && score && profile && range->type == REDIS_REPLY_ARRAY && range->elements % 2 == 0;
-  }
-  if (ok && rank->type == REDIS_REPLY_INTEGER && score->type == REDIS_REPLY_STRING) {
-    result.own.rank = rank->integer + 1;
-    result.own.score = storedScore(score->str);
-    readProfile(profile.get(), &result.own);
-  }
-  if (ok && range->elements > 0) {
-    std::vector<std::string> fetch = {"HMGET", players};
-    for (std::size_t i = 0; i < range->elements; i += 2) {
+    const redisReply* top = reply->element[0];
+    const redisReply* rank = reply->element[1];
+    const redisReply* score = reply->element[2];
+    const redisReply* profiles = reply->element[3];
+    for (std::size_t i = 0; i < top->elements; i += 2) {
       RankedPlayer player;
-      player.uid.assign(range->element[i]->str, range->element[i]->len);
-      player.score = storedScore(range->element[i + 1]->str);
+      player.uid.assign(top->element[i]->str, top->element[i]->len);
+      player.score = storedScore(top->element[i + 1]->str);
       player.rank = static_cast<std::int64_t>(result.top.size()) + 1;
-      fetch.push_back(player.uid);
+      readProfile(profiles->element[i / 2], &player);
       result.top.push_back(std::move(player));
     }
-    ReplyPtr profiles;
-    ok = append(context, fetch) && (profiles = nextReply(context)) && profiles->type == REDIS_REPLY_ARRAY &&
-         profiles->elements == result.top.size();
-    for (std::size_t i = 0; ok && i < result.top.size(); ++i) readProfile(profiles->element[i], &result.top[i]);
+    if (rank->type == REDIS_REPLY_INTEGER && score->type == REDIS_REPLY_STRING) {
+      result.own.rank = rank->integer + 1;
+      result.own.score = storedScore(score->str);
+      readProfile(profiles->element[profiles->elements - 1], &result.own);
+    }
   }
   const bool healthy = context->err == 0;
   if (!ok) fail(error, std::string("Redis did not give the ranking") + (context->err ? ": " : "") + context->errstr);
-  giveBack(context, healthy && ok);
+  giveBack(context, healthy);
   if (ok && out) *out = std::move(result);
   return ok;
 }

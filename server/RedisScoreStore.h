@@ -5,8 +5,8 @@
 //                             order is best first and equal scores come in uid byte order
 //   "vantrel:lb:RID:players"  hash uid -> JSON {"nickname": text or null, "avatar": n}
 //   "vantrel:lb:secret"       the server secret of the players' opaque ids (hex)
-// An upload is one MULTI/EXEC (ZADD LT keeps the better score, HSET the profile); a ranking is
-// two pipelined round trips.
+// An upload is one script (ZADD LT keeps the better score, HSET the profile), a ranking another
+// (the rows, their profiles and the asker's rank): one round trip each, run by digest (EVALSHA).
 //
 //   auto store = vtlb::RedisScoreStore::open("127.0.0.1:6379", &error);   // or "unix:/run/redis.sock"
 //
@@ -38,6 +38,7 @@ class RedisScoreStore : public ScoreStore {
   ~RedisScoreStore() override;
 
   bool submit(const ScoreUpload& upload, std::string* error) override;
+  bool submitMany(const std::vector<ScoreUpload>& uploads, std::string* error) override;
   bool ranking(const TopQuery& query, Ranking* out, std::string* error) override;
   bool secret(std::string* out, std::string* error) override;
   std::string describe() const override { return "redis " + address + ", " + persistence; }

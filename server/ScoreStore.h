@@ -32,6 +32,8 @@ class ScoreStore {
   // Keeps the better of the stored and the uploaded score; nickname and avatar become the
   // uploaded ones. False (with `error`) when the store cannot be reached or written.
   virtual bool submit(const ScoreUpload& upload, std::string* error) = 0;
+  // The same for many uploads at once (seeding, imports): all or, on failure, an unknown part.
+  virtual bool submitMany(const std::vector<ScoreUpload>& uploads, std::string* error) = 0;
   // The best `query.count` players of `query.rid` and the requesting player.
   virtual bool ranking(const TopQuery& query, Ranking* out, std::string* error) = 0;
   // The server's secret for the players' opaque ids (PlayerIds): made on the first start and kept

@@ -14,7 +14,29 @@ constexpr const char* kSchema =
     " rid TEXT NOT NULL, uid TEXT NOT NULL, nickname TEXT, avatar INTEGER NOT NULL, score INTEGER NOT NULL,"
     " PRIMARY KEY (rid, uid)) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (rid, score DESC, uid);"
-    "CREATE TABLE IF NOT EXISTS server_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;";
+    "CREATE TABLE IF NOT EXISTS server_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS rank_counts (rid TEXT NOT NULL, level INTEGER NOT NULL, bucket INTEGER NOT NULL,"
+    " players INTEGER NOT NULL, PRIMARY KEY (rid, level, bucket)) WITHOUT ROWID;";
+
+// The counts of a file made before they were kept, built once.
+constexpr const char* kBuildCounts =
+    "INSERT OR IGNORE INTO server_settings (name, value) VALUES ('rank_counts', 'building');"
+    "DELETE FROM rank_counts WHERE (SELECT value FROM server_settings WHERE name = 'rank_counts') = 'building';"
+    "INSERT INTO rank_counts (rid, level, bucket, players)"
+    " SELECT rid, 0, score >> 20, count(*) FROM scores"
+    " WHERE (SELECT value FROM server_settings WHERE name = 'rank_counts') = 'building' GROUP BY rid, score >> 20;"
+    "INSERT INTO rank_counts (rid, level, bucket, players)"
+    " SELECT rid, 1, score >> 10, count(*) FROM scores"
+    " WHERE (SELECT value FROM server_settings WHERE name = 'rank_counts') = 'building' GROUP BY rid, score >> 10;"
+    "INSERT INTO rank_counts (rid, level, bucket, players)"
+    " SELECT rid, 2, score, count(*) FROM scores"
+    " WHERE (SELECT value FROM server_settings WHERE name = 'rank_counts') = 'building' GROUP BY rid, score;"
+    "UPDATE server_settings SET value = 'kept' WHERE name = 'rank_counts';";
+
+constexpr const char* kOldScore = "SELECT score FROM scores WHERE rid = ?1 AND uid = ?2";
+constexpr const char* kCount =
+    "INSERT INTO rank_counts (rid, level, bucket, players) VALUES (?1, ?2, ?3, ?4)"
+    " ON CONFLICT (rid, level, bucket) DO UPDATE SET players = players + excluded.players";
 
 constexpr const char* kUpsert =
     "INSERT INTO scores (rid, uid, nickname, avatar, score) VALUES (?1, ?2, ?3, ?4, ?5)"
@@ -23,8 +45,15 @@ constexpr const char* kUpsert =
 constexpr const char* kTop =
     "SELECT uid, nickname, avatar, score FROM scores WHERE rid = ?1 ORDER BY score DESC, uid ASC LIMIT ?2";
 constexpr const char* kOwn = "SELECT nickname, avatar, score FROM scores WHERE rid = ?1 AND uid = ?2";
+// The players ahead of score ?2 and uid ?3: the counts of the higher groups of the score's own
+// groups at each level, and those of the same score before the uid.
 constexpr const char* kAhead =
-    "SELECT count(*) FROM scores WHERE rid = ?1 AND (score > ?2 OR (score = ?2 AND uid < ?3))";
+    "SELECT (SELECT coalesce(sum(players), 0) FROM rank_counts WHERE rid = ?1 AND level = 0 AND bucket > (?2 >> 20))"
+    " + (SELECT coalesce(sum(players), 0) FROM rank_counts WHERE rid = ?1 AND level = 1"
+    "    AND bucket > (?2 >> 10) AND bucket < (((?2 >> 20) + 1) << 10))"
+    " + (SELECT coalesce(sum(players), 0) FROM rank_counts WHERE rid = ?1 AND level = 2"
+    "    AND bucket > ?2 AND bucket < (((?2 >> 10) + 1) << 10))"
+    " + (SELECT count(*) FROM scores WHERE rid = ?1 AND score = ?2 AND uid < ?3)";
 
 std::string lastError(sqlite3* db, const char* what) {
   return std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
@@ -33,11 +62,17 @@ std::string lastError(sqlite3* db, const char* what) {
 // A prepared statement, finalised when it goes out of scope.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  }
   ~Statement() { sqlite3_finalize(stmt); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   sqlite3_stmt* get() const { return stmt; }
+  void reset() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
   void text(int index, const std::string& value) {
     sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   }
@@ -74,18 +109,44 @@ bool run(sqlite3* db, const char* sql, std::string* error) {
 
 }  // namespace
 
+struct SqliteScoreStore::Writes {
+  explicit Writes(sqlite3* db) : old(db, kOldScore), upsert(db, kUpsert), count(db, kCount) {}
+  bool ready() const { return old.get() && upsert.get() && count.get(); }
+  Statement old, upsert, count;
+};
+
+// An upload waiting for its group's commit.
+struct SqliteScoreStore::Pending {
+  const ScoreUpload* upload = nullptr;
+  bool done = false;
+  bool ok = false;
+  std::string error;
+};
+
 std::unique_ptr<SqliteScoreStore> SqliteScoreStore::open(const std::string& path, std::string* error) {
   std::unique_ptr<SqliteScoreStore> store(new SqliteScoreStore(path));
   store->writer = openConnection(path, true, error);
   if (!store->writer) return nullptr;
   if (!run(store->writer, "PRAGMA journal_mode=WAL", error) || !run(store->writer, "PRAGMA synchronous=FULL", error) ||
-      !run(store->writer, kSchema, error)) {
+      !run(store->writer, kSchema, error) || !run(store->writer, "BEGIN IMMEDIATE", error)) {
+    return nullptr;
+  }
+  if (!run(store->writer, kBuildCounts, error) || !run(store->writer, "COMMIT", error)) {
+    run(store->writer, "ROLLBACK", nullptr);
+    return nullptr;
+  }
+  store->writes = std::make_unique<Writes>(store->writer);
+  if (!store->writes->ready()) {
+    if (error) *error = lastError(store->writer, "prepare");
     return nullptr;
   }
   return store;
 }
 
+SqliteScoreStore::SqliteScoreStore(std::string path) : path(std::move(path)) {}
+
 SqliteScoreStore::~SqliteScoreStore() {
+  writes.reset();
   for (sqlite3* db : idleReaders) sqlite3_close(db);
   // The last connection to close folds the log back into the file.
   sqlite3_close(writer);
@@ -108,13 +169,22 @@ void SqliteScoreStore::giveBackReader(sqlite3* db) {
   idleReaders.push_back(db);
 }
 
-bool SqliteScoreStore::submit(const ScoreUpload& upload, std::string* error) {
-  std::lock_guard<std::mutex> lock(writeLock);
-  Statement upsert(writer, kUpsert);
-  if (!upsert.get()) {
-    if (error) *error = lastError(writer, "prepare");
+bool SqliteScoreStore::apply(const ScoreUpload& upload, std::string* error) {
+  Statement& old = writes->old;
+  old.reset();
+  old.text(1, upload.rid);
+  old.text(2, upload.uid);
+  const int found = sqlite3_step(old.get());
+  if (found != SQLITE_ROW && found != SQLITE_DONE) {
+    if (error) *error = lastError(writer, "read the score");
     return false;
   }
+  const bool had = found == SQLITE_ROW;
+  const std::int64_t before = had ? sqlite3_column_int64(old.get(), 0) : 0;
+  old.reset();
+
+  Statement& upsert = writes->upsert;
+  upsert.reset();
   upsert.text(1, upload.rid);
   upsert.text(2, upload.uid);
   if (upload.nickname) {
@@ -127,6 +197,91 @@ bool SqliteScoreStore::submit(const ScoreUpload& upload, std::string* error) {
   if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
     if (error) *error = lastError(writer, "store the score");
     return false;
+  }
+  if (had && upload.score <= before) return true;
+  // The player moves to a better score: out of the old score's groups, into the new one's.
+  Statement& count = writes->count;
+  for (int side = had ? 0 : 1; side < 2; ++side) {
+    const std::int64_t score = side == 0 ? before : upload.score;
+    const std::int64_t buckets[3] = {score >> 20, score >> 10, score};
+    for (int level = 0; level < 3; ++level) {
+      count.reset();
+      count.text(1, upload.rid);
+      count.integer(2, level);
+      count.integer(3, buckets[level]);
+      count.integer(4, side == 0 ? -1 : 1);
+      if (sqlite3_step(count.get()) != SQLITE_DONE) {
+        if (error) *error = lastError(writer, "count the score");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool SqliteScoreStore::commit(const std::vector<const ScoreUpload*>& uploads, std::vector<std::string>* errors,
+                              std::string* error) {
+  std::lock_guard<std::mutex> lock(writeLock);
+  if (!run(writer, "BEGIN IMMEDIATE", error)) return false;
+  for (std::size_t i = 0; i < uploads.size(); ++i) {
+    // A failed statement undoes only itself; the others still commit.
+    if (!run(writer, "SAVEPOINT one", error)) break;
+    if (!apply(*uploads[i], errors ? &(*errors)[i] : nullptr)) {
+      run(writer, "ROLLBACK TO one", nullptr);
+      if (errors && (*errors)[i].empty()) (*errors)[i] = "store the score: failed";
+    }
+    run(writer, "RELEASE one", nullptr);
+  }
+  if (!run(writer, "COMMIT", error)) {
+    run(writer, "ROLLBACK", nullptr);
+    return false;
+  }
+  return true;
+}
+
+bool SqliteScoreStore::submit(const ScoreUpload& upload, std::string* error) {
+  Pending me;
+  me.upload = &upload;
+  std::unique_lock<std::mutex> lock(queueLock);
+  queue.push_back(&me);
+  while (!me.done) {
+    if (committing) {
+      committed.wait(lock);
+      continue;
+    }
+    // No commit under way: this thread commits every upload waiting, its own among them.
+    committing = true;
+    std::vector<Pending*> group;
+    group.swap(queue);
+    lock.unlock();
+    std::vector<const ScoreUpload*> uploads;
+    for (Pending* pending : group) uploads.push_back(pending->upload);
+    std::vector<std::string> errors(group.size());
+    std::string failure;
+    const bool synced = commit(uploads, &errors, &failure);
+    lock.lock();
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      group[i]->ok = synced && errors[i].empty();
+      group[i]->error = synced ? errors[i] : failure;
+      group[i]->done = true;
+    }
+    committing = false;
+    committed.notify_all();
+  }
+  if (!me.ok && error) *error = me.error;
+  return me.ok;
+}
+
+bool SqliteScoreStore::submitMany(const std::vector<ScoreUpload>& uploads, std::string* error) {
+  std::vector<const ScoreUpload*> all;
+  for (const ScoreUpload& upload : uploads) all.push_back(&upload);
+  std::vector<std::string> errors(all.size());
+  if (!commit(all, &errors, error)) return false;
+  for (const std::string& failure : errors) {
+    if (!failure.empty()) {
+      if (error) *error = failure;
+      return false;
+    }
   }
   return true;
 }

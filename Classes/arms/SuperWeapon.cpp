@@ -51,6 +51,7 @@ engine::Sprite* frameSprite(const char* name) {
 }  // namespace
 
 SuperWeapon::SuperWeapon(int kind) : Weapon(kind), changeable(false), enabled(true) {
+  minShotGapMs = kMinBeamGapMs;
   ++liveSuperWeapons;
   const engine::Size& size = weaponSprite->getContentSize();
   engine::Animation* lightning =
@@ -85,7 +86,7 @@ bool SuperWeapon::fire(float x, float y) {
   if (getPositionY() > y) return false;
 
   int64_t now = vtGetMillisecond();
-  if (now - lastFireMs <= kMinBeamGapMs) return false;
+  if (isTooSoon(now)) return false;
   lastFireMs = now;
 
   if (!Weapon::fire(x, y)) return false;

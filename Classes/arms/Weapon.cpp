@@ -88,13 +88,18 @@ engine::Vec2 Weapon::cannonPointToWorld(float lx, float ly) const {
 }
 
 void Weapon::levelUp() {
-  level = level >= kLevelCount - 1 ? 0 : level + 1;
+  level = levelAbove(level);
   resetWeapon();
 }
 
 void Weapon::levelDow() {
-  level = level <= 0 ? kLevelCount - 1 : level - 1;
+  level = levelBelow(level);
   resetWeapon();
+}
+
+void Weapon::showLevel(int l) {
+  level = l;
+  showRestingFrame();
 }
 
 void Weapon::setLevel(int l) {
@@ -120,7 +125,9 @@ void Weapon::resetWeapon() {
   }
 }
 
-void Weapon::fireCallback() {
+void Weapon::fireCallback() { showRestingFrame(); }
+
+void Weapon::showRestingFrame() {
   if (engine::SpriteFrame* f =
           engine::SpriteFrameCache::instance()->getSpriteFrame(restingFrameName(weaponType, level))) {
     weaponSprite->setDisplayFrame(f);
@@ -132,10 +139,12 @@ bool Weapon::fire(float x, float y) {
 
   int cost = costOf(weaponType, level);
   GameData* record = GameData::shareData();
-  if (record->spend(cost)) {
+  if (practice || record->spend(cost)) {
     // Every shot earns its cost as experience; one announcement for the whole shot.
-    record->earnExperience(cost);
-    record->dataChange();
+    if (!practice) {
+      record->earnExperience(cost);
+      record->dataChange();
+    }
     if (weaponType != kSuperKind) {
       weaponSprite->stopAllActions();
       weaponSprite->setScale(1.0f);
@@ -157,11 +166,11 @@ bool Weapon::aimPayAndCheck(float x, float y, engine::Vec2* muzzle) {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_FIRE);
 
   float h = weaponSprite->getContentSize().height;
-  *muzzle = cannonPointToWorld(0.0f, h / 2);
+  *muzzle = cannonPointToWorld(0.0f, practice ? 0.0f : h / 2);
   if (muzzle->y > y) return false;
 
   int64_t now = vtGetMillisecond();
-  if (now - lastFireMs <= kMinShotGapMs) return false;
+  if (isTooSoon(now)) return false;
   lastFireMs = now;
   return paid;
 }

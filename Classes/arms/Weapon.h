@@ -3,9 +3,10 @@
 //
 // A weapon turns towards a touched point, charges the shot's cost in gold (crediting the same
 // amount as experience) and hands bullets or a light beam to its WeaponField. The bottom bar owns
-// the current weapon: it builds it with `new`, hands it itself as the weapon's world, places it
-// and forwards touches on the field to fire(). A weapon without a world pays for its shots but
-// puts nothing anywhere.
+// the current weapon: it builds it with vtNewWeapon (arms/WeaponFactory.h), hands it itself as
+// the weapon's world, places it and forwards touches on the field to fire(). A weapon without a
+// world pays for its shots but puts nothing anywhere. The tutorial's cannon is a practice weapon:
+// it aims and fires alike and leaves the player's record alone.
 // The weapon keeps one extra reference to its cannon sprite (also its child, a RefPtr).
 //
 //   Weapon* cannon = new SingleShotWeapon(0, 1);
@@ -54,6 +55,22 @@ class Weapon : public engine::Node {
   // Puts the cannon's resting frame back.
   virtual void fireCallback();
   virtual void setLevel(int l);
+  // Sets the level and shows its cannon at once, without resetWeapon()'s pop-in and stars (for a
+  // holder that animates the change itself).
+  void showLevel(int l);
+  // The level after / before `l`, round from 4 to 0 and back.
+  static int levelAbove(int l) { return l >= kLevelCount - 1 ? 0 : l + 1; }
+  static int levelBelow(int l) { return l <= 0 ? kLevelCount - 1 : l - 1; }
+
+  // A practice cannon (the tutorial's): its shots cost no gold and earn no experience, and its
+  // bullets leave from the cannon's centre instead of its muzzle.
+  void setPractice(bool p) { practice = p; }
+  bool isPractice() const { return practice; }
+  // Whether a shot at `nowMs` comes within the kind's gap after the last accepted one (300 ms for
+  // the bullet cannons, 2000 ms for the super weapon); such a shot releases nothing.
+  bool isTooSoon(int64_t nowMs) const { return nowMs - lastFireMs <= minShotGapMs; }
+  // A holder that swaps weapons may carry the last accepted shot over to the new one.
+  void setLastFireMs(int64_t ms) { lastFireMs = ms; }
 
   int getLevel() const { return level; }
   int getWeaponType() const { return weaponType; }
@@ -80,8 +97,12 @@ class Weapon : public engine::Node {
   // touch below the muzzle or within kMinShotGapMs of the last accepted shot (an accepted touch
   // restarts the gap even when it was not paid). True when bullets may leave from *muzzle.
   bool aimPayAndCheck(float x, float y, engine::Vec2* muzzle);
+  // The cannon picture of the current kind and level.
+  void showRestingFrame();
 
   int weaponType;
+  int64_t minShotGapMs = kMinShotGapMs;
+  bool practice = false;
   WeaponField* world;  // never null: a world that drops everything stands in for none
   engine::RefPtr<engine::Sprite> weaponSprite;
   int level;

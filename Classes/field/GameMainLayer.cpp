@@ -1,14 +1,12 @@
 #include "field/GameMainLayer.h"
 
 #include <cmath>
-#include <cstddef>
 #include <cstdlib>
 
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/particles/ParticleSystemQuad.h"
@@ -16,12 +14,13 @@
 #include "engine/sprites/Sprite.h"
 #include "field/AnimalItem.h"
 #include "field/Bullet.h"
-#include "field/FieldLists.h"
+#include "field/FieldLoop.h"
 #include "field/FloatNum.h"
 #include "field/FlyCoin.h"
 #include "field/FlyEgg.h"
 #include "field/Light.h"
 #include "field/Net.h"
+#include "field/NetBurst.h"
 #include "field/SkillEffect.h"
 #include "record/GameData.h"
 #include "record/VTCodec.h"
@@ -44,9 +43,6 @@ constexpr float kBirdUnderBulletBoxScale = 0.45f;
 
 // The field circle's radius is three quarters of the window width.
 constexpr float kFieldRadiusOfWidth = 3 * 0.25f;
-
-// Nets thrown by addNetByCount: 0.1 s apart, inside the middle 80 % x 60 % of the window.
-constexpr float kNetBurstInterval = 0.1f;
 
 // Arguments of the skill effects the field drops.
 constexpr float kEffectStartDelay = 0.1f;
@@ -163,10 +159,7 @@ bool GameMainLayer::isOutsideField(const AnimalItem* bird) const {
 void GameMainLayer::gameLoop(float) {
   loopCount += 1;
   if (!queueShowMode && loopCount > kStepsBeforeShow) readyForQueneShow();
-  stepNets();
-  stepLights();
-  stepAnimals();
-  stepBullets();
+  loop.step();
   if (queueShowMode) {
     if (animalCount <= 0) createAnimalQuene();
   } else {
@@ -174,112 +167,41 @@ void GameMainLayer::gameLoop(float) {
   }
 }
 
-void GameMainLayer::stepNets() {
-  for (size_t i = 0; i < netList.size(); ++i) {
-    Net* net = netList[i];
-    if (net->isCanRemove()) {
-      vtSweepOut(this, netList, i);
-      continue;
-    }
-    if (!net->checkPending) continue;
-    const size_t birds = animalList.size();
-    for (size_t j = 0; j < birds && j < animalList.size(); ++j) {
-      AnimalItem* bird = animalList[j];
-      if (bird->isAnimalDead()) continue;
-      if (checkCollision(net->getPosition(), net->getContentSize(), bird->getPosition(), bird->getContentSize(),
-                         kNetBoxScale, kNetBoxScale))
-        bird->catchByNet(net->power);
-    }
-    net->checkPending = false;
-  }
+FieldRules::BoxScales GameMainLayer::boxScales() const {
+  return {kNetBoxScale, kNetBoxScale, kBulletBoxScale, kBirdUnderBulletBoxScale};
 }
 
-void GameMainLayer::stepLights() {
-  for (size_t i = 0; i < lightList.size(); ++i) {
-    Light* light = lightList[i];
-    if (light->finished) {
-      vtSweepOut(this, lightList, i);
-      continue;
-    }
-    if (!light->pending) continue;
-    for (size_t j = 0; j < animalList.size(); ++j) {
-      AnimalItem* bird = animalList[j];
-      if (bird->isAnimalDead() || bird->kind == AnimalItem::kEggKind) continue;
-      if (light->isInLightArea(bird->getPosition())) bird->catchAction(false);
-    }
-    light->pending = false;
-  }
+void GameMainLayer::netHits(Net& net, AnimalItem& bird) { bird.catchByNet(net.power); }
+
+void GameMainLayer::beamHits(Light& /*light*/, AnimalItem& bird) { bird.catchAction(false); }
+
+void GameMainLayer::birdMoved(AnimalItem& bird) {
+  if (bird.hasEntered == 0 && !isOutsideField(&bird)) bird.hasEntered = 1;
 }
 
-void GameMainLayer::stepAnimals() {
-  for (size_t i = 0; i < animalList.size(); ++i) {
-    AnimalItem* bird = animalList[i];
-    if (!bird->isAnimalDead()) {
-      bird->move();
-      if (bird->hasEntered == 0 && !isOutsideField(bird)) bird->hasEntered = 1;
-    }
-    if (bird->isCanRemove() || (isOutsideField(bird) && (bird->hasEntered == 1 || queueShowMode))) {
-      vtSweepOut(this, animalList, i);
-      animalCount -= 1;
-    }
-  }
+bool GameMainLayer::birdHasLeft(const AnimalItem& bird) const {
+  return isOutsideField(&bird) && (bird.hasEntered == 1 || queueShowMode);
 }
 
-void GameMainLayer::stepBullets() {
-  for (size_t i = 0; i < bulletList.size(); ++i) {
-    Bullet* bullet = bulletList[i];
-    if (bullet->used || bullet->isOutofScene()) {
-      vtSweepOut(this, bulletList, i);
-      continue;
-    }
-    if (bullet->active) {
-      for (size_t j = 0; j < animalList.size(); ++j) {
-        AnimalItem* bird = animalList[j];
-        if (bird->isAnimalDead()) continue;
-        if (checkCollision(bullet->getPosition(), bullet->getContentSize(), bird->getPosition(), bird->getContentSize(),
-                           kBulletBoxScale, kBirdUnderBulletBoxScale)) {
-          addNet(bullet->weaponType, bullet->level, bullet->posX, bullet->posY, 0);
-          bullet->used = true;
-          break;
-        }
-      }
-    }
-    if (!bullet->used) bullet->move();
-  }
-}
+void GameMainLayer::birdRemoved() { animalCount -= 1; }
 
 bool GameMainLayer::checkCollision(const engine::Vec2& pointA, const engine::Size& sizeA, const engine::Vec2& pointB,
                                    const engine::Size& sizeB, float scaleA, float scaleB) {
-  const int wA = static_cast<int>(scaleA * sizeA.width);
-  const int xA = static_cast<int>(pointA.x - static_cast<float>(wA / 2));
-  const int wB = static_cast<int>(scaleB * sizeB.width);
-  const int xB = static_cast<int>(pointB.x - static_cast<float>(wB / 2));
-  if (xA >= xB + wB || xB >= xA + wA) return false;
-  const int hA = static_cast<int>(scaleA * sizeA.height);
-  const int yA = static_cast<int>(pointA.y - static_cast<float>(hA / 2));
-  const int hB = static_cast<int>(scaleB * sizeB.height);
-  const int yB = static_cast<int>(pointB.y - static_cast<float>(hB / 2));
-  return yA < yB + hB && yB < yA + hA;
+  return vtBoxesHit(pointA, sizeA, pointB, sizeB, scaleA, scaleB);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Add operations
 
 void GameMainLayer::addBullet(int kind, int level, float x, float y, float rotation, float delay) {
-  vtEnlist(this, bulletList, new Bullet(kind, level, x, y, rotation, delay), kZBullet);
+  loop.addBullet(kind, level, x, y, rotation, delay, kZBullet);
 }
 
 void GameMainLayer::addNet(int kind, int level, float x, float y, float delay) {
-  auto* net = new Net(kind, level, true, delay);
-  net->setPosition(x, y);
-  vtEnlist(this, netList, net, kZNet);
+  loop.addNet(kind, level, x, y, delay, kZNet);
 }
 
-void GameMainLayer::addLight(const engine::Vec2& point, float rotation) {
-  auto* light = new Light(point.x, point.y, rotation);
-  light->setPosition(point);
-  vtEnlist(this, lightList, light, kZLight);
-}
+void GameMainLayer::addLight(const engine::Vec2& point, float rotation) { loop.addLight(point, rotation, kZLight); }
 
 void GameMainLayer::addFlycoin(int value, const engine::Vec2& point) {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_CATCH);
@@ -314,15 +236,7 @@ void GameMainLayer::addAEffect(int kind, const engine::Vec2& point) {
   effect->attackMonster(animalList);
 }
 
-void GameMainLayer::addNetByCount(int count, int kind, int level) {
-  srand48(static_cast<long>(engine::Clock::timeSeconds()));
-  const engine::Size win = engine::Director::instance()->getWinSize();
-  for (int i = 0; i < count; ++i) {
-    float x = AnimalItem::uniformDraw() * win.width * 0.8f + win.width * 0.1f;
-    float y = AnimalItem::uniformDraw() * win.height * 0.6f + win.height * 0.2f;
-    addNet(kind, level, x, y, static_cast<float>(i) * kNetBurstInterval);
-  }
-}
+void GameMainLayer::addNetByCount(int count, int kind, int level) { vtAddNetBurst(this, count, kind, level); }
 
 void GameMainLayer::creditCatch(int kind) {
   if (kind < 0 || kind >= kCatchKinds) return;

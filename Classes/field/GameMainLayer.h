@@ -3,7 +3,7 @@
 // beams, flying coins and eggs, floating numbers and skill effects live.
 //
 // It owns the lists of the active objects, runs the game loop every 0.05 s while it is in the
-// running scene (nets, then beams, then birds, then bullets, then spawning), decides every hit,
+// running scene (the FieldLoop's nets, beams, birds and bullets, then spawning), decides every hit,
 // and is the FieldWorld of what it creates: the add operations through which weapons (via the
 // bottom bar), birds and the HUD (via GameScene's forwarding operations) put objects on the
 // field. What it cannot do itself (the egg counter, the bars) goes to the FieldOwner its holder
@@ -28,6 +28,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "field/AnimalItem.h"
+#include "field/FieldLoop.h"
 #include "field/FieldWorld.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ class WaterLayer : public engine::Layer {
   bool init() override;
 };
 
-class GameMainLayer : public engine::Layer, public FieldWorld {
+class GameMainLayer : public engine::Layer, public FieldWorld, private FieldRules {
  public:
   // Seconds between two game-loop steps.
   static constexpr float kLoopInterval = 0.05f;
@@ -153,8 +154,16 @@ class GameMainLayer : public engine::Layer, public FieldWorld {
   MOVE_WAY drawMoveWay(int kind);
   SpawnStart drawStart(MOVE_WAY way);
   void releaseGroup(int kind, int count, MOVE_WAY way, const SpawnStart& start);
-  void stepNets();
-  void stepLights();
-  void stepAnimals();
-  void stepBullets();
+  // --- FieldRules: the game's hits (nets catch by power, beams with reward) ---
+  BoxScales boxScales() const override;
+  void netHits(Net& net, AnimalItem& bird) override;
+  void beamHits(Light& light, AnimalItem& bird) override;
+  // A bird counts as entered once it has been inside the field circle; it leaves outside it once
+  // entered, or at once during a formation show.
+  void birdMoved(AnimalItem& bird) override;
+  bool birdHasLeft(const AnimalItem& bird) const override;
+  void birdRemoved() override;
+
+  // Declared after the lists it steps.
+  FieldLoop loop{this, this, this, animalList, bulletList, netList, lightList};
 };

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "arms/SingleShotWeapon.h"
-#include "arms/SpreadShotWeapon.h"
 #include "arms/SuperWeapon.h"
 #include "arms/Weapon.h"
+#include "arms/WeaponFactory.h"
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
@@ -92,25 +91,8 @@ bool ownsWeapon(int kind) { return kind >= 0 && kind < kWeaponKinds && GameData:
 void playButtonSound(SoundEffect effect) { SoundEngine::sharedEngine()->playEffectSound(effect); }
 
 // The weapon of `kind` (0 to 4), autoreleased; null for another kind.
-Weapon* newWeapon(int kind) {
-  switch (kind) {
-    case 0:
-      return new SingleShotWeapon(0, 1);
-    case 1:
-      return new SingleShotWeapon(1, 3);
-    case 2:
-      return new SingleShotWeapon(2, 1);
-    case 3:
-      return new SpreadShotWeapon(3, 3, 30);
-    case 4:
-      return new SuperWeapon(4);
-    default:
-      return nullptr;
-  }
-}
-
 Weapon* buildWeapon(int kind) {
-  Weapon* weapon = newWeapon(kind);
+  Weapon* weapon = vtNewWeapon(kind);
   if (weapon) weapon->autorelease();
   return weapon;
 }

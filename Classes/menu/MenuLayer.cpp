@@ -151,7 +151,8 @@ bool MenuLayer::init() {
   schedule(ENGINE_SEL_TIMER(MenuLayer::animalTimer), 0.05f);
   schedule(ENGINE_SEL_TIMER(MenuLayer::animationTimer), 18.f);
   setTouchMode(engine::TouchMode::OneByOne);
-  setSwallowsTouches(false);
+  setTouchPriority(kTouchPriority);
+  setSwallowsTouches(true);
   setTouchEnabled(true);
   setBackKeyEnabled(true);
   return true;

@@ -11,8 +11,9 @@
 // Panels opened from the menu go into the running scene at z 5 with the tag
 // VTExitableLayer::kPanelTag; their exit callback shows the banner (bar, buttons, title) again.
 // The Back key closes the open panel, or opens the quit panel when none is open.
-// Touch: one by one, not swallowing; a touch is claimed only when it made a ripple, so with
-// ripples off the layer claims nothing.
+// Touch: one by one at priority -128, swallowing; a touch is claimed only when it made a ripple, so
+// with ripples off the layer claims nothing. Its buttons and title bubbles (also at -128) register after
+// it and so are offered every touch first; panels opened over it come first too.
 //
 // The scene switches the menu asks for (tutorial, game, help) go through the route handler its
 // scene hands it; the menu itself only changes the record (needTutorial, mapIndex).
@@ -94,6 +95,7 @@ class MenuLayer : public engine::Layer {
   float getTitleScale() const { return titleScale; }
 
   // Button tags: kButtonTagBase + index.
+  static constexpr int kTouchPriority = -128;
   static constexpr int kButtonTagBase = 0xFF200;
   static constexpr int kButtonCount = 10;
   static constexpr int kBubbleTagBase = 65360;

@@ -6,28 +6,28 @@
 //   layer->setLeaveHandler([] { /* back to the scene the tutorial came from */ });
 //   scene->addChild(layer);
 //
-// At each step one element of the mock-up (the child whose tag is the step number) is lifted above
-// the dim overlay of `tipsLayer`, a tip explains it and the pointing hand shows what to do: tap
-// anywhere, tap the element, or drag from the element onto the field. Five steps (5 to 9) also
-// wait for a result on the practice field: a catch, a frozen or burning bird, a catch by the
-// beam, a catch by the net bomb (or the last of its nets gone). The closing state's tap, the exit
-// button and the Back key call the leave handler once.
+// The layer is the façade of three parts: TutorialScript decides the steps (the tables, the step
+// machine), TutorialMockup builds and moves the pictures, and the practice field runs the game's
+// FieldLoop on this layer's four lists with the tutorial's rules (every bird under a net or in a
+// beam is caught, with no reward). At each step one element of the mock-up (the child whose tag
+// is the step number) is lifted above the dim overlay of `tipsLayer`, a tip explains it and the
+// pointing hand shows what to do. The closing state's tap, the exit button and the Back key call
+// the leave handler once.
 //
-// The practice field runs its own 0.05 s loop on its own lists, with the game's birds, bullets,
-// nets, beams and skill effects. The layer is the FieldWorld of its birds, so whatever they ask
-// for stays here: coins fly to the mock-up's gold counter and credit nothing, catches are counted
-// nowhere; nothing here touches the player record or the game scene. Shots cost nothing and are limited to one per 300
-// ms (2000 ms for the super weapon).
+// The cannon is a real weapon (arms/WeaponFactory.h), free of charge, firing into the practice
+// field: the layer is its WeaponField and the FieldWorld of the birds, so coins fly to the
+// mock-up's gold counter and credit nothing; nothing here touches the player record or the game
+// scene. A shot within the weapon's gap after the last accepted one (of any kind: the time goes
+// over to a new weapon) is ignored without a sound.
 //
 // Ownership: the four object lists hold one reference to each object (the objects are also
 // children of the layer); the other named children are held by RefPtr besides the child list.
 // The leave handler is called at most once and may replace the running scene.
-//
-// z-orders: background -1; field objects 0 .. 5; mock-up 5; overlay 6; lifted element, exit
-// button and the skill circle 7; hand 8.
 #include <cstdint>
 #include <functional>
 
+#include "arms/SuperWeapon.h"
+#include "arms/Weapon.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
@@ -35,26 +35,24 @@
 #include "engine/sprites/Sprite.h"
 #include "field/AnimalItem.h"
 #include "field/Bullet.h"
+#include "field/FieldLoop.h"
 #include "field/FieldWorld.h"
 #include "field/Light.h"
 #include "field/Net.h"
 #include "tutorial/TipsLayer.h"
+#include "tutorial/TutorialMockup.h"
+#include "tutorial/TutorialScript.h"
 
-class TutorialsLayer : public engine::Layer, public FieldWorld {
+class TutorialsLayer : public engine::Layer,
+                       public TutorialSteps,
+                       public FieldWorld,
+                       public WeaponField,
+                       private FieldRules {
  public:
   ENGINE_CREATE_FUNC(TutorialsLayer)
   bool init() override;
   void onEnter() override;
   void onExit() override;
-
-  // How a step advances.
-  enum Advance { ADVANCE_TAP_ANYWHERE = 0, ADVANCE_TAP_ELEMENT = 1, ADVANCE_DRAG = 2 };
-  static constexpr int kStepCount = 18;
-  static constexpr int kClosingStep = 18;
-  static constexpr int kWaitingStep = -1;
-  // Per step 0..17 (other values read tap-anywhere / no goal).
-  static Advance advanceOf(int step);
-  static int goalOf(int step);
 
   // Called by the exit button, the closing state's tap and the Back key.
   void setLeaveHandler(std::function<void()> handler) { leaveHandler = std::move(handler); }
@@ -73,13 +71,12 @@ class TutorialsLayer : public engine::Layer, public FieldWorld {
   void handDDragTips(const engine::Vec2& point);
 
   // --- cannon ---
+  // The cannon of `kind` at `level` pops in with a burst of stars (a new weapon for a new kind).
   void setWeapon(int kind, int level);
+  // A touch on the field: the cannon's shot, unless it comes too soon.
   void fire(float x, float y);
-  void superWeaponFireCallback();
-  void showWeaponBtn();
-  void hindWeaponBtn();
 
-  // --- practice field: the world of its birds (FieldWorld), on this layer's own lists ---
+  // --- practice field: the world of its birds and of the cannon, on this layer's own lists ---
   void addBullet(int kind, int level, float x, float y, float rotation, float delay) override;
   void addNet(int kind, int level, float x, float y, float delay) override;
   void addLight(const engine::Vec2& point, float rotation) override;
@@ -92,6 +89,7 @@ class TutorialsLayer : public engine::Layer, public FieldWorld {
   void countEgg() override {}
   void hideBars() override {}
   void showBars() override {}
+  void setWeaponBackAfterPowerRelease() override {}
   void addNetByCount(int count, int kind, int level);
   void createAnimalQuene();
   // Box test with one factor for both boxes (integers; touching boxes do not hit).
@@ -107,92 +105,87 @@ class TutorialsLayer : public engine::Layer, public FieldWorld {
   void touchEnded(engine::Touch* touch) override;
   void onBackKey() override;
 
+  // The practice cannon as one picture: the weapon's tag and place on the layer, the turn and the
+  // children (the super weapon's charge) of its cannon picture.
+  class CannonView {
+   public:
+    explicit CannonView(const engine::RefPtr<Weapon>& w) : weapon(w) {}
+    int getTag() const { return weapon->getTag(); }
+    const engine::Vec2& getPosition() const { return weapon->getPosition(); }
+    float getRotation() const { return weapon->getWeaponSprite()->getRotation(); }
+    engine::Node* getChildByTag(int tag) const { return weapon->getWeaponSprite()->getChildByTag(tag); }
+
+   private:
+    const engine::RefPtr<Weapon>& weapon;
+  };
+
   // --- read access (tests) ---
-  int getStepIndex() const { return stepIndex; }
-  int getStepProgress() const { return stepProgress; }
-  int getCompletionCountdown() const { return completionCountdown; }
-  int getWeaponKind() const { return weaponKind; }
-  int getWeaponLevel() const { return weaponLevel; }
-  bool isDoubleCoinPractice() const { return doubleCoinPractice; }
-  bool isDragging() const { return dragging; }
-  bool isBusy() const { return busy; }
-  int64_t getLastFireMs() const { return lastFireMs; }
+  const TutorialScript& getScript() const { return script; }
+  int getStepIndex() const { return script.getStep(); }
+  int getStepProgress() const { return script.getProgress(); }
+  int getCompletionCountdown() const { return script.getCompletionCountdown(); }
+  int getWeaponKind() const { return weapon->getWeaponType(); }
+  int getWeaponLevel() const { return weapon->getLevel(); }
+  bool isDoubleCoinPractice() const { return script.isDoubleCoinPractice(); }
+  bool isDragging() const { return script.isDragging(); }
+  bool isBusy() const { return script.isBusy(); }
+  int64_t getLastFireMs() const { return weapon->getLastFireMs(); }
   float getFieldRadius() const { return fieldRadius; }
   TipsLayer* getTipsLayer() const { return tipsLayer.get(); }
   engine::Node* getHandHint() const { return handHint.get(); }
   engine::Sprite* getRangeSprite() const { return rangeSprite.get(); }
-  engine::Sprite* getCannon() const { return cannonSprite.get(); }
+  Weapon* getWeapon() const { return weapon.get(); }
+  const CannonView* getCannon() const { return &cannonView; }
   // The element of a step (tags 0..17), or null.
-  engine::Node* getElement(int step) const;
+  engine::Node* getElement(int step) const { return step >= 0 && step < kStepCount ? getChildByTag(step) : nullptr; }
   // The weapon button of a kind 0..4, or null.
-  engine::Node* getWeaponButton(int kind) const;
+  engine::Node* getWeaponButton(int kind) const { return TutorialMockup::weaponButton(this, kind); }
   // Where the exit button stands, in layer coordinates.
-  engine::Vec2 getExitButtonPosition() const;
+  engine::Vec2 getExitButtonPosition() const { return TutorialMockup::exitPlace(); }
   engine::RefVector<AnimalItem>& getAnimalList() { return animalList; }
   engine::RefVector<Bullet>& getBulletList() { return bulletList; }
   engine::RefVector<Net>& getNetList() { return netList; }
   engine::RefVector<Light>& getLightList() { return lightList; }
 
-  // Tags of the layer's children that are not step elements.
-  static constexpr int kSkillPanelTag = 65296;
-  static constexpr int kWeaponButtonTags[5] = {65297, 65298, 15, 65300, 65301};
-  static constexpr int kDarkLayerTag = 65281;
-  static constexpr int kCircleTag = 65329;
-  static constexpr int kHandTag = 65330;
-  static constexpr int kHandLabelTag = 65331;
-  static constexpr int kChargeTag = 65313;
-  // z-orders.
-  static constexpr int kZBackground = -1;
-  static constexpr int kZMockup = 5;
-  static constexpr int kZOverlay = 6;
-  static constexpr int kZLifted = 7;
-  static constexpr int kZHand = 8;
+  // Tags and z-orders of the mock-up; the super weapon's charge on the cannon picture.
+  static constexpr int kSkillPanelTag = TutorialMockup::kSkillPanelTag;
+  static constexpr int kDarkLayerTag = TutorialMockup::kDarkLayerTag;
+  static constexpr int kHandLabelTag = TutorialMockup::kHandLabelTag;
+  static constexpr int kChargeTag = SuperWeapon::kChargeTag;
   static constexpr int kZBullet = 1;
   static constexpr int kZNet = 3;
   static constexpr int kZBird = 4;
   static constexpr int kZLight = 4;
   static constexpr int kZCoin = 5;
   static constexpr int kZEffect = 0;
-  // Timing.
   static constexpr float kLoopInterval = 0.05f;
-  static constexpr int kSpawnEvery = 20;
-  static constexpr int kCompletionSteps = 10;
-  static constexpr int64_t kShotGapMs = 299;
-  static constexpr int64_t kSuperShotGapMs = 1999;
 
  protected:
   TutorialsLayer() = default;
 
  private:
-  void buildMockup();
-  void buildHand();
-  void buildExitMenu();
   void leave();
-  engine::Sprite* addFramePicture(const char* frame, const engine::Vec2& at, int z, int tag);
-  void stepNets();
-  void stepLights();
-  void stepAnimals();
-  void stepBullets();
+  // --- FieldRules: the practice field catches for certain and rewards nothing ---
+  BoxScales boxScales() const override;
+  void netHits(Net& net, AnimalItem& bird) override;
+  void beamHits(Light& light, AnimalItem& bird) override;
+  void netsStepped() override;
+  void birdMoved(AnimalItem& bird) override;
+  bool birdHasLeft(const AnimalItem& bird) const override;
+  void catchForPractice(AnimalItem& bird);
 
   engine::RefVector<AnimalItem> animalList;
   engine::RefVector<Bullet> bulletList;
   engine::RefVector<Net> netList;
   engine::RefVector<Light> lightList;
+  FieldLoop loop{this, this, this, animalList, bulletList, netList, lightList};
   float fieldRadius = 0;
-  int spawnCounter = kSpawnEvery;
-  engine::RefPtr<engine::Sprite> cannonSprite;
+  engine::RefPtr<Weapon> weapon;
+  CannonView cannonView{weapon};
   engine::RefPtr<engine::Node> handHint;
   engine::RefPtr<engine::Sprite> rangeSprite;
   engine::RefPtr<TipsLayer> tipsLayer;
-  int stepProgress = 0;
-  int stepIndex = kWaitingStep;
-  int completionCountdown = 0;
-  int weaponKind = 0;
-  int weaponLevel = 2;
-  bool doubleCoinPractice = false;
-  bool dragging = false;
-  int64_t lastFireMs = 0;
-  bool busy = false;
+  TutorialScript script;
   bool left = false;
   std::function<void()> leaveHandler;
 };

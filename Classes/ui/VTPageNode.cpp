@@ -65,8 +65,9 @@ bool VTPageNode::onTouchBeganHandler(engine::Touch* touch) {
 bool VTPageNode::onTouchEndHandler(bool fire) {
   if (locked || !pressed) return false;
   pressed = false;
-  if (fire) {
-    selectNode();
+  if (fire && !selected) {
+    selectNode();  // a tap on a page that is not selected selects it; the next tap fires it
+  } else if (fire) {
     if (touchedTarget && touchedSelector) {
       engine::RefPtr<engine::RefCounted> keep(touchedTarget);
       engine::RefPtr<VTPageNode> keepSelf(this);

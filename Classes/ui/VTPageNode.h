@@ -1,7 +1,8 @@
 #pragma once
 // One page of a scroll page row: a picture with a normal, a selected and a locked look, a hit
-// rectangle of the picture's size centred on the page's origin, and a touched callback fired on
-// a tap that ends on it.
+// rectangle of the picture's size centred on the page's origin, and a touched callback. A tap that
+// ends on a selected page fires the callback; a tap on a page that is not selected selects it (the
+// row then shows the other pages normal); a locked page takes no taps.
 //
 //   VTPageNode* page = new VTPageNode(2, "map_2.png", "map_2_sel.png", "map_2_lock.png");
 //   page->autorelease();
@@ -30,6 +31,8 @@ class VTPageNode : public engine::Node {
 
   void setTouchedCallback(engine::RefCounted* target, engine::SelSender selector);
   bool onTouchBeganHandler(engine::Touch* touch);
+  // Ends a press: false when locked or not pressed. With fire (a tap), selects a page that is not
+  // selected, or fires the callback of one that is.
   bool onTouchEndHandler(bool fire);
   void selectNode();
   void normalNode();

@@ -103,7 +103,21 @@ void VTScrollPage::touchCancelled(engine::Touch* touch) {
 
 void VTScrollPage::itemTouchEndHandle() {
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (pages.at(i)->onTouchEndHandler(cellPressed)) break;
+    VTPageNode* page = pages.at(i);
+    const bool wasSelected = page->isSelected();
+    if (!page->onTouchEndHandler(cellPressed)) continue;
+    // One page is selected at a time: a tap that selected this one leaves the others normal (a locked
+    // page keeps its locked look).
+    if (!wasSelected && page->isSelected()) {
+      for (std::size_t j = 0; j < pages.size(); ++j) {
+        VTPageNode* other = pages.at(j);
+        if (j == i || !other->isSelected()) continue;
+        const bool locked = other->isLocked();
+        other->normalNode();
+        if (locked) other->lockNode();
+      }
+    }
+    break;
   }
   cellPressed = false;
 }

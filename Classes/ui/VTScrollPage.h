@@ -1,7 +1,8 @@
 #pragma once
 // A horizontal row of pages (VTPageNode) the user drags sideways; on release the row glides,
 // 4 points a frame, until a page sits on a page position, and then the select callback gets the
-// row. A tap (less than 10 points of travel) on a page fires that page. The layout rules (where
+// row. A tap (less than 10 points of travel) on the selected page fires that page; a tap on another
+// page selects it instead (see VTPageNode). The layout rules (where
 // pages go, which one is selected, how far the row may go) belong to the concrete row; this
 // base lays nothing out (see VTFlowScrollPage).
 //

@@ -1,13 +1,21 @@
 // leaderboard_load: many concurrent players against one or more leaderboard servers.
 //
 //   leaderboard_load --target 127.0.0.1:8080 [--target ...] [--threads 32] [--seconds 5]
-//                    [--players 10000] [--upload-share 20] [--seed]
+//                    [--players 10000] [--upload-share 20] [--seed] [--slow-heads N]
 //
 // Each thread is one keep-alive connection to one target (threads are spread over the targets).
 // A request is an upload of a random player's score with probability upload-share percent, else a
 // ranking of the top 30 for a random player. --seed first uploads every player once. Prints one
 // line: requests, errors, requests per second, p50 and p99 latency in milliseconds.
+// --slow-heads N: first opens N more connections to the first target that send a request head one
+// line a second and never finish it (the slow-client attack); the figures are then those of the
+// ordinary requests beside them.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,7 +36,24 @@ struct Options {
   int players = 10000;
   int uploadShare = 20;
   bool seed = false;
+  int slowHeads = 0;
 };
+
+// A connection that sends a request head one line at a time and never ends it; -1 when refused.
+int openSlowHead(const std::string& host, int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, host.c_str(), &to.sin_addr);
+  const char head[] = "GET /leaderboard/top?rid=corvatine&count=30&uid=slow HTTP/1.1\r\nHost: x\r\n";
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 ||
+      send(fd, head, sizeof head - 1, MSG_NOSIGNAL) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 bool upload(httplib::Client& http, int player, int score) {
   const std::string uid = "player-" + std::to_string(player);
@@ -65,6 +90,8 @@ bool parse(int argc, char** argv, Options* o) {
       o->seconds = std::atof(value.c_str());
     } else if (arg == "--players") {
       o->players = std::max(1, std::atoi(value.c_str()));
+    } else if (arg == "--slow-heads") {
+      o->slowHeads = std::clamp(std::atoi(value.c_str()), 0, 20000);
     } else if (arg == "--upload-share") {
       o->uploadShare = std::clamp(std::atoi(value.c_str()), 0, 100);
     } else {
@@ -81,7 +108,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: leaderboard_load --target HOST:PORT [--target ...] [--threads N] [--seconds S]\n"
-                 "                        [--players N] [--upload-share PERCENT] [--seed]\n");
+                 "                        [--players N] [--upload-share PERCENT] [--seed] [--slow-heads N]\n");
     return 2;
   }
   if (o.seed) {
@@ -99,6 +126,26 @@ int main(int argc, char** argv) {
   }
 
   using Clock = std::chrono::steady_clock;
+  std::vector<int> slow;
+  std::atomic<bool> slowDone{false};
+  std::thread trickle;
+  if (o.slowHeads > 0) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    for (int i = 0; i < o.slowHeads; ++i) {
+      const int fd = openSlowHead(o.targets[0].first, o.targets[0].second);
+      if (fd >= 0) slow.push_back(fd);
+    }
+    trickle = std::thread([&] {
+      for (int line = 0; !slowDone; ++line) {
+        const std::string text = "X-Slow-" + std::to_string(line) + ": 1\r\n";
+        for (int fd : slow) send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        for (int i = 0; i < 10 && !slowDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
   const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
   std::vector<std::vector<float>> latencies(static_cast<std::size_t>(o.threads));
   std::atomic<long> errors{0};
@@ -123,6 +170,10 @@ int main(int argc, char** argv) {
     });
   }
   for (auto& w : workers) w.join();
+  slowDone = true;
+  if (trickle.joinable()) trickle.join();
+  for (int fd : slow) close(fd);
+  if (o.slowHeads > 0) std::fprintf(stderr, "%zu slow heads were open\n", slow.size());
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
   std::vector<float> all;
   for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());

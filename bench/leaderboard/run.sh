@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
-# Load benchmark of the leaderboard server. Starts, on free loopback ports and in a temporary
-# folder: the server with its SQLite store, a redis-server (socket file only) with one server on
-# it, then a second server on the same Redis. Each setup gets 10,000 players, then
-#   wrk             rankings only (GET of the top 30 for one player), keep-alive connections
-#   leaderboard_load mixed traffic: 20 % score uploads, 80 % rankings for random players
-# and one line of the table: requests per second, p50 and p99 latency.
+# Load benchmark of the leaderboard server, on free loopback ports and in a temporary folder:
+#
+#   1. Redis (socket file only, append-only file synced every second) and its own ceiling:
+#      redis-benchmark's ZADD and ZREVRANGE rates on that Redis;
+#   2. 1, 2 and 4 server processes on that one Redis, driven by wrk (uploads only, then rankings
+#      only, random players; the connections spread over the processes);
+#   3. one server on SQLite, the same two runs;
+#   4. the slow-client figure: rankings on one process while 256 connections send their heads a
+#      line at a time (leaderboard_load --slow-heads).
+# Each line: requests per second, the worst p50 / p99 over the wrk runs of that line and the share
+# of one core Redis used meanwhile (its own ceiling is near 100 %). The
+# machine's load average is printed first: every figure is only as quiet as the machine was.
 #
 #   bench/leaderboard/run.sh [build-folder]      (default: build; needs the normal build)
-# Environment: SECONDS_EACH (default 5), CONNECTIONS (default 32), PLAYERS (default 10000).
+# Environment: SECONDS_EACH (5), CONNECTIONS (64 over all processes), WRK_THREADS (4 per wrk),
+# PLAYERS (10000), THREADS (server request threads, 16), PROCESSES ("1 2 4").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+here="$root/bench/leaderboard"
 build="${1:-$root/build}"
 server="$build/bin/vantrel-leaderboard"
+seed="$build/bin/leaderboard_seed"
 load="$build/bin/leaderboard_load"
 each="${SECONDS_EACH:-5}"
-connections="${CONNECTIONS:-32}"
+connections="${CONNECTIONS:-64}"
+wrk_threads="${WRK_THREADS:-4}"
 players="${PLAYERS:-10000}"
-for tool in "$server" "$load" /usr/bin/wrk /usr/bin/redis-server; do
-  [ -x "$tool" ] || { echo "run.sh: missing $tool (build first; tools/setup installs wrk and redis-server)" >&2; exit 1; }
+threads="${THREADS:-16}"
+processes="${PROCESSES:-1 2 4}"
+export PLAYERS="$players"
+for tool in "$server" "$seed" "$load" /usr/bin/wrk /usr/bin/redis-server /usr/bin/redis-benchmark; do
+  [ -x "$tool" ] || { echo "run.sh: missing $tool (build first; tools/setup installs wrk and redis)" >&2; exit 1; }
 done
 
 work="$(mktemp -d /tmp/vt-lbbench-XXXXXX)"
@@ -29,83 +42,106 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a server with the given store options; sets $port once it listens.
+# Starts a server with the given store options; appends 127.0.0.1:PORT to $targets.
 start_server() {
   local name="$1"
   shift
   mkfifo "$work/$name.banner"
-  "$server" --listen 127.0.0.1:0 "$@" >"$work/$name.banner" 2>"$work/$name.log" &
+  "$server" --listen 127.0.0.1:0 --threads "$threads" --upload-limit-uid 0 --upload-limit-address 0 \
+    --connections-per-address 100000 "$@" >"$work/$name.banner" 2>"$work/$name.log" &
   pids+=($!)
+  server_pids+=($!)
   local line
   read -r line <"$work/$name.banner"
-  port="${line##*127.0.0.1:}"
-  port="${port%% *}"
+  local port="${line##*127.0.0.1:}"
+  targets+=("127.0.0.1:${port%% *}")
 }
-
-start_redis() {
-  mkfifo "$work/redis.out"
-  /usr/bin/redis-server --port 0 --unixsocket "$work/redis.sock" --save "" --appendonly yes --appendfsync everysec --dir "$work" \
-    >"$work/redis.out" &
-  pids+=($!)
-  grep -m1 -q "ready to accept connections" <"$work/redis.out"
+stop_servers() {
+  for pid in "${server_pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${server_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  server_pids=()
+  targets=()
 }
+server_pids=()
+targets=()
 
 # wrk --latency prints "50%  1.23ms" lines; the value in milliseconds.
 wrk_ms() {
   awk -v p="$1" '$1 == p { v = $2; if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v) } else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 }; printf "%.2f", v }'
 }
 
-row() { printf "| %-26s | %-30s | %9s | %8s | %8s |\n" "$@"; }
+row() { printf "| %-30s | %-23s | %9s | %8s | %8s | %9s |\n" "$@"; }
 
+# CPU time (clock ticks) Redis has used so far.
+redis_ticks() { awk '{ print $14 + $15 }' "/proc/$redis_pid/stat"; }
+
+# wrk_row LABEL SCRIPT: one wrk per target at once, the connections shared out.
 wrk_row() {
-  local label="$1" out rps
-  shift
-  local total=0 p50=0 p99=0
-  for target in "$@"; do
-    /usr/bin/wrk -t4 -c"$((connections / $#))" -d"${each}s" --latency \
-      "http://$target/leaderboard/top?rid=corvatine&count=30&uid=player-4242" >"$work/wrk-${target##*:}.txt" &
+  local label="$1" script="$2" what="$3"
+  local total=0 p50=0 p99=0 errors=0 n=${#targets[@]}
+  local each_connections=$((connections / n))
+  [ "$each_connections" -ge "$wrk_threads" ] || each_connections="$wrk_threads"
+  local wrk_pids=() ticks_before started
+  ticks_before="$(redis_ticks)"
+  started="$(date +%s.%N)"
+  for target in "${targets[@]}"; do
+    /usr/bin/wrk -t"$wrk_threads" -c"$each_connections" -d"${each}s" --latency -s "$here/$script" \
+      "http://$target" >"$work/wrk-${target##*:}.txt" &
+    wrk_pids+=($!)
   done
-  wait_wrk
-  for target in "$@"; do
-    out="$work/wrk-${target##*:}.txt"
-    rps="$(awk '/^Requests\/sec/ { printf "%.0f", $2 }' "$out")"
-    total=$((total + rps))
+  for pid in "${wrk_pids[@]}"; do wait "$pid"; done
+  local redis_cpu
+  redis_cpu="$(awk -v a="$ticks_before" -v b="$(redis_ticks)" -v t0="$started" -v t1="$(date +%s.%N)" \
+    -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.0f %%", 100 * (b - a) / hz / (t1 - t0) }')"
+  for target in "${targets[@]}"; do
+    local out="$work/wrk-${target##*:}.txt"
+    total=$((total + $(awk '/^Requests\/sec/ { printf "%.0f", $2 }' "$out")))
+    errors=$((errors + $(awk '/Non-2xx/ { s += $NF } /Socket errors/ { gsub(",", ""); s += $4 + $6 + $8 + $10 } END { print s + 0 }' "$out")))
     p50="$(printf "%s\n%s\n" "$p50" "$(wrk_ms 50% <"$out")" | sort -g | tail -n1)"
     p99="$(printf "%s\n%s\n" "$p99" "$(wrk_ms 99% <"$out")" | sort -g | tail -n1)"
   done
-  row "$label" "wrk, rankings only" "$total" "$p50" "$p99"
-}
-wait_wrk() { while [ -n "$(jobs -r -p | grep -v -x -F -f <(printf "%s\n" "${pids[@]}") || true)" ]; do wait -n || true; done; }
-
-load_row() {
-  local label="$1" line
-  shift
-  local targets=()
-  for target in "$@"; do targets+=(--target "$target"); done
-  line="$("$load" "${targets[@]}" --threads "$connections" --seconds "$each" --players "$players" --upload-share 20)"
-  row "$label" "own client, 20 % uploads" "$(awk '{print $6}' <<<"$line")" "$(awk '{print $8}' <<<"$line")" \
-    "$(awk '{print $10}' <<<"$line")"
+  row "$label" "$what" "$total" "$p50" "$p99" "$([ "$store" = redis ] && echo "$redis_cpu" || echo "")"
+  [ "$errors" -eq 0 ] || echo "  ($errors errors or non-200 answers in that run)"
 }
 
-echo "leaderboard load: $connections connections, ${each} s per run, $players players, $(nproc) cores"
+# redis-benchmark's requests per second for one command.
+redis_rate() {
+  /usr/bin/redis-benchmark -s "$work/redis.sock" -c 50 -n "${REDIS_REQUESTS:-300000}" -r "$players" -q "$@" |
+    tr '\r' '\n' | awk '/requests per second/ { for (i = 1; i <= NF; i++) if ($i == "requests") v = $(i - 1) } END { printf "%.0f", v }'
+}
+
+echo "leaderboard load: $connections connections, ${each} s per run, $players players, $threads request threads" \
+  "per server, wrk -t$wrk_threads per process; $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-row "store" "traffic" "req/s" "p50 ms" "p99 ms"
-row "--------------------------" "------------------------------" "---------" "--------" "--------"
 
+mkfifo "$work/redis.out"
+/usr/bin/redis-server --port 0 --unixsocket "$work/redis.sock" --save "" --appendonly yes --appendfsync everysec \
+  --dir "$work" >"$work/redis.out" &
+pids+=($!)
+redis_pid=$!
+grep -m1 -q "ready to accept connections" <"$work/redis.out"
+"$seed" --redis "unix:$work/redis.sock" --players "$players" --seed-only >/dev/null
+zadd="$(redis_rate ZADD vantrel:lb:ceiling:scores __rand_int__ player-__rand_int__)"
+zrevrange="$(redis_rate ZREVRANGE vantrel:lb:corvatine:scores 0 29 WITHSCORES)"
+
+row "setup" "traffic" "req/s" "p50 ms" "p99 ms" "Redis CPU"
+row "------------------------------" "-----------------------" "---------" "--------" "--------" "---------"
+row "Redis alone (redis-benchmark)" "ZADD" "$zadd" "" "" ""
+row "Redis alone (redis-benchmark)" "ZREVRANGE 0 29" "$zrevrange" "" "" ""
+store=redis
+for n in $processes; do
+  for i in $(seq "$n"); do start_server "redis-$n-$i" --redis "unix:$work/redis.sock"; done
+  wrk_row "Redis, $n process$([ "$n" = 1 ] || echo es)" upload.lua "uploads"
+  wrk_row "Redis, $n process$([ "$n" = 1 ] || echo es)" ranking.lua "rankings (top 30 + own)"
+  stop_servers
+done
+
+store=sqlite
+"$seed" --sqlite "$work/scores.sqlite" --players "$players" --seed-only >/dev/null
 start_server sqlite --sqlite "$work/scores.sqlite"
-sqlite="127.0.0.1:$port"
-"$load" --target "$sqlite" --threads 8 --seconds 0 --players "$players" --seed >/dev/null
-wrk_row "SQLite (WAL), 1 process" "$sqlite"
-load_row "SQLite (WAL), 1 process" "$sqlite"
-
-start_redis
-start_server redis-a --redis "unix:$work/redis.sock"
-redis_a="127.0.0.1:$port"
-"$load" --target "$redis_a" --threads 8 --seconds 0 --players "$players" --seed >/dev/null
-wrk_row "Redis, 1 process" "$redis_a"
-load_row "Redis, 1 process" "$redis_a"
-
-start_server redis-b --redis "unix:$work/redis.sock"
-redis_b="127.0.0.1:$port"
-wrk_row "Redis, 2 processes" "$redis_a" "$redis_b"
-load_row "Redis, 2 processes" "$redis_a" "$redis_b"
+wrk_row "SQLite (WAL, group commits)" upload.lua "uploads"
+wrk_row "SQLite (WAL, group commits)" ranking.lua "rankings (top 30 + own)"
+line="$("$load" --target "${targets[0]}" --slow-heads 256 --threads 1 --upload-share 0 --seconds "$each" --players "$players")"
+row "SQLite, 256 slow heads open" "rankings, 1 connection" "$(awk '{print $6}' <<<"$line")" \
+  "$(awk '{print $8}' <<<"$line")" "$(awk '{print $10}' <<<"$line")" ""
+stop_servers

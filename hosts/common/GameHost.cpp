@@ -19,6 +19,7 @@
 #include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "hosts/common/MachineId.h"
 #include "platform/PlatformHandler.h"
 
 #ifndef VT_PACKAGE_DIR
@@ -55,6 +56,11 @@ void GameHost::configure(bool simulatedClock) {
   }
   platform_.clearAnswers();
   platform_.setDesktopDefaults();
+  // This install's own id, unless the options name one.
+  bool idGiven = false;
+  for (const auto& a : options_.hostAnswers) idGiven = idGiven || a.first == "getMachineId";
+  machineIdMade_ = false;
+  if (!idGiven) platform_.setAnswer("getMachineId", installMachineId(files->getWritablePath(), &machineIdMade_));
   for (const auto& a : options_.hostAnswers) platform_.setAnswer(a.first, a.second);
   PlatformHandler::setBackend(&platform_);
 

@@ -37,8 +37,12 @@ class GameHost {
   std::string getDataDir() const;
 
   // Sets up files, settings, language, the view and the platform bridge. With simulatedClock the
-  // wall clock starts at --clock (or now) and advances only with the frames.
+  // wall clock starts at --clock (or now) and advances only with the frames. The bridge answers
+  // getMachineId with the install's id in the data folder (MachineId.h), made on the first run, unless
+  // --host getMachineId=... names one.
   void configure(bool simulatedClock);
+  // Whether configure made the install's id just now (the browser page then copies it to IndexedDB).
+  bool madeMachineId() const { return machineIdMade_; }
   // Creates the application object for --scene and launches it. False when the launch failed.
   bool launch();
 
@@ -83,6 +87,7 @@ class GameHost {
   bool touchDown_ = false;
   bool background_ = false;
   bool configured_ = false;
+  bool machineIdMade_ = false;
 };
 
 }  // namespace hosts

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include "hosts/common/TouchScript.h"
+
 namespace hosts {
 
 namespace {
@@ -46,6 +48,14 @@ bool isValueOption(const std::string& arg) {
   return false;
 }
 
+// The start scenes the game knows (AppDelegate).
+bool isStartScene(const std::string& name) {
+  for (const char* scene : {"splash", "menu", "game", "tutorial", "leaderboard"}) {
+    if (name == scene) return true;
+  }
+  return false;
+}
+
 bool isFolder(const char* path) {
   struct stat st {};
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -78,8 +88,13 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
     } else if (arg == "--shot-every") {
       if (!parseInt(value, 0, 100000000, &o.shotEvery)) return fail("--shot-every needs a whole number >= 0");
     } else if (arg == "--scene") {
+      if (!isStartScene(value)) {
+        return fail(std::string("--scene: no scene \"") + value + "\" (splash, menu, game, tutorial or leaderboard)");
+      }
       o.scene = value;
     } else if (arg == "--touches") {
+      std::string why;
+      if (!TouchScript::checkFile(value, &why)) return fail("--touches: " + why);
       o.touchesFile = value;
     } else if (arg == "--record") {
       o.recordFile = value;

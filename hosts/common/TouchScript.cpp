@@ -1,8 +1,12 @@
 #include "hosts/common/TouchScript.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -37,17 +41,74 @@ const char* kindName(TouchEvent::Kind kind) {
   return "?";
 }
 
-}  // namespace
-
-bool TouchScript::loadFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    engine::log("touches: cannot read %s", path.c_str());
+// The whole script file in *text; false with the reason in *why. Reads in pieces and stops at the first
+// line or byte over the limits, so that an endless file (/dev/zero, a pipe) costs no more than the limit.
+bool readScriptFile(const std::string& path, std::string* text, std::string* why) {
+  text->clear();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *why = path + " is a folder, not an input script";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  parse(ss.str());
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *why = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  std::size_t line = 1;
+  std::size_t lineBytes = 0;
+  bool ok = true;
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    for (std::size_t i = 0; i < n && ok; ++i) {
+      if (buffer[i] == '\n') {
+        ++line;
+        lineBytes = 0;
+      } else if (++lineBytes > TouchScript::kMaxLineBytes) {
+        *why = path + ": line " + std::to_string(line) + " is longer than " +
+               std::to_string(TouchScript::kMaxLineBytes) + " bytes; not an input script";
+        ok = false;
+      }
+    }
+    if (!ok) break;
+    if (text->size() + n > TouchScript::kMaxFileBytes) {
+      *why = path + " is larger than " + std::to_string(TouchScript::kMaxFileBytes >> 20) + " MiB; not an input script";
+      ok = false;
+      break;
+    }
+    text->append(buffer, n);
+    if (n < sizeof buffer) {
+      if (std::ferror(file)) {
+        *why = "cannot read " + path + ": " + std::strerror(errno);
+        ok = false;
+      }
+      break;
+    }
+  }
+  std::fclose(file);
+  if (!ok) text->clear();
+  return ok;
+}
+
+}  // namespace
+
+bool TouchScript::checkFile(const std::string& path, std::string* why) {
+  std::string text;
+  std::string reason;
+  const bool ok = readScriptFile(path, &text, &reason);
+  if (why) *why = reason;
+  return ok;
+}
+
+bool TouchScript::loadFile(const std::string& path) {
+  std::string text;
+  std::string why;
+  if (!readScriptFile(path, &text, &why)) {
+    engine::log("touches: %s", why.c_str());
+    return false;
+  }
+  parse(text);
   return true;
 }
 

@@ -15,6 +15,7 @@
 //   for (const TouchEvent& e : script.eventsForFrame(frame)) inject(e);
 //
 // ScriptWriter writes the same format (the desktop host's --record).
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,8 +34,16 @@ struct TouchEvent {
 
 class TouchScript {
  public:
-  // Reads a script file; false (with a log line) when it cannot be read. Bad lines are skipped.
+  // A script file is refused whole when a line is longer than this (no event line comes near it)...
+  static constexpr std::size_t kMaxLineBytes = 4096;
+  // ... or when it is larger than this (about a day of recorded frames).
+  static constexpr std::size_t kMaxFileBytes = std::size_t{128} << 20;
+
+  // Reads a script file; false (with a log line) when it cannot be read, is a folder or is refused by
+  // the limits above; the events are then left as they were. Bad lines are skipped.
   bool loadFile(const std::string& path);
+  // Whether loadFile would read the file; false with the reason (naming the file) in *why.
+  static bool checkFile(const std::string& path, std::string* why);
   // Parses script text; returns the number of malformed lines skipped.
   int parse(const std::string& text);
 

@@ -36,6 +36,12 @@ int main(int argc, char** argv) {
     std::fputs(hosts::hostUsage("vantrel-headless").c_str(), stdout);
     return 0;
   }
+  if (!options.recordFile.empty()) {
+    std::fprintf(stderr,
+                 "vantrel-headless: --record: only the window host (vantrel) records a session; replay one here "
+                 "with --touches FILE\n");
+    return 2;
+  }
 
   hosts::EglOffscreen egl;
   if (!egl.create(options.width, options.height)) {

@@ -153,6 +153,7 @@ bool WebHost::start() {
   host_->configure(/*simulatedClock=*/options_.hasClock);
   // Every save reaches IndexedDB: the store writes to the in-memory mount, the page copies it.
   engine::Settings::instance()->setAfterSaveHook([](const std::string&) { web::syncStore(); });
+  if (host_->madeMachineId()) web::syncStore();  // the install's new id too
   engine::KeyboardDispatcher::instance()->setOpenHandler([this](bool open) { textInput_ = open; });
   if (!host_->launch()) return false;
   return true;

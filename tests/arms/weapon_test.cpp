@@ -7,6 +7,7 @@
 #include "arms/SingleShotWeapon.h"
 #include "arms/SpreadShotWeapon.h"
 #include "arms/SuperWeapon.h"
+#include "arms/WeaponFactory.h"
 #include "engine/sprites/Sprite.h"
 #include "ui/PromptLayer.h"
 
@@ -17,21 +18,6 @@ namespace {
 const engine::Vec2 kMuzzle(kCannonPlace.x, kCannonPlace.y + kCannonH / 2);
 // A touch well above the cannon.
 const engine::Vec2 kAbove(kCannonPlace.x, 300);
-
-Weapon* buildKind(int kind) {
-  switch (kind) {
-    case 0:
-      return new SingleShotWeapon(0, 1);
-    case 1:
-      return new SingleShotWeapon(1, 3);
-    case 2:
-      return new SingleShotWeapon(2, 1);
-    case 3:
-      return new SpreadShotWeapon(3, 3, 30);
-    default:
-      return new SuperWeapon(4);
-  }
-}
 
 using WeaponTest = ArmsTest;
 
@@ -92,7 +78,7 @@ TEST_F(WeaponTest, PaysTheCostCreditsExperienceOrRefusesAndFallsBackToLevelZero)
     audio.clearEvents();
     record()->money = c.goldBefore;
     record()->exp = 0;
-    Weapon* w = place(buildKind(c.kind));
+    Weapon* w = place(vtNewWeapon(c.kind));
     w->setLevel(c.level);
     advanceMs(1000);
     const int promptsBefore = promptsOn(scene);

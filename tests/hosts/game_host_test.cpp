@@ -6,16 +6,23 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GlView.h"
+#include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "engine/testing/Harness.h"
 #include "hosts/common/GameHost.h"
+#include "hosts/common/MachineId.h"
 #include "platform/PlatformHandler.h"
+#include "record/GameData.h"
 
 namespace {
 
@@ -29,6 +36,8 @@ class GameHostTest : public ::testing::Test {
   void TearDown() override {
     engine::testing::Harness::resetEngine();
     engine::Clock::useReal();
+    GameData::purgeSharedData();
+    engine::Settings::instance()->reset();
     engine::FileUtils::instance()->reset();
   }
 };
@@ -114,6 +123,112 @@ TEST_F(GameHostTest, MouseIsOneTouch) {
   EXPECT_EQ(r.events, "bmebe");
   engine::Director::instance()->getTouchDispatcher()->removeDelegate(&r);
   host.shutdown();
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A data folder of its own, empty, removed afterwards.
+struct DataFolder {
+  explicit DataFolder(const char* name) : path(tempDir(name)) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~DataFolder() { std::filesystem::remove_all(path); }
+  std::string file(const char* name) const { return path + "/" + name; }
+  std::string path;
+};
+
+TEST_F(GameHostTest, AnInstallIdIsMadeOnceKeptAndDifferentForAnotherDataFolder) {
+  DataFolder a("id-a"), b("id-b");
+  bool made = false;
+  const std::string first = hosts::installMachineId(a.path, &made);
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(hosts::isMachineId(first)) << first;
+  EXPECT_EQ(first.size(), 32u);  // 128 bits in hex
+  EXPECT_EQ(readText(a.file(hosts::kMachineIdFile)), first + "\n");
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EQ(hosts::installMachineId(a.path, &made), first);
+    EXPECT_FALSE(made);
+  }
+  const std::string other = hosts::installMachineId(b.path, &made);
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(hosts::isMachineId(other));
+  EXPECT_NE(other, first);
+  EXPECT_EQ(hosts::installMachineId(a.path), first);
+}
+
+TEST_F(GameHostTest, ADamagedIdFileIsKeptAsideAndReplaced) {
+  DataFolder a("id-damaged");
+  {
+    std::ofstream out(a.file(hosts::kMachineIdFile));
+    out << "not an id";
+  }
+  engine::LogCapture capture;
+  capture.setEcho(false);
+  bool made = false;
+  const std::string id = hosts::installMachineId(a.path, &made);
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(hosts::isMachineId(id));
+  EXPECT_EQ(readText(a.file("machine-id.broken-1")), "not an id");
+  EXPECT_EQ(capture.count("does not hold an install id; it is kept as " + a.file("machine-id.broken-1")), 1);
+  EXPECT_EQ(hosts::installMachineId(a.path), id);
+}
+
+// The host answers getMachineId with the install's id (unless an option names one), and the record
+// stores it at its first save and keeps what it stored.
+TEST_F(GameHostTest, TheBridgeAnswersTheInstallIdAndTheRecordKeepsTheIdItStored) {
+  DataFolder a("id-host");
+  hosts::HostOptions o;
+  o.dataDir = a.path;
+  o.packageDir = "/nonexistent/package";
+  std::string id;
+  {
+    hosts::GameHost host(o);
+    host.configure(true);
+    EXPECT_TRUE(host.madeMachineId());
+    id = PlatformHandler::getMachineId();
+    EXPECT_TRUE(hosts::isMachineId(id)) << id;
+    EXPECT_EQ(readText(a.file(hosts::kMachineIdFile)), id + "\n");
+    GameData::purgeSharedData();
+    EXPECT_EQ(GameData::shareData()->machineId, id);
+    GameData::purgeSharedData();
+    host.shutdown();
+  }
+  {
+    hosts::GameHost again(o);
+    again.configure(true);
+    EXPECT_FALSE(again.madeMachineId());
+    EXPECT_EQ(std::string(PlatformHandler::getMachineId()), id);
+    again.shutdown();
+  }
+  // An id the record stored before (here the old fallback) stays, whatever the host answers now.
+  {
+    engine::Settings::instance()->setFolder(a.path);
+    GameData* r = GameData::shareData();
+    r->machineId = "vantrel-110";
+    r->saveNecessaryData();
+    GameData::purgeSharedData();
+    hosts::GameHost host(o);
+    host.configure(true);
+    EXPECT_EQ(GameData::shareData()->machineId, "vantrel-110");
+    GameData::purgeSharedData();
+    host.shutdown();
+  }
+  // --host getMachineId=... wins, and no id file is made for it.
+  DataFolder b("id-given");
+  o.dataDir = b.path;
+  o.hostAnswers = {{"getMachineId", "dev-given"}};
+  hosts::GameHost given(o);
+  given.configure(true);
+  EXPECT_STREQ(PlatformHandler::getMachineId(), "dev-given");
+  EXPECT_FALSE(given.madeMachineId());
+  EXPECT_FALSE(std::filesystem::exists(b.file(hosts::kMachineIdFile)));
+  given.shutdown();
 }
 
 }  // namespace

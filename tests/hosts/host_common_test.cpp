@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "hosts/common/DesktopPlatformBackend.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/common/Screenshot.h"
@@ -38,8 +39,15 @@ TEST(HostOptions, EveryOptionIsRead) {
   HostOptions o;
   std::string e;
   const std::string package = ::testing::TempDir();
+  const std::string touches = ::testing::TempDir() + "every-option-taps.txt";
+  {
+    std::FILE* f = std::fopen(touches.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("1 down 10 10\n2 up 10 10\n", f);
+    std::fclose(f);
+  }
   ASSERT_TRUE(parse({"--frames",  "600",           "--out",     "shots",           "--shot-every", "60",
-                     "--scene",   "game",          "--touches", "t.txt",           "--lang",       "zh",
+                     "--scene",   "game",          "--touches", touches.c_str(),   "--lang",       "zh",
                      "--clock",   "1700000000000", "--data",    "/tmp/d",          "--size",       "1280x720",
                      "--package", package.c_str(), "--host",    "isShowWave=true", "--help"},
                     &o, &e))
@@ -48,7 +56,8 @@ TEST(HostOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.outDir, "shots");
   EXPECT_EQ(o.shotEvery, 60);
   EXPECT_EQ(o.scene, "game");
-  EXPECT_EQ(o.touchesFile, "t.txt");
+  EXPECT_EQ(o.touchesFile, touches);
+  std::remove(touches.c_str());
   EXPECT_EQ(o.lang, "zh");
   EXPECT_TRUE(o.hasClock);
   EXPECT_EQ(o.clockMs, 1700000000000LL);
@@ -88,6 +97,14 @@ TEST(HostOptions, BadOptionsAreRefusedWithAMessage) {
       // The package folder must exist and be a folder.
       {{"--package", "/no/such/vantrel-package"}, "no such folder"},
       {{"--package", "/dev/null"}, "no such folder"},
+      // Only the scenes the game can start at.
+      {{"--scene", "nosuch"}, "--scene: no scene \"nosuch\" (splash, menu, game, tutorial or leaderboard)"},
+      {{"--scene", ""}, "no scene"},
+      {{"--scene", "Menu"}, "no scene"},
+      // An input script must be a file that reads as one.
+      {{"--touches", "/tmp"}, "--touches: /tmp is a folder, not an input script"},
+      {{"--touches", "/no/such/taps.txt"}, "--touches: cannot read /no/such/taps.txt"},
+      {{"--touches", "/dev/zero"}, "--touches: /dev/zero: line 1 is longer than 4096 bytes; not an input script"},
   };
   for (const BadCase& c : cases) {
     HostOptions o;
@@ -211,6 +228,45 @@ TEST(TouchScript, MissingFileIsReportedNotFatal) {
   hosts::TouchScript s;
   EXPECT_FALSE(s.loadFile("/nonexistent/touches.txt"));
   EXPECT_TRUE(s.events().empty());
+}
+
+// A file that is not a script is refused whole, with a line, before it can take memory: an endless line
+// (/dev/zero) is read only up to the line limit; a folder is no script at all.
+TEST(TouchScript, AFileOverTheLineLimitOrAFolderIsRefusedWithALine) {
+  const std::string path = ::testing::TempDir() + "long-line-taps.txt";
+  const auto write = [&path](const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  };
+  const std::string longest = "1 down 10 10" + std::string(hosts::TouchScript::kMaxLineBytes - 12, ' ');
+  write("2 back\n" + longest + "\n3 up 10 10\n");
+  hosts::TouchScript fits;
+  EXPECT_TRUE(fits.loadFile(path));
+  EXPECT_EQ(fits.events().size(), 3u);
+
+  write("2 back\n" + longest + " \n3 up 10 10\n");
+  const struct {
+    std::string path;
+    std::string line;
+  } refused[] = {
+      {path, "touches: " + path + ": line 2 is longer than 4096 bytes; not an input script"},
+      {"/dev/zero", "touches: /dev/zero: line 1 is longer than 4096 bytes; not an input script"},
+      {::testing::TempDir(), "touches: " + ::testing::TempDir() + " is a folder, not an input script"},
+  };
+  for (const auto& c : refused) {
+    engine::LogCapture capture;
+    capture.setEcho(false);
+    hosts::TouchScript s;
+    EXPECT_FALSE(s.loadFile(c.path)) << c.path;
+    EXPECT_TRUE(s.events().empty()) << c.path;
+    EXPECT_EQ(capture.count(c.line), 1) << c.path;
+    std::string why;
+    EXPECT_FALSE(hosts::TouchScript::checkFile(c.path, &why));
+    EXPECT_EQ("touches: " + why, c.line);
+  }
+  std::remove(path.c_str());
 }
 
 TEST(TouchScript, AFiringScriptTapsEveryKFramesAndReadsBack) {

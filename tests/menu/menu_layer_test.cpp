@@ -282,6 +282,67 @@ TEST_F(MenuTest, WithRipplesOnATouchRipplesAtMostEvery300Milliseconds) {
   EXPECT_GE(water->getRippleList().size(), 2u);
 }
 
+// The layer takes touches at priority -128 and swallows the ones it claims (those that ripple), so a
+// ripple touch reaches nothing under the menu; its buttons, registered after it, still come first.
+TEST_F(MenuTest, TheLayerClaimsRippleTouchesAtPriorityMinus128SwallowingAndItsButtonsComeFirst) {
+  platform.answers["isShowWave"] = true;
+  GameData::shareData()->money = EncryptData(5000);  // no log-on prompt over the menu
+  MenuLayer* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->getTouchPriority(), -128);
+  EXPECT_TRUE(menu->isSwallowsTouches());
+  EXPECT_EQ(menu->getTouchMode(), engine::TouchMode::OneByOne);
+  auto* below = shelltest::TouchCounter::create(-1);  // anything at a later priority, as a skill button
+  running()->addChild(below);
+  run(1.f);
+  PgeRippleSprite* water = menu->getRippleBackground();
+  ASSERT_NE(water, nullptr);
+  const std::size_t ripples = water->getRippleList().size();
+  harness->tap(400, 300);  // the water: a ripple, swallowed
+  EXPECT_EQ(water->getRippleList().size(), ripples + 1);
+  EXPECT_EQ(below->began, 0);
+  harness->tap(400, 300);  // too soon for another ripple: not claimed, so it goes on
+  EXPECT_EQ(water->getRippleList().size(), ripples + 1);
+  EXPECT_EQ(below->began, 1);
+
+  run(0.5f);
+  engine::MenuItem* store = menu->getButton(1);
+  ASSERT_NE(store, nullptr);
+  const engine::Vec2 at = store->getParent()->convertToWorldSpace(store->getPosition());
+  const std::size_t before = water->getRippleList().size();
+  harness->tap(at.x, at.y);
+  EXPECT_NE(dynamic_cast<StoreLayer*>(openPanel()), nullptr) << "the button took the tap";
+  EXPECT_EQ(water->getRippleList().size(), before) << "no ripple under a button";
+  EXPECT_EQ(below->began, 1);
+}
+
+// The title bubbles (at -128 too, registered after the layer, not swallowing) are offered a touch
+// first and still follow the finger, and the water under them still ripples.
+TEST_F(MenuTest, ATitleBubbleFollowsTheFingerOverTheRipplingLayer) {
+  engine::Device::setLanguage(engine::Language::Chinese);
+  platform.answers["isShowWave"] = true;
+  GameData::shareData()->money = EncryptData(5000);  // no log-on prompt over the menu
+  MenuLayer* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  run(1.f);
+  engine::Node* bubble = menu->getChildByTag(MenuLayer::kBubbleTagBase);
+  ASSERT_NE(bubble, nullptr);
+  const engine::Vec2 home = bubble->getPosition();
+  PgeRippleSprite* water = menu->getRippleBackground();
+  ASSERT_NE(water, nullptr);
+  const std::size_t ripples = water->getRippleList().size();
+  harness->touchDown(home.x, home.y);
+  EXPECT_EQ(water->getRippleList().size(), ripples + 1);
+  for (int i = 1; i <= 4; ++i) {
+    harness->touchMove(home.x + 15.f * i, home.y);
+    run(0.1f);
+  }
+  EXPECT_GT(bubble->getPositionX(), home.x + 10.f) << "the bubble follows the finger";
+  harness->touchUp(home.x + 60.f, home.y);
+  run(1.f);
+  EXPECT_EQ(bubble->getPosition(), home);
+}
+
 TEST_F(MenuTest, TheTimerRipplesEveryThreeSeconds) {
   platform.answers["isShowWave"] = true;
   MenuLayer* menu = openMenu();

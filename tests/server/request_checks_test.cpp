@@ -1,7 +1,9 @@
 // The server's input checks, called directly on bytes: what is accepted and what is refused.
 #include <gtest/gtest.h>
+#include <jansson.h>
 
 #include "LeaderboardRequests.h"
+#include "LeaderboardService.h"
 
 namespace {
 
@@ -185,3 +187,40 @@ TEST(RequestChecks, AllowedOrigins) {
 }
 
 }  // namespace
+
+// The ranking answer's text: valid JSON whatever the names hold, each row under its id, the own
+// line under its uid with its rank.
+TEST(RankingJson, NamesOfAnyTextAndTheOwnLine) {
+  vtlb::Ranking ranking;
+  vtlb::RankedPlayer a;
+  a.uid = "uid-a";
+  a.nickname = "q\"b\\s/\x01 \xE6\xB0\xB4\xF0\x9F\x90\x9F";
+  a.avatar = 13;
+  a.score = 2147483647;
+  vtlb::RankedPlayer b;
+  b.uid = "uid-b";
+  b.score = 0;
+  ranking.top = {a, b};
+  ranking.own = b;
+  ranking.own.rank = 2;
+  const vtlb::PlayerIds ids(std::string(64, 's'));
+  const std::string text = vtlb::rankingJson(ranking, {"corvatine", 30, "uid-b"}, ids);
+  json_error_t error;
+  json_t* root = json_loads(text.c_str(), JSON_REJECT_DUPLICATES, &error);
+  ASSERT_NE(root, nullptr) << error.text << ": " << text;
+  json_t* rank = json_object_get(root, "rank");
+  ASSERT_EQ(json_array_size(rank), 2u);
+  json_t* first = json_array_get(rank, 0);
+  EXPECT_EQ(std::string(json_string_value(json_object_get(first, "nickname"))), *a.nickname);
+  EXPECT_EQ(std::string(json_string_value(json_object_get(first, "uid"))), ids.of("corvatine", "uid-a"));
+  EXPECT_EQ(json_integer_value(json_object_get(first, "score")), 2147483647);
+  EXPECT_EQ(json_integer_value(json_object_get(first, "avatar")), 13);
+  EXPECT_EQ(std::string(json_string_value(json_object_get(first, "info"))), "");
+  json_t* second = json_array_get(rank, 1);
+  EXPECT_TRUE(json_is_null(json_object_get(second, "nickname")));
+  EXPECT_EQ(std::string(json_string_value(json_object_get(second, "uid"))), "uid-b");
+  json_t* own = json_object_get(root, "myRankInfo");
+  EXPECT_EQ(std::string(json_string_value(json_object_get(own, "uid"))), "uid-b");
+  EXPECT_EQ(json_integer_value(json_object_get(own, "rankIndex")), 2);
+  json_decref(root);
+}

@@ -76,24 +76,61 @@ TEST_F(ScrollPageTest, APageShowsItsLooksAndIgnoresTouchesWhileLocked) {
   EXPECT_EQ(p->getPicture()->getOpacity(), 100);
 }
 
-TEST_F(ScrollPageTest, OnlyTheTappedUnlockedPageFiresItsCallback) {
+// Only a selected, unlocked page fires on a tap; a tap on another page selects it (and leaves the
+// page selected before normal), a locked page takes no tap, and a drag is no tap.
+TEST_F(ScrollPageTest, ATapFiresOnlyTheSelectedUnlockedPageAndSelectsAnyOther) {
   VTFlowScrollPage* r = row();
   for (std::size_t i = 0; i < 5; ++i)
     r->getPages().at(i)->setTouchedCallback(counter.get(), ENGINE_SEL_SENDER(pausetest::Counter::onSender));
   r->getPages().at(2)->lockNode();
-  // Page 1 sits at x = 266 + 133.
+  const auto selected = [r] {
+    std::vector<int> out;
+    for (int i = 0; i < 5; ++i)
+      if (r->getPages().at(i)->isSelected()) out.push_back(i);
+    return out;
+  };
+  // Pages 0, 1 and 2 sit at x = 133, 399 and 665.
+  const struct {
+    float x;
+    int calls;
+    std::vector<int> selected;
+    const char* what;
+  } taps[] = {
+      {399, 0, {1}, "page 1, not selected: selected, not fired"},
+      {399, 1, {1}, "page 1, selected: fired"},
+      {399, 2, {1}, "page 1 again: fired again"},
+      {133, 2, {0}, "page 0: selected instead of page 1, not fired"},
+      {665, 2, {0}, "page 2, locked: nothing"},
+      {133, 3, {0}, "page 0, selected: fired"},
+  };
+  for (const auto& t : taps) {
+    harness->tap(t.x, 240);
+    EXPECT_EQ(counter->calls, t.calls) << t.what;
+    EXPECT_EQ(selected(), t.selected) << t.what;
+  }
+  EXPECT_EQ(counter->last, r->getPages().at(0));
+  EXPECT_TRUE(r->getPages().at(2)->isLocked());
+  // A drag of more than 10 points on the selected page is no tap.
+  harness->touchDown(133, 240);
+  harness->touchMove(154, 240);
+  harness->touchUp(154, 240);
+  EXPECT_EQ(counter->calls, 3);
+  // A selected page that is locked takes no tap either.
+  r->getPages().at(0)->lockNode();
+  harness->tap(133, 240);
+  EXPECT_EQ(counter->calls, 3);
+}
+
+// A page selected and then locked keeps its lock when a tap selects another page.
+TEST_F(ScrollPageTest, SelectingAnotherPageKeepsALockedPageLocked) {
+  VTFlowScrollPage* r = row();
+  VTPageNode* first = r->getPages().at(0);
+  first->selectNode();
+  first->lockNode();
   harness->tap(399, 240);
-  EXPECT_EQ(counter->calls, 1);
-  EXPECT_EQ(counter->last, r->getPages().at(1));
   EXPECT_TRUE(r->getPages().at(1)->isSelected());
-  EXPECT_FALSE(r->getPages().at(0)->isSelected());
-  harness->tap(665, 240);  // page 2, locked
-  EXPECT_EQ(counter->calls, 1);
-  // A drag of more than 10 points is no tap.
-  harness->touchDown(399, 240);
-  harness->touchMove(420, 240);
-  harness->touchUp(420, 240);
-  EXPECT_EQ(counter->calls, 1);
+  EXPECT_FALSE(first->isSelected());
+  EXPECT_TRUE(first->isLocked());
 }
 
 TEST_F(ScrollPageTest, PagesLieOnePageWidthApartAndScaleByTheirDistanceFromTheMiddle) {

@@ -6,6 +6,7 @@
 #   EXPECT_LOG texts the page log must hold, ';'-separated
 #   AGAIN      optional: a second run on the same profile and port (into WORK/again) with these options
 #   EXPECT_AGAIN texts the second run's page log must hold
+#   REFUSE_AGAIN texts the second run's page log must not hold
 #   TIMEOUT    seconds for each run (default 120)
 file(REMOVE_RECURSE "${WORK}")
 if(NOT TIMEOUT)
@@ -47,4 +48,11 @@ expect_log(${WORK}/out "${EXPECT_LOG}")
 if(AGAIN)
   web_run(${WORK}/again "${AGAIN};--port;${port}" ignored)
   expect_log(${WORK}/again "${EXPECT_AGAIN}")
+  file(READ "${WORK}/again/page.log" again_log)
+  foreach(text ${REFUSE_AGAIN})
+    string(FIND "${again_log}" "${text}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "the second run logged \"${text}\" (${WORK}/again/page.log)")
+    endif()
+  endforeach()
 endif()
