@@ -329,6 +329,11 @@ void writeValue(const PlistValue& v, std::string& out, int depth) {
 }  // namespace
 
 bool appendXmlText(std::string& out, const std::string& text, bool inAttribute) {
+  // Element text of white space alone is no text to either reader: such a text goes out as references.
+  if (!inAttribute && !text.empty() && text.find_first_not_of(" \t\n") == std::string::npos) {
+    for (char c : text) out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
+    return true;
+  }
   bool whole = true;
   for (char c : text) {
     switch (c) {
@@ -367,8 +372,10 @@ PlistValue parse(const char* xml, std::size_t size, const std::string& name, boo
     log("Plist: cannot read %s: the file is empty or missing", name.c_str());
     return PlistValue::emptyDict();
   }
+  // The writer leaves out what XML cannot carry; a document that asks for it is none of its making.
+  std::string readError = uncarriedReference(xml, size);
   XmlDocument doc;
-  const std::string readError = readXml(xml, size, &doc);
+  if (readError.empty()) readError = readXml(xml, size, &doc);
   if (!readError.empty()) {
     log("Plist: cannot read %s: %s", name.c_str(), readError.c_str());
     return PlistValue::emptyDict();

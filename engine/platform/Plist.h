@@ -105,9 +105,11 @@ bool writeFile(const PlistValue& value, const std::string& path);
 // character outside the alphabet, and stops at the first '=').
 std::string base64Encode(const std::uint8_t* data, std::size_t size);
 // Appends `text` to `out` as XML text: the five specials as entities, control characters as character
-// references. In element text (`inAttribute` false) tabs and line feeds stay as they are; in an attribute
-// they become references too, so they survive the parser's whitespace normalisation. NUL cannot be carried
-// by XML at all, not even as a reference: it is left out, and the answer is false.
+// references. In element text (`inAttribute` false) tabs and line feeds stay as they are, except in a text
+// of nothing but spaces, tabs and line feeds, which both readers would drop: all of it becomes references;
+// in an attribute they become references too, so they survive the parser's whitespace normalisation. NUL
+// cannot be carried by XML at all, not even as a reference: it is left out, and the answer is false (the
+// readers leave a reference to it out the same way).
 bool appendXmlText(std::string& out, const std::string& text, bool inAttribute);
 std::vector<std::uint8_t> base64Decode(const std::string& text);
 

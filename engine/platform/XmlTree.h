@@ -8,7 +8,8 @@
 //   (CR LF, LF CR and a lone CR become LF; a reference such as "&#13;" stays a CR);
 // - give an element's text as tinyxml2's GetText() does: the text of its first child other than a
 //   comment when that child is text or CDATA, else empty (whitespace alone before markup is no child);
-// - stop a text or an attribute value at a NUL, which XML cannot carry;
+// - stop a text or an attribute value at a NUL, which XML cannot carry (the property-list reader refuses
+//   a document with a reference to one, see uncarriedReference);
 // - refuse documents that are empty, not well-formed (closing tags must match), have an attribute
 //   twice in one element, or nest open elements 99 deep.
 // They may differ on what else they forgive in a document that is not well-formed.
@@ -53,6 +54,11 @@ std::string readXmlWithRapidXml(const char* data, std::size_t size, XmlDocument*
 // recursive descent reaches on the NUL-terminated `text`, as the rapidxml reader measures it before
 // parsing; it stops counting at stopAt.
 int rapidXmlOpenDepth(const char* text, int stopAt);
+
+// The reason to refuse `data` when it holds a character reference to NUL or past
+// U+10FFFF ("&#0;", "&#x0;", "&#1114112;") in text, an attribute value or markup, not counting comments,
+// CDATA sections and processing instructions, where such a text is plain text; "" when it holds none.
+std::string uncarriedReference(const char* data, std::size_t size);
 
 // The reader of this build, unless a test chose another.
 std::string readXml(const char* data, std::size_t size, XmlDocument* out);

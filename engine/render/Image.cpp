@@ -79,7 +79,8 @@ bool Image::initWithData(const std::uint8_t* data, std::size_t size, Format form
 bool Image::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
   width_ = height_ = 0;
   pixels_.clear();
-  if (!rgba || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+  if (!rgba || width <= 0 || height <= 0 || exceedsImageLimits(unsigned(width), unsigned(height), kMaxSide, kMaxPixels))
+    return false;
   pixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
   width_ = width;
   height_ = height;
@@ -88,7 +89,7 @@ bool Image::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
 
 bool Image::decodePng(const std::uint8_t* data, std::size_t size, const std::string& name) {
   DecodedImage out;
-  const DecodeOutcome r = imageCodec().decodePng(data, size, kMaxSide, &out);
+  const DecodeOutcome r = imageCodec().decodePng(data, size, kMaxSide, kMaxPixels, &out);
   switch (r.status) {
     case DecodeStatus::Ok:
     case DecodeStatus::Damaged:
@@ -97,7 +98,8 @@ bool Image::decodePng(const std::uint8_t* data, std::size_t size, const std::str
       log("Image: %s: not a readable PNG (%s)", name.c_str(), r.reason.c_str());
       return false;
     case DecodeStatus::TooLarge:
-      log("Image: %s: PNG size %ux%u refused", name.c_str(), r.width, r.height);
+      log("Image: %s: PNG size %ux%u refused (at most %d a side and %llu pixels)", name.c_str(), r.width, r.height,
+          kMaxSide, static_cast<unsigned long long>(kMaxPixels));
       return false;
     case DecodeStatus::Broken:
       break;
@@ -108,7 +110,7 @@ bool Image::decodePng(const std::uint8_t* data, std::size_t size, const std::str
 
 bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size, const std::string& name) {
   DecodedImage out;
-  const DecodeOutcome r = imageCodec().decodeJpeg(data, size, kMaxSide, &out);
+  const DecodeOutcome r = imageCodec().decodeJpeg(data, size, kMaxSide, kMaxPixels, &out);
   switch (r.status) {
     case DecodeStatus::Ok:
       return take(out);
@@ -116,7 +118,8 @@ bool Image::decodeJpeg(const std::uint8_t* data, std::size_t size, const std::st
       log("Image: %s: damaged JPEG data; %s", name.c_str(), r.reason.c_str());
       return take(out);
     case DecodeStatus::TooLarge:
-      log("Image: %s: JPEG size %ux%u refused", name.c_str(), r.width, r.height);
+      log("Image: %s: JPEG size %ux%u refused (at most %d a side and %llu pixels)", name.c_str(), r.width, r.height,
+          kMaxSide, static_cast<unsigned long long>(kMaxPixels));
       return false;
     case DecodeStatus::Unreadable:
     case DecodeStatus::Broken:

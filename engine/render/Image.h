@@ -25,8 +25,11 @@ class Image {
  public:
   enum class Format { Unknown, Png, Jpeg, ScrambledPng, ScrambledJpeg };
 
-  // Largest accepted side, in pixels; bigger pictures are refused rather than allocated.
+  // Largest accepted side, and most pixels in all, of a picture; bigger ones are refused from their
+  // header, before a pixel is allocated or decoded. The package's largest sheet is at most 4096 x 4096
+  // (its generator refuses more), and a phone's GL may not hold a bigger texture.
   static constexpr int kMaxSide = 8192;
+  static constexpr std::uint64_t kMaxPixels = 4096ull * 4096ull;
 
   static Format formatForFileName(const std::string& name);
 

@@ -7,7 +7,7 @@
 // writes every log line itself from the outcome, so a damaged file reads the same in both builds.
 //
 //   DecodedImage out;
-//   const DecodeOutcome r = imageCodec().decodePng(bytes.data(), bytes.size(), &out);
+//   const DecodeOutcome r = imageCodec().decodePng(bytes.data(), bytes.size(), 8192, 1 << 24, &out);
 //   if (r.status == DecodeStatus::Ok) upload(out.width, out.height, out.rgba);
 //
 // Decoded pixels are RGBA, 8 bits per channel, straight (not premultiplied) alpha, rows top to bottom;
@@ -19,11 +19,18 @@
 
 namespace engine {
 
+// Whether a picture of w x h pixels is refused under these limits: a side of 0 or above maxSide, or more
+// than maxPixels in all.
+inline bool exceedsImageLimits(std::uint64_t w, std::uint64_t h, int maxSide, std::uint64_t maxPixels) {
+  const auto side = static_cast<std::uint64_t>(maxSide < 0 ? 0 : maxSide);
+  return w == 0 || h == 0 || w > side || h > side || w * h > maxPixels;
+}
+
 enum class DecodeStatus {
   Ok,
   Damaged,     // decoded, but part of the data was missing or corrupt (JPEG only); pixels are valid
   Unreadable,  // the header cannot be read (not this format, truncated before the size)
-  TooLarge,    // the header names a side of 0 or above the limit; width and height say which
+  TooLarge,    // the header names a side of 0 or above the limit, or more pixels in all; width and height say
   Broken,      // the header was fine, the picture data is not
 };
 
@@ -43,9 +50,11 @@ struct DecodedImage {
 struct ImageCodec {
   const char* name;
   // Decode a whole file held in memory; out is filled only when the status is Ok or Damaged. Sides
-  // above maxSide are refused before any pixel is allocated.
-  DecodeOutcome (*decodePng)(const std::uint8_t* data, std::size_t size, int maxSide, DecodedImage* out);
-  DecodeOutcome (*decodeJpeg)(const std::uint8_t* data, std::size_t size, int maxSide, DecodedImage* out);
+  // above maxSide, or more than maxPixels in all, are refused before any pixel is allocated.
+  DecodeOutcome (*decodePng)(const std::uint8_t* data, std::size_t size, int maxSide, std::uint64_t maxPixels,
+                             DecodedImage* out);
+  DecodeOutcome (*decodeJpeg)(const std::uint8_t* data, std::size_t size, int maxSide, std::uint64_t maxPixels,
+                              DecodedImage* out);
   // RGBA PNG; flipVertically writes the rows bottom to top. Empty on failure, with the reason in *error.
   std::vector<std::uint8_t> (*encodePng)(const std::uint8_t* rgba, int width, int height, bool flipVertically,
                                          std::string* error);

@@ -81,8 +81,10 @@ TEST(ImageCodecTest, PackagePicturesDecodeToIdenticalPixels) {
   for (const auto& [name, bytes] : pictures) {
     SCOPED_TRACE(name);
     DecodedImage native, web;
-    EXPECT_EQ(libImageCodec().decodePng(bytes.data(), bytes.size(), Image::kMaxSide, &native).status, DecodeStatus::Ok);
-    ASSERT_EQ(stbImageCodec().decodePng(bytes.data(), bytes.size(), Image::kMaxSide, &web).status, DecodeStatus::Ok);
+    EXPECT_EQ(libImageCodec().decodePng(bytes.data(), bytes.size(), Image::kMaxSide, Image::kMaxPixels, &native).status,
+              DecodeStatus::Ok);
+    ASSERT_EQ(stbImageCodec().decodePng(bytes.data(), bytes.size(), Image::kMaxSide, Image::kMaxPixels, &web).status,
+              DecodeStatus::Ok);
     EXPECT_EQ(web.width, native.width);
     EXPECT_EQ(web.height, native.height);
     EXPECT_TRUE(web.rgba == native.rgba);
@@ -96,14 +98,17 @@ TEST(ImageCodecTest, PackagePicturesAsJpegDecodeWithinASmallTolerance) {
   for (std::size_t i = 0; i < pictures.size(); i += 3) {  // every third picture keeps the test quick
     const auto& [name, png] = pictures[i];
     DecodedImage source;
-    ASSERT_EQ(libImageCodec().decodePng(png.data(), png.size(), Image::kMaxSide, &source).status, DecodeStatus::Ok);
+    ASSERT_EQ(libImageCodec().decodePng(png.data(), png.size(), Image::kMaxSide, Image::kMaxPixels, &source).status,
+              DecodeStatus::Ok);
     for (const bool progressive : {false, true}) {
       SCOPED_TRACE(name + (progressive ? " progressive" : " baseline"));
       const std::vector<std::uint8_t> jpeg = toJpeg(source, 90, progressive);
       DecodedImage native, web;
-      ASSERT_EQ(libImageCodec().decodeJpeg(jpeg.data(), jpeg.size(), Image::kMaxSide, &native).status,
+      ASSERT_EQ(
+          libImageCodec().decodeJpeg(jpeg.data(), jpeg.size(), Image::kMaxSide, Image::kMaxPixels, &native).status,
+          DecodeStatus::Ok);
+      ASSERT_EQ(stbImageCodec().decodeJpeg(jpeg.data(), jpeg.size(), Image::kMaxSide, Image::kMaxPixels, &web).status,
                 DecodeStatus::Ok);
-      ASSERT_EQ(stbImageCodec().decodeJpeg(jpeg.data(), jpeg.size(), Image::kMaxSide, &web).status, DecodeStatus::Ok);
       ASSERT_EQ(web.width, native.width);
       ASSERT_EQ(web.height, native.height);
       ASSERT_EQ(web.rgba.size(), native.rgba.size());
@@ -163,6 +168,16 @@ std::vector<std::uint8_t> cut(const std::vector<std::uint8_t>& bytes, std::size_
   return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(std::min(n, bytes.size())));
 }
 
+// A baseline JPEG whose frame header declares another size.
+std::vector<std::uint8_t> jpegWithSize(std::vector<std::uint8_t> jpg, std::uint16_t w, std::uint16_t h) {
+  const std::size_t frame = chunkAt(jpg, "\xFF\xC0") + 4;
+  jpg.at(frame + 5) = static_cast<std::uint8_t>(h >> 8);
+  jpg.at(frame + 6) = static_cast<std::uint8_t>(h);
+  jpg.at(frame + 7) = static_cast<std::uint8_t>(w >> 8);
+  jpg.at(frame + 8) = static_cast<std::uint8_t>(w);
+  return jpg;
+}
+
 struct DamagedCase {
   const char* name;
   std::vector<std::uint8_t> bytes;
@@ -196,6 +211,12 @@ TEST(ImageCodecTest, DamagedPicturesFailAlikeWithTheSameLogLine) {
       {"header_cut.jpg", cut(jpg, 40), "broken JPEG"},
       {"png_named.jpg", png, "broken JPEG"},
       {"overfull_table.jpg", overfullHuffmanTable(jpg), "broken JPEG"},
+      // More pixels than any picture of the package (4096 x 4096), each side within the limit: refused from
+      // the header, before a pixel is decoded, also when the file is cut short right after its scan header.
+      {"too_many_pixels.png", pngWithSize(png, 6144, 4131),
+       "PNG size 6144x4131 refused (at most 8192 a side and 16777216 pixels)"},
+      {"too_many_pixels.jpg", cut(jpegWithSize(jpg, 6144, 4131), chunkAt(jpg, "\xFF\xDA") + 24),
+       "JPEG size 6144x4131 refused (at most 8192 a side and 16777216 pixels)"},
   };
   for (const DamagedCase& c : cases) {
     for (const ImageCodec* codec : kCodecs) {
@@ -228,8 +249,8 @@ TEST(ImageCodecTest, FilesCutShortAnywhereFailOrDecodeAlike) {
   for (std::size_t n = 1; n <= png.size(); ++n) {
     SCOPED_TRACE("PNG cut to " + std::to_string(n) + " of " + std::to_string(png.size()));
     DecodedImage native, web;
-    const DecodeStatus a = libImageCodec().decodePng(png.data(), n, Image::kMaxSide, &native).status;
-    const DecodeStatus b = stbImageCodec().decodePng(png.data(), n, Image::kMaxSide, &web).status;
+    const DecodeStatus a = libImageCodec().decodePng(png.data(), n, Image::kMaxSide, Image::kMaxPixels, &native).status;
+    const DecodeStatus b = stbImageCodec().decodePng(png.data(), n, Image::kMaxSide, Image::kMaxPixels, &web).status;
     ASSERT_EQ(a, b);
     if (a == DecodeStatus::Ok) {
       ++pngDecoded;
@@ -250,8 +271,8 @@ TEST(ImageCodecTest, FilesCutShortAnywhereFailOrDecodeAlike) {
       SCOPED_TRACE(std::string(progressive ? "progressive" : "baseline") + " JPEG cut to " + std::to_string(n) +
                    " of " + std::to_string(jpg.size()));
       DecodedImage native, web;
-      const DecodeOutcome a = libImageCodec().decodeJpeg(jpg.data(), n, Image::kMaxSide, &native);
-      const DecodeOutcome b = stbImageCodec().decodeJpeg(jpg.data(), n, Image::kMaxSide, &web);
+      const DecodeOutcome a = libImageCodec().decodeJpeg(jpg.data(), n, Image::kMaxSide, Image::kMaxPixels, &native);
+      const DecodeOutcome b = stbImageCodec().decodeJpeg(jpg.data(), n, Image::kMaxSide, Image::kMaxPixels, &web);
       same += a.status == b.status;
       if (n > scan && n < scanData) {
         EXPECT_EQ(b.status, DecodeStatus::Broken);
@@ -279,8 +300,10 @@ TEST(ImageCodecTest, PngsWithAnyOneByteDamagedFailOrDecodeAlike) {
                    std::to_string(png.size()) + " damaged");
       const std::vector<std::uint8_t> bad = flipped(png, at);
       DecodedImage native, web;
-      const DecodeStatus a = libImageCodec().decodePng(bad.data(), bad.size(), Image::kMaxSide, &native).status;
-      const DecodeStatus b = stbImageCodec().decodePng(bad.data(), bad.size(), Image::kMaxSide, &web).status;
+      const DecodeStatus a =
+          libImageCodec().decodePng(bad.data(), bad.size(), Image::kMaxSide, Image::kMaxPixels, &native).status;
+      const DecodeStatus b =
+          stbImageCodec().decodePng(bad.data(), bad.size(), Image::kMaxSide, Image::kMaxPixels, &web).status;
       ASSERT_EQ(a, b);
       if (a == DecodeStatus::Ok) {
         EXPECT_TRUE(native.rgba == web.rgba);
@@ -331,7 +354,8 @@ TEST(ImageCodecTest, EachEncoderWritesPngsThatBothDecoderReadBack) {
       for (const ImageCodec* reader : kCodecs) {
         SCOPED_TRACE(std::string(writer->name) + " -> " + reader->name + (flip ? " flipped" : ""));
         DecodedImage back;
-        ASSERT_EQ(reader->decodePng(png.data(), png.size(), Image::kMaxSide, &back).status, DecodeStatus::Ok);
+        ASSERT_EQ(reader->decodePng(png.data(), png.size(), Image::kMaxSide, Image::kMaxPixels, &back).status,
+                  DecodeStatus::Ok);
         EXPECT_EQ(back.width, 37);
         EXPECT_EQ(back.height, 21);
         EXPECT_TRUE(back.rgba == (flip ? upsideDown : px));

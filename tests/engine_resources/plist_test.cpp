@@ -1,4 +1,5 @@
 // Property lists: every value type, nesting, the writer round trip, broken and missing files.
+#include <cstring>
 #include <thread>
 
 #include "ResourceFixtures.h"
@@ -102,6 +103,55 @@ TEST_F(PlistTest, ControlCharactersRoundTripAndNulNeverBreaksTheDocument) {
   EXPECT_EQ(capture.count("Plist: NUL bytes left out"), 4);
 }
 
+TEST_F(PlistTest, WhiteSpaceAloneRoundTripsInStringsKeysAndDates) {
+  for (const std::string text : {" ", "\n", "\t", " \t\n ", "\n\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    PlistValue::Dict d;
+    d["s"] = PlistValue(text);
+    d[text] = PlistValue(PlistValue::Array{PlistValue(text), PlistValue::date(text)});
+    const PlistValue original(d);
+    const std::string xml = Plist::write(original);
+    bool ok = false;
+    const PlistValue back = Plist::parse(xml.data(), xml.size(), "written", &ok);
+    ASSERT_TRUE(ok) << xml;
+    EXPECT_EQ(back, original) << xml;
+    EXPECT_EQ(Plist::write(back), xml);
+  }
+}
+
+// The writer leaves NUL out of strings, so a document holding a reference to NUL (or past the last code
+// point) is none of its making: refused, where the XML readers would have cut the text short there.
+TEST_F(PlistTest, ReferencesXmlCannotCarryAreRefused) {
+  LogCapture capture;
+  capture.setEcho(false);
+  const struct {
+    std::string xml;
+    const char* read;  // null: refused
+  } cases[] = {
+      {"<plist><string>\t\t&#0;\t</string></plist>", nullptr},
+      {"<plist><string>a&#x00;b</string></plist>", nullptr},
+      {"<plist><dict><key>k&#000;</key><true/></dict></plist>", nullptr},
+      {"<plist><string>&#1114112;</string></plist>", nullptr},
+      {"<plist><string>&#x110000;</string></plist>", nullptr},
+      {"<plist><string>&#1" + std::string(40, '0') + ";</string></plist>", nullptr},
+      {"<plist><string>&#x10000000000000000;</string></plist>", nullptr},
+      {"<plist><string>&#x10FFFF;&#10;</string></plist>", "\xF4\x8F\xBF\xBF\n"},
+      {"<plist><!-- &#0; --><string><![CDATA[&#0;]]></string></plist>", "&#0;"},
+      {"<plist><string>&amp;#0;</string></plist>", "&#0;"},
+      {std::string("<plist><string>x</string></plist>\0&#0;", 38), "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    bool ok = false;
+    const PlistValue v = Plist::parse(c.xml.data(), c.xml.size(), "references", &ok);
+    EXPECT_EQ(ok, c.read != nullptr);
+    if (c.read) {
+      EXPECT_EQ(v.asString(), c.read);
+    }
+  }
+  EXPECT_EQ(capture.count("cannot read references: a character reference XML cannot carry"), 7);
+}
+
 TEST_F(PlistTest, BrokenOrMissingFilesGiveAnEmptyDictionaryAndOneLogLine) {
   struct Case {
     const char* name;
@@ -115,6 +165,7 @@ TEST_F(PlistTest, BrokenOrMissingFilesGiveAnEmptyDictionaryAndOneLogLine) {
       {"badint.plist", "<plist><dict><key>a</key><integer>12x</integer></dict></plist>"},
       {"unknown.plist", "<plist><dict><key>a</key><colour>red</colour></dict></plist>"},
       {"novalue.plist", "<plist><dict><key>a</key></dict></plist>"},
+      {"nulref.plist", "<plist><dict><key>a</key><string>\t&#0;\t</string></dict></plist>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

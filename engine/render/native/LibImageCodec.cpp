@@ -23,13 +23,13 @@ DecodeOutcome pngOutcome(DecodeStatus status, const png_image& image) {
   return r;
 }
 
-DecodeOutcome decodePng(const std::uint8_t* data, std::size_t size, int maxSide, DecodedImage* out) {
+DecodeOutcome decodePng(const std::uint8_t* data, std::size_t size, int maxSide, std::uint64_t maxPixels,
+                        DecodedImage* out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) return pngOutcome(DecodeStatus::Unreadable, image);
-  const png_uint_32 limit = static_cast<png_uint_32>(maxSide);
-  if (image.width == 0 || image.height == 0 || image.width > limit || image.height > limit) {
+  if (exceedsImageLimits(image.width, image.height, maxSide, maxPixels)) {
     const DecodeOutcome r = pngOutcome(DecodeStatus::TooLarge, image);
     png_image_free(&image);
     return r;
@@ -62,7 +62,8 @@ void jpegErrorExit(j_common_ptr cinfo) {
 
 void jpegSilence(j_common_ptr) {}
 
-DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, DecodedImage* out) {
+DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::uint64_t maxPixels,
+                         DecodedImage* out) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -83,8 +84,7 @@ DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide
   jpeg_read_header(&cinfo, TRUE);
   r.width = cinfo.image_width;
   r.height = cinfo.image_height;
-  const JDIMENSION limit = static_cast<JDIMENSION>(maxSide);
-  if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > limit || cinfo.image_height > limit) {
+  if (exceedsImageLimits(cinfo.image_width, cinfo.image_height, maxSide, maxPixels)) {
     jpeg_destroy_decompress(&cinfo);
     r.status = DecodeStatus::TooLarge;
     return r;

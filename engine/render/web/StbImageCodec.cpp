@@ -94,7 +94,8 @@ PngChunks walkPngChunks(const std::uint8_t* data, std::size_t size) {
 
 constexpr std::uint8_t kPngEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 
-DecodeOutcome decodePng(const std::uint8_t* data, std::size_t size, int maxSide, DecodedImage* out) {
+DecodeOutcome decodePng(const std::uint8_t* data, std::size_t size, int maxSide, std::uint64_t maxPixels,
+                        DecodedImage* out) {
   DecodeOutcome r;
   if (size > static_cast<std::size_t>(INT_MAX)) {
     r.reason = "file too large";
@@ -114,7 +115,7 @@ DecodeOutcome decodePng(const std::uint8_t* data, std::size_t size, int maxSide,
   }
   r.width = static_cast<unsigned>(w);
   r.height = static_cast<unsigned>(h);
-  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
+  if (w <= 0 || h <= 0 || exceedsImageLimits(unsigned(w), unsigned(h), maxSide, maxPixels)) {
     r.status = DecodeStatus::TooLarge;
     return r;
   }
@@ -225,7 +226,8 @@ JpegExtent walkJpegSegments(const std::uint8_t* data, std::size_t size) {
   return r;
 }
 
-DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, DecodedImage* out) {
+DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::uint64_t maxPixels,
+                         DecodedImage* out) {
   DecodeOutcome r;
   r.status = DecodeStatus::Broken;  // libjpeg reports every failure as one kind
   if (size > static_cast<std::size_t>(INT_MAX) - 2) {
@@ -247,7 +249,7 @@ DecodeOutcome decodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide
   }
   r.width = static_cast<unsigned>(w);
   r.height = static_cast<unsigned>(h);
-  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
+  if (w <= 0 || h <= 0 || exceedsImageLimits(unsigned(w), unsigned(h), maxSide, maxPixels)) {
     r.status = DecodeStatus::TooLarge;
     return r;
   }
