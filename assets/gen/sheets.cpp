@@ -1,11 +1,13 @@
 // Sprite sheets: data/sheets.txt lists which frames go into which sheet; frames are trimmed
-// to their visible pixels and shelf-packed into one texture per sheet, and a property list
-// names each frame's rectangle, offset and untrimmed size. Loose picture files are written
+// to their visible pixels and shelf-packed into the sheet's texture (sheets naming the same
+// texture share it: a page), and a property list per sheet names each frame's rectangle in it,
+// offset and untrimmed size. Loose picture files are written
 // from the same registry.
 #include <fnmatch.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -105,21 +107,31 @@ std::string plistHeader() {
          "<plist version=\"1.0\">\n";
 }
 
-void writeSheet(const Sheet& sheet) {
+// Packs the frames of every sheet naming the same texture into that one texture (a page when
+// there are several sheets: at most kMaxPage pixels a side) and writes each sheet's property list
+// against it. Frames sit kPad transparent pixels apart, so filtering never reaches a neighbour.
+void writePage(const std::vector<Sheet>& sheets) {
+  constexpr int kPad = 2;
+  constexpr int kMaxSheet = 4096;
+  constexpr int kMaxPage = 2048;
+  const bool page = sheets.size() > 1;
+  const int maxSide = page ? kMaxPage : kMaxSheet;
+  const std::string& texture = sheets.front().texture;
+  std::set<std::string> names;
+  for (const Sheet& sheet : sheets) names.insert(sheet.frames.begin(), sheet.frames.end());
   std::vector<Placed> items;
-  for (const auto& n : sheet.frames) items.push_back(Placed{n, trimOf(registry().render(n)), 0, 0});
+  for (const auto& n : names) items.push_back(Placed{n, trimOf(registry().render(n)), 0, 0});
   std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
     return a.trim.h != b.trim.h ? a.trim.h > b.trim.h : a.trim.w > b.trim.w;
   });
-  const int pad = 2;
   int bestW = 0, bestH = 0;
   long bestArea = -1;
-  for (int w = 64; w <= 4096; w *= 2) {
+  for (int w = 64; w <= maxSide; w *= 2) {
     std::vector<Placed> trial = items;
-    int used = pack(trial, w, pad);
+    int used = pack(trial, w, kPad);
     if (used < 0) continue;
     int h = nextPow2(used);
-    if (h > 4096) continue;
+    if (h > maxSide) continue;
     long area = static_cast<long>(w) * h;
     if (bestArea < 0 || area < bestArea || (area == bestArea && std::abs(w - h) < std::abs(bestW - bestH))) {
       bestArea = area;
@@ -127,8 +139,11 @@ void writeSheet(const Sheet& sheet) {
       bestH = h;
     }
   }
-  if (bestArea < 0) throw std::runtime_error("sheet does not fit in 4096 x 4096: " + sheet.plist);
-  pack(items, bestW, pad);
+  if (bestArea < 0) {
+    throw std::runtime_error(texture + " does not fit in " + std::to_string(maxSide) + " x " + std::to_string(maxSide) +
+                             " (sheet " + sheets.front().plist + ")");
+  }
+  pack(items, bestW, kPad);
 
   cairo_surface_t* tex = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bestW, bestH);
   cairo_t* cr = cairo_create(tex);
@@ -140,35 +155,43 @@ void writeSheet(const Sheet& sheet) {
   }
   cairo_destroy(cr);
   cairo_surface_flush(tex);
-  writePicture(sheet.texture, tex);
+  writePicture(texture, tex);
   cairo_surface_destroy(tex);
 
-  std::sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) { return a.name < b.name; });
-  std::ostringstream o;
-  o << plistHeader() << "<dict>\n  <key>frames</key>\n  <dict>\n";
-  for (const auto& it : items) {
-    const Picture& p = registry().get(it.name);
-    // offset: centre of the visible part from the centre of the untrimmed picture, y up
-    double ox = (it.trim.x + it.trim.w / 2.0) - p.w / 2.0;
-    double oy = p.h / 2.0 - (it.trim.y + it.trim.h / 2.0);
-    char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "    <key>%s</key>\n    <dict>\n"
-                  "      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
-                  "      <key>offset</key><string>{%g,%g}</string>\n"
-                  "      <key>rotated</key><false/>\n"
-                  "      <key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>\n"
-                  "      <key>sourceSize</key><string>{%d,%d}</string>\n    </dict>\n",
-                  it.name.c_str(), it.x, it.y, it.trim.w, it.trim.h, ox, oy, it.trim.x, it.trim.y, it.trim.w, it.trim.h,
-                  p.w, p.h);
-    o << buf;
+  std::map<std::string, const Placed*> placed;
+  for (const auto& it : items) placed[it.name] = &it;
+  for (const Sheet& sheet : sheets) {
+    std::ostringstream o;
+    o << plistHeader() << "<dict>\n  <key>frames</key>\n  <dict>\n";
+    for (const auto& name : sheet.frames) {
+      const Placed& it = *placed.at(name);
+      const Picture& p = registry().get(it.name);
+      // offset: centre of the visible part from the centre of the untrimmed picture, y up
+      double ox = (it.trim.x + it.trim.w / 2.0) - p.w / 2.0;
+      double oy = p.h / 2.0 - (it.trim.y + it.trim.h / 2.0);
+      char buf[512];
+      std::snprintf(buf, sizeof buf,
+                    "    <key>%s</key>\n    <dict>\n"
+                    "      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
+                    "      <key>offset</key><string>{%g,%g}</string>\n"
+                    "      <key>rotated</key><false/>\n"
+                    "      <key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>\n"
+                    "      <key>sourceSize</key><string>{%d,%d}</string>\n    </dict>\n",
+                    it.name.c_str(), it.x, it.y, it.trim.w, it.trim.h, ox, oy, it.trim.x, it.trim.y, it.trim.w,
+                    it.trim.h, p.w, p.h);
+      o << buf;
+    }
+    o << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
+      << "    <key>format</key><integer>2</integer>\n"
+      << "    <key>size</key><string>{" << bestW << "," << bestH << "}</string>\n"
+      << "    <key>textureFileName</key><string>" << texture << "</string>\n";
+    // A page is released with the last sheet on it (SpriteFrameCache::removeSheet).
+    if (page) o << "    <key>page</key><true/>\n";
+    o << "  </dict>\n</dict>\n</plist>\n";
+    writeText(sheet.plist, o.str());
   }
-  o << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
-    << "    <key>format</key><integer>2</integer>\n"
-    << "    <key>size</key><string>{" << bestW << "," << bestH << "}</string>\n"
-    << "    <key>textureFileName</key><string>" << sheet.texture << "</string>\n"
-    << "  </dict>\n</dict>\n</plist>\n";
-  writeText(sheet.plist, o.str());
+  std::printf("vt_package_gen: %s %d x %d, %zu frames of %zu sheet%s\n", texture.c_str(), bestW, bestH, items.size(),
+              sheets.size(), page ? "s" : "");
 }
 
 }  // namespace
@@ -218,7 +241,13 @@ void writeSheets(const std::string& dataDir) {
   for (const auto& n : needed) jobs.push_back([n] { registry().render(n); });
   parallel(jobs);
   jobs.clear();
-  for (const auto& s : sheets) jobs.push_back([s] { writeSheet(s); });
+  // Sheets naming the same texture share it: one page packed for all of them.
+  std::map<std::string, std::vector<Sheet>> pages;
+  for (const auto& s : sheets) pages[s.texture].push_back(s);
+  for (const auto& kv : pages) {
+    const std::vector<Sheet>& group = kv.second;
+    jobs.push_back([group] { writePage(group); });
+  }
   for (const auto& n : loose) jobs.push_back([n] { writePicture(n, registry().render(n)); });
   parallel(jobs);
   std::printf("vt_package_gen: %zu sheets, %zu loose pictures\n", sheets.size(), loose.size());

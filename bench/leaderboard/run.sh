@@ -9,7 +9,8 @@
 #   4. the slow-client figure: rankings on one process while 256 connections send their heads a
 #      line at a time (leaderboard_load --slow-heads).
 # Each line: requests per second, the worst p50 / p99 over the wrk runs of that line and the share
-# of one core Redis used meanwhile (its own ceiling is near 100 %). The
+# of one core Redis used meanwhile (its own ceiling is near 100 %), and the cores the server
+# processes and the wrk processes used (a load generator that is not the limit leaves cores idle). The
 # machine's load average is printed first: every figure is only as quiet as the machine was.
 #
 #   bench/leaderboard/run.sh [build-folder]      (default: build; needs the normal build)
@@ -70,7 +71,10 @@ wrk_ms() {
   awk -v p="$1" '$1 == p { v = $2; if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v) } else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 }; printf "%.2f", v }'
 }
 
-row() { printf "| %-30s | %-23s | %9s | %8s | %8s | %9s |\n" "$@"; }
+row() { printf "| %-30s | %-23s | %9s | %8s | %8s | %9s | %11s | %8s |\n" "$@"; }
+
+# CPU time (clock ticks) the given processes have used so far.
+ticks_of() { local t=0 pid; for pid in "$@"; do t=$((t + $(awk '{ print $14 + $15 }' "/proc/$pid/stat"))); done; echo "$t"; }
 
 # CPU time (clock ticks) Redis has used so far.
 redis_ticks() { awk '{ print $14 + $15 }' "/proc/$redis_pid/stat"; }
@@ -81,18 +85,25 @@ wrk_row() {
   local total=0 p50=0 p99=0 errors=0 n=${#targets[@]}
   local each_connections=$((connections / n))
   [ "$each_connections" -ge "$wrk_threads" ] || each_connections="$wrk_threads"
-  local wrk_pids=() ticks_before started
+  local wrk_pids=() ticks_before servers_before started
   ticks_before="$(redis_ticks)"
+  servers_before="$(ticks_of "${server_pids[@]}")"
   started="$(date +%s.%N)"
   for target in "${targets[@]}"; do
-    /usr/bin/wrk -t"$wrk_threads" -c"$each_connections" -d"${each}s" --latency -s "$here/$script" \
-      "http://$target" >"$work/wrk-${target##*:}.txt" &
+    /usr/bin/time -f "%S %U" -o "$work/wrk-${target##*:}.cpu" /usr/bin/wrk -t"$wrk_threads" -c"$each_connections" \
+      -d"${each}s" --latency -s "$here/$script" "http://$target" >"$work/wrk-${target##*:}.txt" &
     wrk_pids+=($!)
   done
   for pid in "${wrk_pids[@]}"; do wait "$pid"; done
-  local redis_cpu
-  redis_cpu="$(awk -v a="$ticks_before" -v b="$(redis_ticks)" -v t0="$started" -v t1="$(date +%s.%N)" \
-    -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.0f %%", 100 * (b - a) / hz / (t1 - t0) }')"
+  local redis_cpu servers_cpu wrk_cpu elapsed hz
+  hz="$(getconf CLK_TCK)"
+  elapsed="$(awk -v t0="$started" -v t1="$(date +%s.%N)" 'BEGIN { print t1 - t0 }')"
+  redis_cpu="$(awk -v a="$ticks_before" -v b="$(redis_ticks)" -v t="$elapsed" -v hz="$hz" \
+    'BEGIN { printf "%.0f %%", 100 * (b - a) / hz / t }')"
+  servers_cpu="$(awk -v a="$servers_before" -v b="$(ticks_of "${server_pids[@]}")" -v t="$elapsed" -v hz="$hz" \
+    'BEGIN { printf "%.1f", (b - a) / hz / t }')"
+  wrk_cpu="$(cat "$work"/wrk-*.cpu | awk -v t="$elapsed" '{ s += $1 + $2 } END { printf "%.1f", s / t }')"
+  rm -f "$work"/wrk-*.cpu
   for target in "${targets[@]}"; do
     local out="$work/wrk-${target##*:}.txt"
     total=$((total + $(awk '/^Requests\/sec/ { printf "%.0f", $2 }' "$out")))
@@ -100,7 +111,8 @@ wrk_row() {
     p50="$(printf "%s\n%s\n" "$p50" "$(wrk_ms 50% <"$out")" | sort -g | tail -n1)"
     p99="$(printf "%s\n%s\n" "$p99" "$(wrk_ms 99% <"$out")" | sort -g | tail -n1)"
   done
-  row "$label" "$what" "$total" "$p50" "$p99" "$([ "$store" = redis ] && echo "$redis_cpu" || echo "")"
+  row "$label" "$what" "$total" "$p50" "$p99" "$([ "$store" = redis ] && echo "$redis_cpu" || echo "")" \
+    "$servers_cpu" "$wrk_cpu"
   [ "$errors" -eq 0 ] || echo "  ($errors errors or non-200 answers in that run)"
 }
 
@@ -124,10 +136,11 @@ grep -m1 -q "ready to accept connections" <"$work/redis.out"
 zadd="$(redis_rate ZADD vantrel:lb:ceiling:scores __rand_int__ player-__rand_int__)"
 zrevrange="$(redis_rate ZREVRANGE vantrel:lb:corvatine:scores 0 29 WITHSCORES)"
 
-row "setup" "traffic" "req/s" "p50 ms" "p99 ms" "Redis CPU"
-row "------------------------------" "-----------------------" "---------" "--------" "--------" "---------"
-row "Redis alone (redis-benchmark)" "ZADD" "$zadd" "" "" ""
-row "Redis alone (redis-benchmark)" "ZREVRANGE 0 29" "$zrevrange" "" "" ""
+row "setup" "traffic" "req/s" "p50 ms" "p99 ms" "Redis CPU" "servers CPU" "wrk CPU"
+row "------------------------------" "-----------------------" "---------" "--------" "--------" "---------" \
+  "-----------" "--------"
+row "Redis alone (redis-benchmark)" "ZADD" "$zadd" "" "" "" "" ""
+row "Redis alone (redis-benchmark)" "ZREVRANGE 0 29" "$zrevrange" "" "" "" "" ""
 store=redis
 for n in $processes; do
   for i in $(seq "$n"); do start_server "redis-$n-$i" --redis "unix:$work/redis.sock"; done
@@ -143,5 +156,5 @@ wrk_row "SQLite (WAL, group commits)" upload.lua "uploads"
 wrk_row "SQLite (WAL, group commits)" ranking.lua "rankings (top 30 + own)"
 line="$("$load" --target "${targets[0]}" --slow-heads 256 --threads 1 --upload-share 0 --seconds "$each" --players "$players")"
 row "SQLite, 256 slow heads open" "rankings, 1 connection" "$(awk '{print $6}' <<<"$line")" \
-  "$(awk '{print $8}' <<<"$line")" "$(awk '{print $10}' <<<"$line")" ""
+  "$(awk '{print $8}' <<<"$line")" "$(awk '{print $10}' <<<"$line")" "" "" ""
 stop_servers

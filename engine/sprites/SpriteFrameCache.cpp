@@ -144,6 +144,7 @@ bool SpriteFrameCache::addSheet(const std::string& plist, const std::string& tex
   }
   if (skipped > 0) log("SpriteFrameCache: sheet %s: %d malformed frames skipped", plist.c_str(), skipped);
   sheets_.insert(sheetPath);
+  if (sheet["metadata"]["page"].asBool(false)) pages_[sheetPath] = texturePath;
   return true;
 }
 
@@ -160,6 +161,15 @@ void SpriteFrameCache::removeSheet(const std::string& plist) {
     }
   }
   for (SpriteFrame* f : dropped) f->release();
+  // A page shared by several sheets leaves the texture cache with the last of them.
+  auto page = pages_.find(sheetPath);
+  if (page == pages_.end()) return;
+  const std::string texturePath = page->second;
+  pages_.erase(page);
+  for (const auto& other : pages_) {
+    if (other.second == texturePath) return;
+  }
+  TextureCache::instance()->removeTexture(texturePath);
 }
 
 SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
@@ -204,6 +214,7 @@ void SpriteFrameCache::removeAllSpriteFrames() {
   std::map<std::string, Entry> old;
   old.swap(frames_);
   sheets_.clear();
+  pages_.clear();
   for (auto& kv : old) kv.second.frame->release();
 }
 

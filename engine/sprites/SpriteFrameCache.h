@@ -8,7 +8,10 @@
 // The texture of a sheet is the file its metadata names in textureFileName (relative to the sheet's
 // folder), else the sheet's own name with ".png" for ".plist". When two sheets name the same frame, the
 // one added first keeps it, and removing a sheet removes only the frames that sheet added. The cache keeps
-// one reference to each frame; frames handed out stay alive while someone retains them. Main-thread only.
+// one reference to each frame; frames handed out stay alive while someone retains them. A sheet whose
+// metadata says "page" (true) shares its texture with other sheets: removing the last loaded sheet on
+// that page also removes the page from the texture cache (frames still held keep it alive).
+// Main-thread only.
 #include <functional>
 #include <map>
 #include <set>
@@ -60,7 +63,8 @@ class SpriteFrameCache {
     std::string ownerSheet;  // resolved sheet path, "" for frames added by hand
   };
   std::map<std::string, Entry> frames_;
-  std::set<std::string> sheets_;  // resolved paths of the loaded sheets
+  std::set<std::string> sheets_;              // resolved paths of the loaded sheets
+  std::map<std::string, std::string> pages_;  // loaded sheet on a page -> the page's resolved path
   std::function<SpriteFrame*(const std::string&)> missingHook_;
   int parseCount_ = 0;
 };

@@ -77,8 +77,10 @@ struct SheetFrame {
   std::string sourceColorRect = std::string();
 };
 
-// A sheet plist in the format of engine/README.md. textureFileName "" leaves the metadata key out.
-inline std::string sheetPlist(const std::vector<SheetFrame>& frames, const std::string& textureFileName) {
+// A sheet plist in the format of engine/README.md. textureFileName "" leaves the metadata key out;
+// page marks the texture as a page shared with other sheets.
+inline std::string sheetPlist(const std::vector<SheetFrame>& frames, const std::string& textureFileName,
+                              bool page = false) {
   std::string x =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
   for (const auto& f : frames) {
@@ -92,6 +94,7 @@ inline std::string sheetPlist(const std::vector<SheetFrame>& frames, const std::
   }
   x += "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n";
   if (!textureFileName.empty()) x += "<key>textureFileName</key><string>" + textureFileName + "</string>\n";
+  if (page) x += "<key>page</key><true/>\n";
   x += "</dict>\n</dict>\n</plist>\n";
   return x;
 }

@@ -2,6 +2,7 @@
 // frames and animations, missing frames and the test hook.
 #include "ResourceFixtures.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/SpriteFrame.h"
@@ -94,6 +95,35 @@ TEST_F(SpriteFrameCacheTest, FirstSheetKeepsADuplicateNameAndRemovalTouchesOnlyO
   EXPECT_EQ(frames_->findSpriteFrame("panel_bg.png"), nullptr);
   frames_->removeSheet("prompt_scene.plist");
   EXPECT_EQ(frames_->findSpriteFrame("btn_close_nor.png"), nullptr);
+}
+
+// Sheets on one page share its texture; removing a sheet drops its frames, and the page leaves the
+// texture cache only with the last sheet on it. A sheet of its own keeps the texture in the cache
+// (its owner removes it by name).
+TEST_F(SpriteFrameCacheTest, APageLeavesTheTextureCacheWithTheLastSheetOnIt) {
+  overlay("page.png", pngBytes(64, 64));
+  overlay("ui.plist", sheetPlist({{"coin.png", "{{0,0},{8,8}}", "{0,0}", false, "{8,8}"}}, "page.png", true));
+  overlay("weapon.plist", sheetPlist({{"cannon.png", "{{8,0},{8,8}}", "{0,0}", false, "{8,8}"}}, "page.png", true));
+  ASSERT_TRUE(frames_->addSheet("ui.plist"));
+  ASSERT_TRUE(frames_->addSheet("weapon.plist"));
+  Texture* page = TextureCache::instance()->getTextureForKey("page.png");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(frames_->findSpriteFrame("coin.png")->getTexture(), page);
+  EXPECT_EQ(frames_->findSpriteFrame("cannon.png")->getTexture(), page);
+  RefPtr<SpriteFrame> held = frames_->findSpriteFrame("cannon.png");
+  frames_->removeSheet("ui.plist");
+  EXPECT_EQ(frames_->findSpriteFrame("coin.png"), nullptr);
+  EXPECT_EQ(TextureCache::instance()->getTextureForKey("page.png"), page);  // the weapon sheet still uses it
+  frames_->removeSheet("weapon.plist");
+  EXPECT_EQ(TextureCache::instance()->getTextureForKey("page.png"), nullptr);
+  EXPECT_EQ(held->getTexture(), page);             // a frame still held keeps its texture alive
+  ASSERT_TRUE(frames_->addSheet("weapon.plist"));  // and the page loads again
+  EXPECT_NE(TextureCache::instance()->getTextureForKey("page.png"), nullptr);
+
+  overlay("own.plist", sheetPlist({{"own.png", "{{0,0},{8,8}}", "{0,0}", false, "{8,8}"}}, "birds.png"));
+  ASSERT_TRUE(frames_->addSheet("own.plist"));
+  frames_->removeSheet("own.plist");
+  EXPECT_NE(TextureCache::instance()->getTextureForKey("birds.png"), nullptr);
 }
 
 TEST_F(SpriteFrameCacheTest, TextureComesFromMetadataRelativeToTheSheetOrFromTheSheetName) {
