@@ -38,7 +38,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setFrameSize(kDesignWidth, kDesignHeight);
     director->setGlView(view);
   }
-  view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
+  view->setDesignResolutionSize(kDesignWidth, kDesignHeight, fit);
   engine::FileUtils::instance()->setSearchPaths({kSearchPath});
   director->setAnimationInterval(kAnimationInterval);
   GameData::registerHostCallbacks();

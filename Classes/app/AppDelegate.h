@@ -3,6 +3,7 @@
 // and reacts to the application going to the background and coming back.
 //
 //   AppDelegate app("splash");     // the hosts construct it; "" means "splash"
+//   app.setFit(engine::ResolutionPolicy::ShowAll);   // optional: keep the design's proportions
 //   app.run();                      // the framework calls applicationDidFinishLaunching once
 //
 // Start scenes: "" / "splash" (the normal start), "menu", "tutorial", and "game" (a developer
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/GlView.h"
 
 class AppDelegate : public engine::Application {
  public:
@@ -30,6 +32,10 @@ class AppDelegate : public engine::Application {
   void applicationWillEnterForeground() override;
 
   const std::string& getStartScene() const { return startScene; }
+  // How the design fills the host's screen, chosen by the host before the launch: the exact fit
+  // (stretched, the default) or ShowAll (proportions kept, a band beside the picture).
+  void setFit(engine::ResolutionPolicy policy) { fit = policy; }
+  engine::ResolutionPolicy getFit() const { return fit; }
 
   // Design geometry the launch sets.
   static constexpr float kDesignWidth = 800.0f;
@@ -39,4 +45,5 @@ class AppDelegate : public engine::Application {
  private:
   void runFirstScene();
   std::string startScene;
+  engine::ResolutionPolicy fit = engine::ResolutionPolicy::ExactFit;
 };

@@ -107,6 +107,8 @@ void writeFonts(const std::string& dataDir);
 void writeSounds(const std::string& dataDir, const std::string& tmpDir);
 void writeSheets(const std::string& dataDir);
 void writeParticlesAndShaders(const std::string& srcDir);
+// The browser page's icons, icon-N.png for N of 48, 72, 96, 144, 192 and 512, into folder.
+void writeWebIcons(const std::string& folder);
 
 // Reads a data file, dropping comments (#) and blank lines.
 std::vector<std::string> readLines(const std::string& path);

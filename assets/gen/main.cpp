@@ -1,5 +1,5 @@
 // vt_package_gen: writes the application package (pictures, sheets, fonts, particles,
-// shaders, sounds, text tables) into <out>/android.
+// shaders, sounds, text tables) into <out>/android, and the browser page's icons into <out>/web.
 //
 //   vt_package_gen <assets source folder> <package folder> [--no-sound] [--only NAME...]
 //
@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
       gen::writeSounds(data, pkg + "/tmp-sound");
       gen::removeStale();
     }
+    gen::writeWebIcons(pkg + "/web");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vt_package_gen: %s\n", e.what());
     return 1;

@@ -8,16 +8,24 @@
 #   - frames per second of the busy game (bench/web/busy_game.txt: a shot every 6 frames) on the
 #     real clock over FRAMES frames, and of the menu; the machine's load beside them (Chromium draws
 #     WebGL on the processor here, so the frame rate follows the load).
+#   - the same on a phone: the first frame and its bytes over an emulated phone network
+#     (1.6 Mbit/s down, 150 ms round trip; DevTools network emulation) with a cold cache (a fresh
+#     profile) and a warm one (a second visit, the build kept by the page's service worker), and
+#     the frame rate and the game's own time per frame (the module's work, not the browser's
+#     drawing) with the processor slowed 4 times (DevTools CPU throttling), in the menu and the
+#     busy game, beside the same figures unthrottled.
 # It prints one markdown table.
 #
 #   bench/web/run.sh [build-folder]     (default: build; the page from build-web/page or $VT_WEB_PAGE)
-# Environment: RUNS (default 3), FRAMES (default 1200).
+# Environment: RUNS (default 3), FRAMES (default 1200), PHONE_FRAMES (default 600, the throttled runs).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build}"
 page="${VT_WEB_PAGE:-$root/build-web/page}"
 runs="${RUNS:-3}"
 frames="${FRAMES:-1200}"
+phone_frames="${PHONE_FRAMES:-600}"
+phone_net="1600:150"
 driver="$build/bin/vantrel-web-run"
 
 echo "| measure | run | value | goal |"
@@ -63,16 +71,59 @@ mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1000000 }'; }
 "$driver" "$page" --out "$work/busy" --scene game --frames "$frames" --lang en \
   --touches "$root/bench/web/busy_game.txt" --timeout 600 >"$work/busy.log" 2>&1 ||
   { echo "run.sh: the busy-game run failed, see below" >&2; cat "$work/busy.log" >&2; exit 1; }
-fps_of() { awk -v n="$frames" -v ms="$(field "$1" elapsed_ms)" 'BEGIN { printf "%.1f", (n - 1) * 1000 / ms }'; }
+fps_of() { awk -v n="${2:-$frames}" -v ms="$(field "$1" elapsed_ms)" 'BEGIN { printf "%.1f", (n - 1) * 1000 / ms }'; }
 fps="$(fps_of "$work/busy")"
 # The menu (ripples, flying birds, no field) on the same clock, for comparison.
 "$driver" "$page" --out "$work/menu" --scene menu --frames "$frames" --lang en --timeout 600 >"$work/menu.log" 2>&1 ||
   { echo "run.sh: the menu run failed, see below" >&2; cat "$work/menu.log" >&2; exit 1; }
 menu_fps="$(fps_of "$work/menu")"
 
+# A phone: the first frame over its network, cold (fresh profiles) and warm (a second visit on one
+# profile and port, the build kept by the service worker of a first, unthrottled visit).
+run_or_die() {
+  local name="$1"
+  shift
+  "$driver" "$page" --out "$work/$name" "$@" >"$work/$name.log" 2>&1 ||
+    { echo "run.sh: the $name run failed, see below" >&2; cat "$work/$name.log" >&2; exit 1; }
+}
+bytes_of() { awk -F'\t' 'NR > 1 && $2 == 200 { packed += $4 } END { printf "%d\n", packed }' "$work/$1/served.tsv"; }
+median_of() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+colds=()
+for i in $(seq 1 "$runs"); do
+  run_or_die "phone-cold-$i" --frames 1 --lang en --timeout 300 --network "$phone_net" --query sw=on
+  colds+=("$(field "$work/phone-cold-$i" first_frame_ms)")
+done
+cold="$(median_of "${colds[@]}")"
+cold_bytes="$(bytes_of phone-cold-1)"
+port="$((20000 + RANDOM % 20000))"
+run_or_die phone-prime --frames 120 --lang en --timeout 300 --data "$work/phone-profile" --port "$port" \
+  --query sw=on --wait-offline-copy
+warms=()
+for i in $(seq 1 "$runs"); do
+  run_or_die "phone-warm-$i" --frames 1 --lang en --timeout 300 --data "$work/phone-profile" --port "$port" \
+    --network "$phone_net" --query sw=on
+  warms+=("$(field "$work/phone-warm-$i" first_frame_ms)")
+done
+warm="$(median_of "${warms[@]}")"
+warm_bytes="$(bytes_of phone-warm-1)"
+# A phone's processor: 4 times slower than this one.
+run_or_die phone-busy --scene game --frames "$phone_frames" --lang en --touches "$root/bench/web/busy_game.txt" \
+  --timeout 900 --cpu-throttle 4
+run_or_die phone-menu --scene menu --frames "$phone_frames" --lang en --timeout 900 --cpu-throttle 4
+
 echo "| first frame after page load | splash, median of $runs (slowest) | ${median} ms (${slowest} ms) | < 2000 ms |"
 echo "| module and splash files, gzip | $files files ($(mb "$raw") unpacked) | $(mb "$packed") | < 5 MB |"
 echo "| module (.wasm), gzip | $(mb "$module_raw") unpacked | $(mb "$module_packed") | - |"
 echo "| frames per second, busy game | $frames frames, real clock, 800x480 | $fps | 60 |"
 echo "| frames per second, menu | $frames frames, real clock, 800x480 | $menu_fps | 60 |"
+echo "| game's own time per frame, busy game | $frames frames, unthrottled | $(field "$work/busy" work_ms) ms | - |"
+echo "| game's own time per frame, menu | $frames frames, unthrottled | $(field "$work/menu" work_ms) ms | - |"
+echo "| phone: first frame, cold cache | 1.6 Mbit/s, 150 ms RTT, median of $runs | ${cold} ms | < 3000 ms |"
+echo "| phone: bytes to the first frame, cold | every file fetched, gzip | $(mb "$cold_bytes") | - |"
+echo "| phone: first frame, warm cache | same network, the service worker's copy, median of $runs | ${warm} ms | < 1000 ms |"
+echo "| phone: bytes from the network, warm | every file fetched, gzip | $(mb "$warm_bytes") | - |"
+echo "| phone: frames per second, busy game | $phone_frames frames, CPU 4x slower | $(fps_of "$work/phone-busy" "$phone_frames") | 60 |"
+echo "| phone: game's own time per frame, busy game | CPU 4x slower | $(field "$work/phone-busy" work_ms) ms | < 8 ms |"
+echo "| phone: frames per second, menu | $phone_frames frames, CPU 4x slower | $(fps_of "$work/phone-menu" "$phone_frames") | 60 |"
+echo "| phone: game's own time per frame, menu | CPU 4x slower | $(field "$work/phone-menu" work_ms) ms | < 8 ms |"
 echo "| machine | $(nproc) cores, load average | $(cut -d' ' -f1-3 /proc/loadavg) | - |"

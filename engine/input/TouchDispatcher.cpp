@@ -235,9 +235,14 @@ void TouchDispatcher::dispatchPixels(TouchPhase phase, const std::vector<TouchPo
   std::vector<TouchPoint> design;
   design.reserve(pixels.size());
   for (const TouchPoint& p : pixels) {
-    Vec2 d = view ? view->pixelToDesign(p.location.x, p.location.y)
-                  : Vec2(p.location.x, GlView::kDesignHeight - p.location.y);
-    design.push_back({p.id, d});
+    if (!view) {
+      design.push_back({p.id, Vec2(p.location.x, GlView::kDesignHeight - p.location.y)});
+      continue;
+    }
+    // A touch that starts in the band beside the picture is none; one that moves out onto the
+    // band stays on the picture's edge.
+    if (phase == TouchPhase::Began && !view->isPixelOnPicture(p.location.x, p.location.y)) continue;
+    design.push_back({p.id, view->pixelToDesignOnPicture(p.location.x, p.location.y)});
   }
   dispatch(phase, design);
 }

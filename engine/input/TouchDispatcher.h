@@ -87,7 +87,9 @@ class TouchDispatcher {
   void touchMoved(int id, float x, float y) { dispatch(TouchPhase::Moved, {{id, Vec2(x, y)}}); }
   void touchEnded(int id, float x, float y) { dispatch(TouchPhase::Ended, {{id, Vec2(x, y)}}); }
   void touchCancelled(int id, float x, float y) { dispatch(TouchPhase::Cancelled, {{id, Vec2(x, y)}}); }
-  // Injection in frame pixels (origin top-left), converted through the director's GL view.
+  // Injection in frame pixels (origin top-left), converted through the director's GL view: a
+  // touch beginning in the band beside a picture that keeps its proportions is dropped (its later
+  // phases find no touch), later phases out on the band land on the picture's nearest edge.
   void dispatchPixels(TouchPhase phase, const std::vector<TouchPoint>& pixels);
   // The system took every active touch away: claimants get touchCancelled.
   void cancelAllTouches();

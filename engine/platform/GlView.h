@@ -1,13 +1,18 @@
 #pragma once
 // The view the game draws into: the frame (window or surface) size in pixels and the design
-// resolution the game is written for (800 x 480), mapped with an exact fit: x and y are scaled
-// independently, so the whole design rectangle fills the frame (aspect ratio not kept).
+// resolution the game is written for (800 x 480), mapped by one of two fits:
+// - ExactFit: x and y are scaled independently, so the whole design rectangle fills the frame
+//   (aspect ratio not kept);
+// - ShowAll: one scale for both, the largest that shows the whole design; the picture is centred
+//   and the spare band beside it (left and right, or above and below) is no part of the picture.
 //
 //   GlView* view = GlView::create();
 //   view->setFrameSize(1280, 720);
 //   view->setDesignResolutionSize(800, 480);
 //   Director::instance()->setGlView(view);
 //   Vec2 p = view->pixelToDesign(640, 0);       // (400, 480)
+//   view->setDesignResolutionSize(800, 480, ResolutionPolicy::ShowAll);
+//   view->setFrameSize(1000, 400);              // picture 667 x 400 at x 167; bands of 167 and 166
 //
 // Hosts may derive to swap buffers or open the on-screen keyboard.
 #include "engine/base/RefCounted.h"
@@ -15,7 +20,10 @@
 
 namespace engine {
 
-enum class ResolutionPolicy { ExactFit };
+enum class ResolutionPolicy { ExactFit, ShowAll };
+
+// "exact" and "keep" (ShowAll); false for any other name.
+bool parseResolutionPolicy(const char* name, ResolutionPolicy* policy);
 
 class GlView : public RefCounted {
  public:
@@ -30,14 +38,25 @@ class GlView : public RefCounted {
   const Size& getFrameSize() const { return frameSize_; }
   virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ExactFit);
   const Size& getDesignResolutionSize() const { return designSize_; }
+  ResolutionPolicy getResolutionPolicy() const { return policy_; }
+  // The frame pixels the design rectangle covers, origin bottom-left as GL's viewport takes it:
+  // the whole frame with the exact fit, whole pixels centred in it with ShowAll.
+  Rect getViewportRect() const { return viewport_; }
+  // Whether the frame leaves a band around the picture.
+  bool hasBand() const;
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
   // The whole design rectangle is visible.
   Size getVisibleSize() const { return designSize_; }
   Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
 
-  // A pixel of the frame (origin top-left, y down) to a design point (origin bottom-left, y up).
+  // A pixel of the frame (origin top-left, y down) to a design point (origin bottom-left, y up);
+  // a pixel of the band gives a point outside the design rectangle.
   Vec2 pixelToDesign(float px, float py) const;
+  // Whether a pixel of the frame (origin top-left) lies on the picture, not in the band.
+  bool isPixelOnPicture(float px, float py) const;
+  // pixelToDesign, a point of the band moved to the nearest point of the design rectangle.
+  Vec2 pixelToDesignOnPicture(float px, float py) const;
   // A rectangle of the frame in pixels (origin top-left, y down) to design points.
   Rect pixelRectToDesign(const Rect& pixels) const;
   // A design-point rectangle to the pixel rectangle a GL scissor takes (origin bottom-left).
@@ -55,6 +74,8 @@ class GlView : public RefCounted {
 
   Size frameSize_{kDesignWidth, kDesignHeight};
   Size designSize_{kDesignWidth, kDesignHeight};
+  ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+  Rect viewport_{0.f, 0.f, kDesignWidth, kDesignHeight};
   float scaleX_ = 1.f;
   float scaleY_ = 1.f;
   bool keyboardOpen_ = false;

@@ -304,7 +304,7 @@ void GlRenderer::bindUnit(int unit, unsigned name) {
 
 void GlRenderer::applyTarget(const Target& t) {
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-  glViewport(0, 0, t.width, t.height);
+  glViewport(t.x, t.y, t.width, t.height);
   projection_ = Matrix4::ortho(0.f, t.designWidth, 0.f, t.designHeight);
   applyScissor(t);
 }
@@ -338,8 +338,11 @@ GlRenderer::Target GlRenderer::windowTarget() const {
   window.designWidth = GlView::kDesignWidth;
   window.designHeight = GlView::kDesignHeight;
   if (GlView* view = Renderer::windowView()) {
-    window.width = std::max(1, static_cast<int>(view->getFrameSize().width + 0.5f));
-    window.height = std::max(1, static_cast<int>(view->getFrameSize().height + 0.5f));
+    const Rect picture = view->getViewportRect();
+    window.x = static_cast<int>(picture.origin.x + 0.5f);
+    window.y = static_cast<int>(picture.origin.y + 0.5f);
+    window.width = std::max(1, static_cast<int>(picture.size.width + 0.5f));
+    window.height = std::max(1, static_cast<int>(picture.size.height + 0.5f));
     window.designWidth = view->getDesignResolutionSize().width;
     window.designHeight = view->getDesignResolutionSize().height;
   }
@@ -359,6 +362,28 @@ void GlRenderer::beginFrame() {
   inFrame_ = true;
   invalidateStateCache();
   applyTarget(targets_stack_.front());
+  clearWindow(targets_stack_.front());
+}
+
+void GlRenderer::clearWindow(const Target& window) {
+  GlView* view = Renderer::windowView();
+  if (view && view->hasBand()) {
+    // The band, a two-pixel edge around the picture, then the picture's own clear colour; each
+    // clear held to its rectangle by the scissor, which the window's target then sets back.
+    constexpr int kEdge = 2;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(kBandColour.r, kBandColour.g, kBandColour.b, kBandColour.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(window.x - kEdge, window.y - kEdge, window.width + 2 * kEdge, window.height + 2 * kEdge);
+    glClearColor(kBandEdgeColour.r, kBandEdgeColour.g, kBandEdgeColour.b, kBandEdgeColour.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(window.x, window.y, window.width, window.height);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyScissor(window);
+    return;
+  }
   glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   glClear(GL_COLOR_BUFFER_BIT);
 }

@@ -9,8 +9,10 @@
 //   ... Director::instance()->frame(dt) ...
 //   Renderer::install(nullptr);    // before the context goes away
 //
-// Projection: the design rectangle (GlView design size, 800 x 480) is stretched onto the whole
-// viewport, which is the GlView's frame size (exact fit). Quads drawn with the built-in program
+// Projection: the design rectangle (GlView design size, 800 x 480) is stretched onto the
+// viewport, which is the GlView's viewport rectangle: the whole frame with the exact fit, the
+// centred picture with ShowAll, whose spare band each frame fills with the band colour and a
+// lighter edge along the picture. Quads drawn with the built-in program
 // share a draw call while their blend function is the same and the batch has a texture unit for
 // them (getTextureUnitCount(): one by default, setUnitsPerBatch() for more): each vertex names the
 // unit its texture is bound to. A batch draws with the smallest program that covers the textures
@@ -72,6 +74,9 @@ class GlRenderer : public Renderer {
   // Viewport size in pixels when no GlView is attached to the director (else the view's frame).
   void setViewportSize(int width, int height);
   void setClearColor(const Color4F& c) { clearColor_ = c; }
+  // The band beside a picture that keeps its proportions: deep water, edged a shade lighter.
+  static constexpr Color4F kBandColour{0.035f, 0.09f, 0.15f, 1.f};
+  static constexpr Color4F kBandEdgeColour{0.12f, 0.26f, 0.36f, 1.f};
 
   // Most textures one batch of the built-in program samples (getUnitsPerBatch()), and the most
   // the GL allows (a power of two, at most kMaxTextureUnits).
@@ -152,6 +157,8 @@ class GlRenderer : public Renderer {
   struct Target {
     unsigned framebuffer = 0;
     unsigned colour = 0;
+    int x = 0;  // where the viewport starts in the framebuffer (the window's picture in its band)
+    int y = 0;
     int width = 0;
     int height = 0;
     float designWidth = 0;
@@ -165,6 +172,8 @@ class GlRenderer : public Renderer {
   bool createBuffers();
   void setGlDefaults();
   void applyTarget(const Target& t);
+  // Clears the window: the band colour and its edge around the picture when the view has a band.
+  void clearWindow(const Target& window);
   void applyScissor(const Target& t);
   // Draws every open batch in order.
   void drawBatches();

@@ -76,6 +76,7 @@ void GameHost::configure(bool simulatedClock) {
 
 bool GameHost::launch() {
   app_.reset(new AppDelegate(options_.scene));
+  app_->setFit(options_.fit);
   const bool ok = app_->run();
   if (!ok) engine::log("host: the application did not launch");
   return ok;

@@ -42,7 +42,7 @@ bool parseSize(const char* text, int* w, int* h) {
 // Every option that takes a value (for the message when the last argument lacks its value).
 bool isValueOption(const std::string& arg) {
   static const char* const kOptions[] = {"--frames", "--out",  "--shot-every", "--scene",   "--touches", "--lang",
-                                         "--clock",  "--data", "--size",       "--package", "--host"};
+                                         "--clock",  "--data", "--size",       "--package", "--host",    "--fit"};
   for (const char* o : kOptions)
     if (arg == o) return true;
   return false;
@@ -108,6 +108,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
       o.dataDir = value;
     } else if (arg == "--size") {
       if (!parseSize(value, &o.width, &o.height)) return fail("--size takes WxH, e.g. 1280x720");
+    } else if (arg == "--fit") {
+      if (!engine::parseResolutionPolicy(value, &o.fit)) return fail("--fit takes keep or exact");
     } else if (arg == "--package") {
       if (!isFolder(value)) return fail(std::string("--package: no such folder ") + value);
       o.packageDir = value;
@@ -139,6 +141,8 @@ std::string hostUsage(const char* program) {
        "  --clock MS       the wall clock starts at MS ms since the epoch and advances with the frames\n"
        "  --data DIR       writable folder for the settings store (default under XDG_DATA_HOME)\n"
        "  --size WxH       window / framebuffer size in pixels (default 800x480)\n"
+       "  --fit keep|exact keep the design's proportions, a band beside the picture (default),\n"
+       "                   or stretch the design over the whole window\n"
        "  --package DIR    application package folder (default: the build's package)\n"
        "  --host NAME=VAL  answer of a host platform method, e.g. isShowWave=true, getPlayerName=Ada\n"
        "  --help           this text\n";

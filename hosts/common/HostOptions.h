@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/GlView.h"
+
 namespace hosts {
 
 struct HostOptions {
@@ -25,6 +27,8 @@ struct HostOptions {
   std::string dataDir;  // --data DIR: writable folder ("" = the default under XDG_DATA_HOME)
   int width = 800;      // --size WxH: window / framebuffer size in pixels
   int height = 480;
+  // --fit keep|exact: the design's proportions kept (a band beside the picture) or stretched.
+  engine::ResolutionPolicy fit = engine::ResolutionPolicy::ShowAll;
   std::string packageDir;  // --package DIR: the application package ("" = compiled-in default)
   std::vector<std::pair<std::string, std::string>> hostAnswers;  // --host NAME=VALUE (platform answers)
   bool help = false;                                             // --help

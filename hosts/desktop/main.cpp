@@ -1,7 +1,8 @@
-// vantrel: the game in an SDL2 window with a GL ES 2.0 context. The 800 x 480 design is
-// stretched to the window; the mouse is one touch, Escape is the Back key, minimising the window
-// sends the game to the background and restoring brings it back. --record FILE writes the session (every
-// frame's time step and input) for vantrel-headless --touches FILE to replay frame for frame.
+// vantrel: the game in an SDL2 window with a GL ES 2.0 context. The 800 x 480 design keeps its
+// proportions in the window, centred with a band beside it (--fit exact: stretched over it); the mouse is one touch,
+// Escape is the Back key, minimising the window sends the game to the background and restoring brings it back. --record
+// FILE writes the session (every frame's time step and input) for vantrel-headless --touches FILE to replay frame for
+// frame.
 #include <SDL.h>
 
 #include <algorithm>
@@ -43,14 +44,18 @@ void drawableSize(SDL_Window* w, int* pw, int* ph) {
   *ph = std::max(1, *ph);
 }
 
-// Window coordinates (origin top left) to design points through the view's exact fit.
-engine::Vec2 mouseToDesign(SDL_Window* w, int mx, int my) {
+// Window coordinates (origin top left) to design points through the view's fit. A press in the
+// band beside the picture is no touch (*onPicture false); a drag that leaves the picture stays on
+// its edge.
+engine::Vec2 mouseToDesign(SDL_Window* w, int mx, int my, bool* onPicture = nullptr) {
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(w, &ww, &wh);
   drawableSize(w, &pw, &ph);
   const float px = static_cast<float>(mx) * static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
   const float py = static_cast<float>(my) * static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
-  return engine::Director::instance()->getGlView()->pixelToDesign(px, py);
+  const engine::GlView* view = engine::Director::instance()->getGlView();
+  if (onPicture) *onPicture = view->isPixelOnPicture(px, py);
+  return view->pixelToDesignOnPicture(px, py);
 }
 
 // SDL with a resizable window and a GL ES 2.0 context on it; false (with a line on stderr) when
@@ -134,7 +139,9 @@ void handleEvent(const SDL_Event& e, SDL_Window* window, hosts::GameHost& host, 
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
-        const engine::Vec2 p = mouseToDesign(window, e.button.x, e.button.y);
+        bool onPicture = false;
+        const engine::Vec2 p = mouseToDesign(window, e.button.x, e.button.y, &onPicture);
+        if (!onPicture) break;
         host.injectTouch(hosts::TouchEvent::Kind::Down, p.x, p.y);
         state->mouseDown = true;
       }

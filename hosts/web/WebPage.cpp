@@ -11,6 +11,7 @@ EM_JS(void, vt_page_first_frame_drawn, (), { vantrelPage.firstFrameDrawn(); });
 EM_JS(void, vt_page_post_shot, (int frame), { vantrelPage.postShot(frame); });
 EM_JS(void, vt_page_sync_store, (), { vantrelPage.syncStore(); });
 EM_JS(void, vt_page_finish, (const char* summary), { vantrelPage.finish(UTF8ToString(summary)); });
+EM_JS(void, vt_page_text_input, (int open), { vantrelPage.textInput(open !== 0); });
 EM_JS(void, vt_page_fail, (const char* message), { vantrelPage.fail(UTF8ToString(message)); });
 // clang-format on
 
@@ -27,6 +28,8 @@ void postShot(int frame) { vt_page_post_shot(frame); }
 void syncStore() { vt_page_sync_store(); }
 
 void finish(const char* summary) { vt_page_finish(summary); }
+
+void textInput(bool open) { vt_page_text_input(open ? 1 : 0); }
 
 void fail(const char* message) { vt_page_fail(message); }
 

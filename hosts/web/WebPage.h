@@ -22,6 +22,9 @@ void syncStore();
 // Test pages: after the last frame. Syncs the store, waits for every shot to be answered, then
 // POSTs `summary` to /done.
 void finish(const char* summary);
+// A text field of the game opened (true) or closed: the page focuses its hidden input, so a
+// phone shows its keyboard, or lets it go, so the keyboard closes.
+void textInput(bool open);
 // The options of the address did not parse: the page shows `message` (and a test page reports it).
 void fail(const char* message);
 

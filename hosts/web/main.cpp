@@ -1,5 +1,6 @@
 // vantrel in the browser: the game on a WebGL 1 canvas (GL ES 2.0), driven by the page's animation
-// frames. The 800 x 480 design is stretched to the canvas (exact fit) and the canvas to the window
+// frames. The 800 x 480 design keeps its proportions on the canvas, centred with a band beside it
+// (--fit exact: stretched over the canvas), and the canvas follows the window
 // (or held at --size); the mouse and each finger are touches, Escape and the browser's back gesture
 // are the Back key, hiding the page sends the game to the background (sound paused, record saved)
 // and showing it brings it back. The settings store lives in an IndexedDB mount that the page
@@ -13,11 +14,15 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/web/WebAudioBackend.h"
@@ -32,9 +37,11 @@
 #include "engine/render/RenderTargetBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "hosts/common/GameHost.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/web/WebPage.h"
+#include "record/GameData.h"
 
 namespace {
 
@@ -72,6 +79,9 @@ class WebHost {
   void pointer(hosts::TouchEvent::Kind kind, double cssX, double cssY);
   void finger(engine::TouchPhase phase, int id, double cssX, double cssY);
   bool key(const EmscriptenKeyboardEvent& e);
+  void typed(const char* utf8);
+  void deleteBackward();
+  std::string probe() const;
   // The window changed size: the canvas follows it (unless --size holds it).
   void fitCanvas();
   // The browser took the GL context away (frames are held) and gave it back (every GL object is
@@ -80,7 +90,8 @@ class WebHost {
   void contextRestored();
 
  private:
-  engine::Vec2 toDesign(double cssX, double cssY) const;
+  // A point of the canvas in CSS pixels to its pixel of the drawing buffer.
+  engine::Vec2 toPixels(double cssX, double cssY) const;
   bool mustWaitForFiles(int frame) const;
   void end();
 
@@ -99,6 +110,7 @@ class WebHost {
   double gameSeconds_ = 0;
   double previousMs_ = 0;
   double firstFrameMs_ = 0;
+  double workMs_ = 0;  // the game's own time over frames 2 to frame_
 };
 
 WebHost* g_host = nullptr;
@@ -154,7 +166,10 @@ bool WebHost::start() {
   // Every save reaches IndexedDB: the store writes to the in-memory mount, the page copies it.
   engine::Settings::instance()->setAfterSaveHook([](const std::string&) { web::syncStore(); });
   if (host_->madeMachineId()) web::syncStore();  // the install's new id too
-  engine::KeyboardDispatcher::instance()->setOpenHandler([this](bool open) { textInput_ = open; });
+  engine::KeyboardDispatcher::instance()->setOpenHandler([this](bool open) {
+    textInput_ = open;
+    web::textInput(open);
+  });
   if (!host_->launch()) return false;
   return true;
 }
@@ -187,10 +202,14 @@ void WebHost::frame() {
   }
   previousMs_ = now;
   frame_ = next;
+  const double workStart = emscripten_get_now();
   host_->injectScripted(frame_);
   const float step = host_->frameTime(frame_, dt);
   engine::Director::instance()->frame(step);
   gameSeconds_ += step;
+  // The game's own time in the frame: its code and the GL calls it makes (the browser draws them
+  // afterwards, on its own threads). The first frame, with the splash's uploads, is left out.
+  if (frame_ > 1) workMs_ += emscripten_get_now() - workStart;
   if (frame_ == 1) {
     firstFrameMs_ = emscripten_get_now();
     web::firstFrameDrawn();
@@ -212,9 +231,9 @@ void WebHost::end() {
   // Leaving is going to the background: the game saves its record there.
   host_->enterBackground();
   if (testPage_) {
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "frames=%d elapsed_ms=%.1f first_frame_ms=%.1f", frame_,
-                  emscripten_get_now() - firstFrameMs_, firstFrameMs_);
+    char summary[200];
+    std::snprintf(summary, sizeof summary, "frames=%d elapsed_ms=%.1f first_frame_ms=%.1f work_ms=%.2f", frame_,
+                  emscripten_get_now() - firstFrameMs_, firstFrameMs_, frame_ > 1 ? workMs_ / (frame_ - 1) : 0.0);
     web::finish(summary);
   } else {
     web::fail("The game has ended. Reload the page to play again.");
@@ -234,26 +253,28 @@ void WebHost::contextRestored() {
   previousMs_ = 0;
 }
 
-engine::Vec2 WebHost::toDesign(double cssX, double cssY) const {
+engine::Vec2 WebHost::toPixels(double cssX, double cssY) const {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   int pw = 1, ph = 1;
   emscripten_get_canvas_element_size(kCanvas, &pw, &ph);
-  const float px = static_cast<float>(cssX * pw / std::max(1.0, cssW));
-  const float py = static_cast<float>(cssY * ph / std::max(1.0, cssH));
-  return engine::Director::instance()->getGlView()->pixelToDesign(px, py);
+  return engine::Vec2(static_cast<float>(cssX * pw / std::max(1.0, cssW)),
+                      static_cast<float>(cssY * ph / std::max(1.0, cssH)));
 }
 
 void WebHost::pointer(hosts::TouchEvent::Kind kind, double cssX, double cssY) {
   if (ended_ || host_->isInBackground()) return;
+  const engine::Vec2 px = toPixels(cssX, cssY);
+  const engine::GlView* view = engine::Director::instance()->getGlView();
   if (kind == hosts::TouchEvent::Kind::Down) {
+    if (!view->isPixelOnPicture(px.x, px.y)) return;  // the band beside the picture is no touch
     mouseDown_ = true;
   } else if (!mouseDown_) {
     return;
   } else if (kind == hosts::TouchEvent::Kind::Up) {
     mouseDown_ = false;
   }
-  const engine::Vec2 p = toDesign(cssX, cssY);
+  const engine::Vec2 p = view->pixelToDesignOnPicture(px.x, px.y);
   host_->injectTouch(kind, p.x, p.y);
 }
 
@@ -261,22 +282,8 @@ void WebHost::finger(engine::TouchPhase phase, int id, double cssX, double cssY)
   if (ended_ || host_->isInBackground()) return;
   engine::TouchDispatcher* touches = engine::Director::instance()->getTouchDispatcher();
   if (!touches) return;
-  const engine::Vec2 p = toDesign(cssX, cssY);
-  const int touchId = kFingerIdBase + id;
-  switch (phase) {
-    case engine::TouchPhase::Began:
-      touches->touchBegan(touchId, p.x, p.y);
-      break;
-    case engine::TouchPhase::Moved:
-      touches->touchMoved(touchId, p.x, p.y);
-      break;
-    case engine::TouchPhase::Ended:
-      touches->touchEnded(touchId, p.x, p.y);
-      break;
-    case engine::TouchPhase::Cancelled:
-      touches->touchCancelled(touchId, p.x, p.y);
-      break;
-  }
+  // Through the view's fit, as the JNI host's pixels: a finger put down on the band is none.
+  touches->dispatchPixels(phase, {engine::TouchPoint{kFingerIdBase + id, toPixels(cssX, cssY)}});
 }
 
 bool WebHost::key(const EmscriptenKeyboardEvent& e) {
@@ -302,6 +309,44 @@ bool WebHost::key(const EmscriptenKeyboardEvent& e) {
   if (length == 0 || length != charLength) return false;
   keyboard->insertText(e.key);
   return true;
+}
+
+void WebHost::typed(const char* utf8) {
+  if (ended_ || !textInput_) return;
+  engine::KeyboardDispatcher::instance()->insertText(utf8);
+}
+
+void WebHost::deleteBackward() {
+  if (ended_ || !textInput_) return;
+  engine::KeyboardDispatcher::instance()->deleteBackward();
+}
+
+namespace {
+
+std::string typeName(const void* object, const std::type_info& type) {
+  if (!object) return "none";
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : type.name();
+  std::free(readable);
+  return name;
+}
+
+}  // namespace
+
+std::string WebHost::probe() const {
+  engine::Scene* scene = engine::Director::instance()->getRunningScene();
+  const engine::Node* top = scene && !scene->getChildren().empty() ? scene->getChildren().back() : nullptr;
+  engine::TouchDispatcher* touches = engine::Director::instance()->getTouchDispatcher();
+  GameData* data = GameData::shareData();
+  std::string line = "scene=" + (scene ? typeName(scene, typeid(*scene)) : std::string("none"));
+  line += " top=" + (top ? typeName(top, typeid(*top)) : std::string("none"));
+  line += " gold=" + std::to_string(static_cast<unsigned>(data->money));
+  line += " name=" + data->playerName;
+  line += " touches=" + std::to_string(touches ? touches->getActiveTouchCount() : 0u);
+  line += " text=" + std::string(textInput_ ? "1" : "0");
+  line += " frames=" + std::to_string(frame_);
+  return line;
 }
 
 void WebHost::fitCanvas() {
@@ -400,6 +445,21 @@ EMSCRIPTEN_KEEPALIVE void vt_web_page_hidden() {
 }
 EMSCRIPTEN_KEEPALIVE void vt_web_page_shown() {
   if (g_host) g_host->show();
+}
+// What the page's hidden input took: typed text (a composition once it is committed) and the
+// delete and return keys, for the open text field.
+EMSCRIPTEN_KEEPALIVE void vt_web_insert_text(const char* utf8) {
+  if (g_host && utf8 && *utf8) g_host->typed(utf8);
+}
+EMSCRIPTEN_KEEPALIVE void vt_web_delete_backward() {
+  if (g_host) g_host->deleteBackward();
+}
+// One line about the game's state for the page tests: "scene=T top=T gold=N name=S touches=N
+// text=0|1 frames=N" (T: the running scene's type and its topmost child's).
+EMSCRIPTEN_KEEPALIVE const char* vt_web_probe() {
+  static std::string line;
+  line = g_host ? g_host->probe() : std::string("scene=none");
+  return line.c_str();
 }
 }
 

@@ -56,10 +56,31 @@
   let groupsDone = 0;
   let filesDone = 0;
   let filesTotal = 0;
-  async function fetchFile(name) {
+  async function download(name) {
     const response = await fetch('android/' + name.split('/').map(encodeURIComponent).join('/'));
     if (!response.ok) throw new Error('HTTP ' + response.status);
-    const data = new Uint8Array(await response.arrayBuffer());
+    return new Uint8Array(await response.arrayBuffer());
+  }
+  // The listing and the first group's files are asked for at once, beside the module's own
+  // download (on a slow network the round trips after it would cost the first frame a second);
+  // they wait in memory until the file system is there.
+  const early = new Map();
+  const listing = fetch('files.json').then((response) => {
+    if (!response.ok) throw new Error('files.json: HTTP ' + response.status);
+    return response.json();
+  });
+  listing
+    .then((json) => {
+      for (const name of (json.groups[0] || { files: [] }).files) {
+        const data = download(name);
+        data.catch(() => {}); // reported when it is written
+        early.set(name, data);
+      }
+    })
+    .catch(() => {}); // reported by boot
+  async function fetchFile(name) {
+    const data = await (early.get(name) || download(name));
+    early.delete(name);
     const path = packageRoot + '/android/' + name;
     Module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
     Module.FS.writeFile(path, data);
@@ -125,7 +146,7 @@
 
   function mainArguments() {
     const args = [];
-    for (const name of ['frames', 'shot-every', 'scene', 'lang', 'clock', 'size']) {
+    for (const name of ['frames', 'shot-every', 'scene', 'lang', 'clock', 'size', 'fit']) {
       if (query.has(name)) args.push('--' + name, query.get(name));
     }
     // host=NAME=VALUE, repeatable: an answer of the platform bridge (isShowWave=false, ...).
@@ -164,13 +185,110 @@
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
+  // Touch first: the page never scrolls, zooms or selects under a finger (the canvas's own
+  // touches are the game's: its handlers take them), and the first touch asks for the whole
+  // screen in landscape where the browser allows it (a test page stays as it was opened).
+  for (const type of ['touchmove', 'gesturestart', 'gesturechange', 'dblclick', 'selectstart']) {
+    document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+  }
+  document.addEventListener('contextmenu', (e) => e.preventDefault());
+  let screenAsked = false;
+  function askForTheWholeScreen() {
+    if (screenAsked || testPage) return;
+    screenAsked = true;
+    const root = document.documentElement;
+    const lock = () => {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+    };
+    if (root.requestFullscreen && !document.fullscreenElement) {
+      root.requestFullscreen({ navigationUI: 'hide' }).then(lock, lock);
+    } else {
+      lock();
+    }
+  }
+  window.addEventListener('pointerdown', askForTheWholeScreen, { capture: true });
+  window.addEventListener('touchend', askForTheWholeScreen, { capture: true });
+  const turnText = document.getElementById('turn-text');
+  const language = query.get('lang') || ((navigator.language || '').toLowerCase().startsWith('zh') ? 'zh' : 'en');
+  if (language === 'zh') turnText.textContent = '\u8bf7\u628a\u624b\u673a\u6a2a\u8fc7\u6765';
+
+  // The phone's keyboard. While a text field of the game is open the hidden input has the focus,
+  // so the keyboard shows; what it types goes to the field: plain insertions at once, a
+  // composition (an input method's syllables becoming characters) when it is committed, the delete
+  // and return keys as such. The input keeps one space, so the delete key has something to delete
+  // on keyboards that report nothing on an empty field. The field keeps its own length rule.
+  const textInput = document.getElementById('text-input');
+  const kKeep = ' ';
+  let textOpen = false;
+  let composing = false;
+  function resetTextInput() {
+    textInput.value = kKeep;
+    textInput.setSelectionRange(kKeep.length, kKeep.length);
+  }
+  function typeText(text) {
+    if (text && Module._vt_web_insert_text) Module.ccall('vt_web_insert_text', null, ['string'], [text]);
+  }
+  function deleteBackward() {
+    if (Module._vt_web_delete_backward) Module._vt_web_delete_backward();
+  }
+  textInput.addEventListener('beforeinput', (e) => {
+    if (e.isComposing || e.inputType === 'insertCompositionText') return; // committed at compositionend
+    e.preventDefault();
+    if (e.inputType === 'insertText' || e.inputType === 'insertReplacementText' || e.inputType === 'insertFromPaste') {
+      typeText(e.data || (e.dataTransfer ? e.dataTransfer.getData('text/plain') : ''));
+    } else if (e.inputType === 'deleteContentBackward' || e.inputType === 'deleteWordBackward') {
+      deleteBackward();
+    } else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+      typeText('\n');
+    }
+  });
+  textInput.addEventListener('compositionstart', () => {
+    composing = true;
+  });
+  textInput.addEventListener('compositionend', (e) => {
+    composing = false;
+    typeText(e.data);
+    resetTextInput();
+  });
+  // Browsers without beforeinput: whatever reached the input's value is taken from it.
+  textInput.addEventListener('input', () => {
+    if (composing) return;
+    const value = textInput.value;
+    if (value.startsWith(kKeep) && value.length > kKeep.length) typeText(value.slice(kKeep.length));
+    else if (value.length < kKeep.length) deleteBackward();
+    resetTextInput();
+  });
+  textInput.addEventListener('keydown', (e) => {
+    // Escape (the Back key) still reaches the game; every other key is the input's.
+    if (e.key === 'Escape') return;
+    e.stopPropagation();
+    if (e.key === 'Enter' && !e.isComposing) {
+      e.preventDefault();
+      typeText('\n');
+    }
+  });
+  textInput.addEventListener('blur', () => {
+    // A tap elsewhere on the page must not take the keyboard away while the field is open.
+    if (textOpen) setTimeout(() => textOpen && textInput.focus({ preventScroll: true }), 0);
+  });
+
   let fetchLater = null;
+
+  // Installed and offline: once the whole package is in (so the worker's own fetches never slow
+  // the first frame down), the service worker (sw.js) is registered; it keeps this build for the
+  // next visit. A test page has none unless its address says sw=on, so its fetches stay its own.
+  const serviceWorkerWanted = !testPage || query.get('sw') === 'on';
+  function keepForOffline() {
+    if (!serviceWorkerWanted || !('serviceWorker' in navigator)) return;
+    navigator.serviceWorker
+      .register('sw.js')
+      .then((registration) => log('page: the service worker is registered for ' + registration.scope))
+      .catch((e) => log('page: no service worker (' + e.message + '); the next visit needs the network'));
+  }
 
   async function boot() {
     try {
-      const response = await fetch('files.json');
-      if (!response.ok) throw new Error('files.json: HTTP ' + response.status);
-      const groups = (await response.json()).groups;
+      const groups = (await listing).groups;
       groupsTotal = groups.length;
       await mountStore();
       // The splash shows while the later groups load; another start scene waits for all of them.
@@ -182,7 +300,9 @@
       const later = groups.slice(first.length);
       fetchLater = async () => {
         for (const group of later) await fetchGroup(group, false);
+        keepForOffline();
       };
+      if (later.length === 0) keepForOffline();
       Module.callMain(mainArguments());
     } catch (e) {
       vantrelPage.fail('The game could not be loaded: ' + e.message);
@@ -210,6 +330,17 @@
       shot.finally(() => pending.delete(shot));
     },
     syncStore: syncStore,
+    storeSynced: storeSynced,
+    textInput: (open) => {
+      textOpen = open;
+      if (open) {
+        resetTextInput();
+        textInput.focus({ preventScroll: true });
+      } else {
+        composing = false;
+        textInput.blur();
+      }
+    },
     finish: async (summary) => {
       await storeSynced();
       flushLog();

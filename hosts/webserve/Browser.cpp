@@ -70,11 +70,14 @@ std::vector<std::string> browserCommand(const BrowserOptions& options, bool asRo
       "--autoplay-policy=no-user-gesture-required",
       "--mute-audio",
       "--hide-scrollbars",
-      "--force-device-scale-factor=1",
       "--enable-logging=stderr",
       "--user-data-dir=" + options.profile,
-      "--window-size=" + std::to_string(options.width) + "," + std::to_string(options.height),
   };
+  if (!options.emulatedScreen) {
+    command.push_back("--force-device-scale-factor=1");
+    command.push_back("--window-size=" + std::to_string(options.width) + "," + std::to_string(options.height));
+  }
+  if (options.devtools) command.push_back("--remote-debugging-pipe");
   if (asRoot) command.push_back("--no-sandbox");
   command.push_back(options.url);
   return command;
@@ -115,8 +118,19 @@ bool Browser::start(const BrowserOptions& options, std::string* error) {
     *error = "cannot write " + options.logFile + ": " + std::strerror(errno);
     return false;
   }
+  // The protocol's pipes: the browser reads fd 3 and writes fd 4.
+  int toBrowser[2] = {-1, -1}, fromBrowser[2] = {-1, -1};
+  if (options.devtools && (pipe2(toBrowser, O_CLOEXEC) != 0 || pipe2(fromBrowser, O_CLOEXEC) != 0)) {
+    for (int fd : {toBrowser[0], toBrowser[1], fromBrowser[0], fromBrowser[1]})
+      if (fd >= 0) close(fd);
+    close(log);
+    *error = std::string("cannot make the DevTools pipes: ") + std::strerror(errno);
+    return false;
+  }
   const pid_t pid = fork();
   if (pid < 0) {
+    for (int fd : {toBrowser[0], toBrowser[1], fromBrowser[0], fromBrowser[1]})
+      if (fd >= 0) close(fd);
     close(log);
     *error = std::string("cannot start the browser: ") + std::strerror(errno);
     return false;
@@ -131,6 +145,12 @@ bool Browser::start(const BrowserOptions& options, std::string* error) {
     if (null >= 0) dup2(null, 0);
     dup2(log, 1);
     dup2(log, 2);
+    if (options.devtools) {
+      // Moved out of the way first, so that neither lands on the other's number.
+      const int in = fcntl(toBrowser[0], F_DUPFD_CLOEXEC, 10), out = fcntl(fromBrowser[1], F_DUPFD_CLOEXEC, 10);
+      dup2(in, 3);
+      dup2(out, 4);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -138,6 +158,12 @@ bool Browser::start(const BrowserOptions& options, std::string* error) {
     _exit(127);
   }
   close(log);
+  if (options.devtools) {
+    close(toBrowser[0]);
+    close(fromBrowser[1]);
+    devtoolsIn_ = toBrowser[1];
+    devtoolsOut_ = fromBrowser[0];
+  }
   setpgid(pid, pid);  // also from here, so the group exists before end() could be called
   pid_ = pid;
   exited_ = false;
@@ -168,6 +194,10 @@ void Browser::end(int graceSeconds) {
     exited_ = true;
   }
   pid_ = -1;
+  for (int* fd : {&devtoolsIn_, &devtoolsOut_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
 }
 
 }  // namespace webserve

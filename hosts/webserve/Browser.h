@@ -24,6 +24,10 @@ struct BrowserOptions {
   int height = 480;
   std::string url;
   std::string logFile;  // Chromium's standard output and error (its console lines included)
+  // The DevTools protocol over two pipes (--remote-debugging-pipe): Browser::devtoolsIn/Out.
+  bool devtools = false;
+  // Left out: --window-size (an emulated screen sets its own) and the one-pixel density.
+  bool emulatedScreen = false;
 };
 
 // The Chromium to run: $VT_CHROMIUM when set, else chromium or chromium-browser on the PATH; empty
@@ -44,6 +48,10 @@ class Browser {
   bool start(const BrowserOptions& options, std::string* error);
   // False once the browser has exited (its exit is collected).
   bool isRunning();
+  // With BrowserOptions::devtools: where to write the protocol's messages and read its answers
+  // (NUL-terminated JSON), else -1. The browser owns nothing of them; end() closes them.
+  int devtoolsIn() const { return devtoolsIn_; }
+  int devtoolsOut() const { return devtoolsOut_; }
   // Asks the browser to close (SIGTERM: it writes its profile out), waits up to graceSeconds, then
   // kills what is left of its process group. Safe to call twice.
   void end(int graceSeconds = 10);
@@ -51,6 +59,8 @@ class Browser {
  private:
   pid_t pid_ = -1;
   bool exited_ = false;
+  int devtoolsIn_ = -1;
+  int devtoolsOut_ = -1;
 };
 
 }  // namespace webserve

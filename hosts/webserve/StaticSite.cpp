@@ -30,6 +30,7 @@ constexpr TypeEntry kTypes[] = {
     {"css", "text/css; charset=utf-8"},
     {"json", "application/json"},
     {"map", "application/json"},
+    {"webmanifest", "application/manifest+json"},
     {"wasm", "application/wasm"},
     {"data", "application/octet-stream"},
     {"txt", "text/plain; charset=utf-8"},
@@ -110,10 +111,11 @@ std::string mediaTypeOf(const std::string& path) {
 
 bool isCompressible(const std::string& mediaType) {
   return startsWith(mediaType, "text/") || startsWith(mediaType, "application/json") ||
-         startsWith(mediaType, "application/xml") || startsWith(mediaType, "application/wasm") ||
-         startsWith(mediaType, "application/octet-stream") || startsWith(mediaType, "image/svg+xml") ||
-         startsWith(mediaType, "font/ttf") || startsWith(mediaType, "font/otf") ||
-         startsWith(mediaType, "font/collection") || startsWith(mediaType, "audio/wav");
+         startsWith(mediaType, "application/manifest+json") || startsWith(mediaType, "application/xml") ||
+         startsWith(mediaType, "application/wasm") || startsWith(mediaType, "application/octet-stream") ||
+         startsWith(mediaType, "image/svg+xml") || startsWith(mediaType, "font/ttf") ||
+         startsWith(mediaType, "font/otf") || startsWith(mediaType, "font/collection") ||
+         startsWith(mediaType, "audio/wav");
 }
 
 std::string gzipOf(const std::string& data) {

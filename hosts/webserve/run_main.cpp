@@ -3,7 +3,8 @@
 //
 //   vantrel-web-run PAGE --out DIR [--data PROFILE] [--port N] [--timeout SECONDS] [--chromium PROGRAM]
 //                   [--frames N] [--shot-every K] [--scene NAME] [--lang zh|en] [--clock MS]
-//                   [--size WxH] [--touches FILE] [--host NAME=VALUE]... [--query NAME=VALUE]...
+//                   [--size WxH] [--fit keep|exact] [--touches FILE] [--host NAME=VALUE]... [--query NAME=VALUE]...
+//                   [--network DOWN_KBPS:RTT_MS] [--cpu-throttle RATE] [--wait-offline-copy]
 //
 // It serves PAGE (the page folder) on a free loopback port in test mode, starts Chromium on
 // index.html with the run's options in the address's query (the headless host's names; --touches
@@ -15,10 +16,18 @@
 // folder and one --port (the browser keeps a page's data per address, port included) share the page's saved data
 // (default: a new folder, removed afterwards; port 0, a free one).
 // --chromium defaults to $VT_CHROMIUM, else chromium on the PATH.
+//
+// Through the DevTools protocol (then the page is opened by the protocol, after the emulation is
+// set): --network emulates a network of DOWN_KBPS kilobits per second down (a quarter of it up)
+// and RTT_MS of round trip; --cpu-throttle slows the page's processor RATE times; and
+// --wait-offline-copy waits, after /done and with the network's emulation lifted, until the
+// page's service worker has kept the build (the page's address should say sw=on), so that a later
+// run on the same profile and port starts from it.
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -26,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,6 +43,7 @@
 #include <vector>
 
 #include "Browser.h"
+#include "DevTools.h"
 #include "Loopback.h"
 #include "StaticSite.h"
 #include "TestReceiver.h"
@@ -51,6 +62,11 @@ struct Options {
   int width = 800;
   int height = 480;
   std::vector<std::pair<std::string, std::string>> query;
+  int downKbps = 0;  // --network
+  int rttMs = 0;
+  double cpuThrottle = 0;  // --cpu-throttle
+  bool waitOfflineCopy = false;
+  bool devtools() const { return downKbps > 0 || cpuThrottle > 0 || waitOfflineCopy; }
 };
 
 void usage(FILE* out) {
@@ -58,7 +74,9 @@ void usage(FILE* out) {
                "usage: vantrel-web-run PAGE --out DIR [--data PROFILE] [--port N] [--timeout SECONDS]\n"
                "                       [--chromium PROGRAM]\n"
                "                       [--frames N] [--shot-every K] [--scene NAME] [--lang zh|en] [--clock MS]\n"
-               "                       [--size WxH] [--touches FILE] [--host NAME=VALUE]... [--query NAME=VALUE]...\n");
+               "                       [--size WxH] [--fit keep|exact] [--touches FILE] [--host NAME=VALUE]...\n"
+               "                       [--query NAME=VALUE]... [--network DOWN_KBPS:RTT_MS] [--cpu-throttle RATE]\n"
+               "                       [--wait-offline-copy]\n");
 }
 
 bool isCount(const std::string& text, long long max) {
@@ -104,6 +122,10 @@ bool parseOptions(int argc, char** argv, Options* options) {
       options->page = arg;
       continue;
     }
+    if (arg == "--wait-offline-copy") {
+      options->waitOfflineCopy = true;
+      continue;
+    }
     if (!hasValue) {
       usage(stderr);
       return fail("unknown or incomplete option " + arg);
@@ -133,6 +155,19 @@ bool parseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--size") {
       if (!parseSize(value, &options->width, &options->height)) return fail("--size wants WxH, got " + value);
       options->query.emplace_back("size", value);
+    } else if (arg == "--network") {
+      const std::size_t colon = value.find(':');
+      if (colon == std::string::npos || !isCount(value.substr(0, colon), 10000000) ||
+          !isCount(value.substr(colon + 1), 100000))
+        return fail("--network wants DOWN_KBPS:RTT_MS, e.g. 1600:150, got " + value);
+      options->downKbps = std::stoi(value.substr(0, colon));
+      options->rttMs = std::stoi(value.substr(colon + 1));
+    } else if (arg == "--cpu-throttle") {
+      if (!isCount(value, 100)) return fail("--cpu-throttle wants a rate of 1 to 100, got " + value);
+      options->cpuThrottle = std::stoi(value);
+    } else if (arg == "--fit") {
+      if (value != "keep" && value != "exact") return fail("--fit wants keep or exact, got " + value);
+      options->query.emplace_back("fit", value);
     } else if (arg == "--scene" || arg == "--lang" || arg == "--host") {
       options->query.emplace_back(arg.substr(2), value);
     } else if (arg == "--touches") {
@@ -255,11 +290,40 @@ int main(int argc, char** argv) {
 
   webserve::Browser browser;
   const std::string chromiumLog = options.out + "/chromium.log";
-  webserve::BrowserOptions browserOptions{options.chromium, options.profile, options.width, options.height, url,
-                                          chromiumLog};
+  webserve::BrowserOptions browserOptions{
+      options.chromium, options.profile, options.width, options.height, options.devtools() ? "about:blank" : url,
+      chromiumLog};
+  browserOptions.devtools = options.devtools();
   if (!browser.start(browserOptions, &error)) {
     std::fprintf(stderr, "vantrel-web-run: %s\n", error.c_str());
     return 1;
+  }
+  std::unique_ptr<webserve::DevTools> tools;
+  std::string session;
+  if (options.devtools()) {
+    tools = std::make_unique<webserve::DevTools>(browser.devtoolsIn(), browser.devtoolsOut());
+    session = tools->attachToPage(&error);
+    using Json = webserve::DevTools::Json;
+    bool ok = !session.empty();
+    if (ok && options.downKbps > 0) {
+      const double down = options.downKbps * 1000.0 / 8;
+      ok = !tools->call("Network.enable", Json::object(), session, &error).is_null() &&
+           !tools
+                ->call("Network.emulateNetworkConditions",
+                       {{"offline", false},
+                        {"latency", options.rttMs},
+                        {"downloadThroughput", down},
+                        {"uploadThroughput", down / 4}},
+                       session, &error)
+                .is_null();
+    }
+    if (ok && options.cpuThrottle > 0)
+      ok = !tools->call("Emulation.setCPUThrottlingRate", {{"rate", options.cpuThrottle}}, session, &error).is_null();
+    if (ok) ok = !tools->call("Page.navigate", {{"url", url}}, session, &error).is_null();
+    if (!ok) {
+      std::fprintf(stderr, "vantrel-web-run: DevTools: %s\n", error.c_str());
+      return 1;
+    }
   }
   const auto started = std::chrono::steady_clock::now();
   const auto deadline = started + std::chrono::seconds(options.timeoutSeconds);
@@ -267,7 +331,8 @@ int main(int argc, char** argv) {
   bool finished = false;
   bool browserDied = false;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (receiver.waitDone(std::chrono::milliseconds(200), &done)) {
+    if (tools) tools->pump(std::chrono::milliseconds(150));
+    if (receiver.waitDone(std::chrono::milliseconds(tools ? 50 : 200), &done)) {
       finished = true;
       break;
     }
@@ -277,6 +342,27 @@ int main(int argc, char** argv) {
       finished = !browserDied;
       break;
     }
+  }
+  if (finished && options.waitOfflineCopy && tools) {
+    // The whole build into the service worker's cache, at the network's full speed.
+    using Json = webserve::DevTools::Json;
+    tools->call("Network.emulateNetworkConditions",
+                {{"offline", false}, {"latency", 0}, {"downloadThroughput", -1}, {"uploadThroughput", -1}}, session);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const Json state = tools->evaluate(
+        "navigator.serviceWorker.ready.then((r) => new Promise((resolve) => {"
+        "  const w = r.active; if (w.state === 'activated') return resolve(w.state);"
+        "  w.addEventListener('statechange', () => w.state === 'activated' && resolve(w.state)); }))",
+        session, &error, std::max(left, std::chrono::milliseconds(1000)));
+    if (state != Json("activated")) {
+      std::fprintf(stderr, "vantrel-web-run: the page's service worker kept no copy of the build (%s)\n",
+                   error.c_str());
+      browser.end();
+      loopback.stop();
+      return 1;
+    }
+    std::printf("vantrel-web-run: the service worker keeps the build\n");
   }
   browser.end();
   loopback.stop();

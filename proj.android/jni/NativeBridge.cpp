@@ -38,6 +38,8 @@ constexpr const char* kForegroundNotification = "event_come_to_foreground";
 // Where the package and the writable folder are when the host does not say (environment).
 constexpr const char* kPackageDirVariable = "VANTREL_PACKAGE_DIR";
 constexpr const char* kDataDirVariable = "VANTREL_DATA_DIR";
+// The host class's answer to "keep the design's proportions?" (()Z; missing: no, the exact fit).
+constexpr const char* kKeepProportionsMethod = "isKeepProportions";
 
 JniPlatformBackend g_platform;
 std::unique_ptr<AppDelegate> g_app;
@@ -115,6 +117,11 @@ JNIEXPORT void JNICALL Java_com_kel_vantrel_tavimoor_CorvatineRenderer_nativeIni
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     installGlRenderer(width, height);
     g_app.reset(new AppDelegate(""));
+    // The host chooses how the design fills its surface: stretched (the exact fit, also when it
+    // does not say) or with its proportions kept, a band beside the picture.
+    bool keepProportions = false;
+    if (!g_platform.callBool(kKeepProportionsMethod, &keepProportions)) keepProportions = false;
+    g_app->setFit(keepProportions ? engine::ResolutionPolicy::ShowAll : engine::ResolutionPolicy::ExactFit);
     g_app->run();
     return;
   }

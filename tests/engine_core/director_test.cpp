@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Probe.h"
 #include "engine/actions/CallbackActions.h"
@@ -246,6 +249,103 @@ TEST(DirectorTest, PixelTouchesGoThroughTheView) {
   scene->addChild(g);
   h.director()->getTouchDispatcher()->dispatchPixels(TouchPhase::Began, {{1, Vec2(640, 0)}});
   EXPECT_EQ(g->at, Vec2(400, 480));
+}
+
+// Keeping the design's proportions: the picture is the largest 5:3 rectangle of whole pixels
+// centred in the frame, and pixels map through it (band pixels fall outside the design).
+TEST(GlViewTest, ShowAllCentresThePictureAndMapsThroughTheBand) {
+  struct Case {
+    float fw, fh;
+    Rect picture;  // GL pixels, origin bottom left
+  };
+  for (Case c : {Case{800, 480, Rect(0, 0, 800, 480)}, Case{1000, 400, Rect(166, 0, 667, 400)},
+                 Case{480, 780, Rect(0, 246, 480, 288)}, Case{2400, 1080, Rect(300, 0, 1800, 1080)},
+                 Case{1600, 960, Rect(0, 0, 1600, 960)}}) {
+    SCOPED_TRACE(::testing::Message() << c.fw << "x" << c.fh);
+    engine::testing::Harness h(engine::testing::Harness::kDefaultStartMs, c.fw, c.fh);
+    GlView* v = h.director()->getGlView();
+    v->setDesignResolutionSize(800, 480, ResolutionPolicy::ShowAll);
+    EXPECT_EQ(v->getViewportRect(), c.picture);
+    EXPECT_EQ(v->hasBand(), c.picture != Rect(0, 0, c.fw, c.fh));
+    EXPECT_NEAR(v->getScaleX(), v->getScaleY(), 0.01f);
+    EXPECT_EQ(h.director()->getWinSize(), Size(800, 480));
+    // The picture's corners are the design's corners; the frame's own corners lie outside it.
+    const float top = c.fh - c.picture.getMaxY();
+    const Vec2 topLeft = v->pixelToDesign(c.picture.getMinX(), top);
+    const Vec2 bottomRight = v->pixelToDesign(c.picture.getMaxX(), c.fh - c.picture.getMinY());
+    EXPECT_NEAR(topLeft.x, 0.f, 1e-3);
+    EXPECT_NEAR(topLeft.y, 480.f, 1e-3);
+    EXPECT_NEAR(bottomRight.x, 800.f, 1e-3);
+    EXPECT_NEAR(bottomRight.y, 0.f, 1e-3);
+    EXPECT_TRUE(v->isPixelOnPicture(c.picture.getMidX(), c.fh - c.picture.getMidY()));
+    if (v->hasBand()) {
+      EXPECT_FALSE(v->isPixelOnPicture(0.5f, 0.5f));
+      const Vec2 edge = v->pixelToDesignOnPicture(0.5f, 0.5f);  // the frame's top-left corner
+      EXPECT_NEAR(edge.x, 0.f, 1.f);
+      EXPECT_NEAR(edge.y, 480.f, 1.f);
+    }
+    const Rect px = v->designRectToPixels(Rect(0, 0, 800, 480));
+    EXPECT_NEAR(px.origin.x, c.picture.origin.x, 1e-3);
+    EXPECT_NEAR(px.origin.y, c.picture.origin.y, 1e-3);
+    EXPECT_NEAR(px.size.width, c.picture.size.width, 1e-2);
+  }
+  ResolutionPolicy p = ResolutionPolicy::ShowAll;
+  EXPECT_TRUE(parseResolutionPolicy("exact", &p));
+  EXPECT_EQ(p, ResolutionPolicy::ExactFit);
+  EXPECT_TRUE(parseResolutionPolicy("keep", &p));
+  EXPECT_EQ(p, ResolutionPolicy::ShowAll);
+  EXPECT_FALSE(parseResolutionPolicy("stretch", &p));
+  EXPECT_FALSE(parseResolutionPolicy(nullptr, &p));
+}
+
+// Pixel touches through a picture with bands (a 1000 x 400 frame: picture x 166 to 833): a finger
+// put down on the band is no touch, and its moves and lift reach nobody; a touch begun on the
+// picture and dragged out onto the band stays on the picture's edge.
+TEST(DirectorTest, PixelTouchesMapThroughTheBandBesideAKeptPicture) {
+  engine::testing::Harness h(engine::testing::Harness::kDefaultStartMs, 1000, 400);
+  h.director()->getGlView()->setDesignResolutionSize(800, 480, ResolutionPolicy::ShowAll);
+  Scene* scene = Scene::create();
+  h.runScene(scene);
+  struct Grab : Layer {
+    ENGINE_CREATE_FUNC(Grab)
+    bool touchBegan(Touch* t) override {
+      journal.push_back("began " + where(t));
+      return true;
+    }
+    void touchMoved(Touch* t) override { journal.push_back("moved " + where(t)); }
+    void touchEnded(Touch* t) override { journal.push_back("ended " + where(t)); }
+    static std::string where(Touch* t) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%d %.0f %.0f", t->getId(), static_cast<double>(t->getLocation().x),
+                    static_cast<double>(t->getLocation().y));
+      return text;
+    }
+    std::vector<std::string> journal;
+  };
+  Grab* g = Grab::create();
+  g->setTouchMode(TouchMode::OneByOne);
+  g->setTouchEnabled(true);
+  scene->addChild(g);
+  TouchDispatcher* touches = h.director()->getTouchDispatcher();
+  struct Step {
+    TouchPhase phase;
+    int id;
+    float px, py;
+  };
+  const Step steps[] = {
+      {TouchPhase::Began, 1, 80, 200},      // left band: dropped
+      {TouchPhase::Moved, 1, 500, 200},     // ... and so are its moves
+      {TouchPhase::Ended, 1, 500, 200},     // ... and its lift
+      {TouchPhase::Began, 2, 499.5f, 200},  // the picture's centre
+      {TouchPhase::Moved, 2, 950, 20},      // out over the right band, near the top
+      {TouchPhase::Ended, 2, 990, 450},     // lifted below the frame, right of the picture
+      {TouchPhase::Began, 3, 167, 1},       // near the picture's top-left corner
+      {TouchPhase::Ended, 3, 167, 1},
+  };
+  for (const Step& s : steps) touches->dispatchPixels(s.phase, {{s.id, Vec2(s.px, s.py)}});
+  EXPECT_EQ(g->journal, (std::vector<std::string>{"began 2 400 240", "moved 2 800 456", "ended 2 800 0",
+                                                  "began 3 1 479", "ended 3 1 479"}));
+  EXPECT_EQ(touches->getActiveTouchCount(), 0u);
 }
 
 TEST(DirectorTest, ResetLeavesNothingBehind) {

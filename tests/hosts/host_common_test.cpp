@@ -49,7 +49,8 @@ TEST(HostOptions, EveryOptionIsRead) {
   ASSERT_TRUE(parse({"--frames",  "600",           "--out",     "shots",           "--shot-every", "60",
                      "--scene",   "game",          "--touches", touches.c_str(),   "--lang",       "zh",
                      "--clock",   "1700000000000", "--data",    "/tmp/d",          "--size",       "1280x720",
-                     "--package", package.c_str(), "--host",    "isShowWave=true", "--help"},
+                     "--package", package.c_str(), "--host",    "isShowWave=true", "--help",       "--fit",
+                     "exact"},
                     &o, &e))
       << e;
   EXPECT_EQ(o.frames, 600);
@@ -69,6 +70,18 @@ TEST(HostOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.hostAnswers[0].first, "isShowWave");
   EXPECT_EQ(o.hostAnswers[0].second, "true");
   EXPECT_TRUE(o.help);
+  EXPECT_EQ(o.fit, engine::ResolutionPolicy::ExactFit);
+}
+
+TEST(HostOptions, TheDesignKeepsItsProportionsUnlessTheFitIsExact) {
+  HostOptions o;
+  std::string e;
+  ASSERT_TRUE(parse({"--size", "1000x400"}, &o, &e)) << e;
+  EXPECT_EQ(o.fit, engine::ResolutionPolicy::ShowAll);
+  ASSERT_TRUE(parse({"--fit", "keep"}, &o, &e)) << e;
+  EXPECT_EQ(o.fit, engine::ResolutionPolicy::ShowAll);
+  ASSERT_TRUE(parse({"--fit", "exact"}, &o, &e)) << e;
+  EXPECT_EQ(o.fit, engine::ResolutionPolicy::ExactFit);
 }
 
 struct BadCase {
@@ -89,6 +102,8 @@ TEST(HostOptions, BadOptionsAreRefusedWithAMessage) {
       {{"--size", "0x480"}, "WxH"},
       {{"--size", "800x99999"}, "WxH"},
       {{"--host", "noequals"}, "NAME=VALUE"},
+      {{"--fit", "stretch"}, "keep or exact"},
+      {{"--fit"}, "needs a value"},
       {{"--bogus", "1"}, "unknown option"},
       {{"stray"}, "unexpected argument"},
       // An unknown option is unknown also when nothing follows it.
@@ -117,7 +132,7 @@ TEST(HostOptions, BadOptionsAreRefusedWithAMessage) {
 TEST(HostOptions, UsageNamesEveryOption) {
   const std::string u = hosts::hostUsage("vantrel-headless");
   for (const char* opt : {"--frames", "--out", "--shot-every", "--scene", "--touches", "--lang", "--clock", "--data",
-                          "--size", "--package", "--help"}) {
+                          "--size", "--fit", "--package", "--help"}) {
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
   }
 }

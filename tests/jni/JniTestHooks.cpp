@@ -8,6 +8,7 @@
 #include "JniHelper.h"
 #include "engine/base/Callbacks.h"
 #include "engine/base/RefCounted.h"
+#include "engine/platform/GlView.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -106,6 +107,12 @@ JNIEXPORT jlong JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_runningScene(
 
 JNIEXPORT void JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_frames(JNIEnv*, jclass, jint count) {
   for (jint i = 0; i < count; ++i) engine::Director::instance()->frame(1.0f / 60.0f);
+}
+
+JNIEXPORT jstring JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_fit(JNIEnv* env, jclass) {
+  const engine::GlView* view = engine::Director::instance()->getGlView();
+  const bool keep = view && view->getResolutionPolicy() == engine::ResolutionPolicy::ShowAll;
+  return env->NewStringUTF(keep ? "keep" : "exact");
 }
 
 JNIEXPORT jint JNICALL Java_com_kel_vantrel_tavimoor_JniTestHooks_missingLookups(JNIEnv*, jclass) {

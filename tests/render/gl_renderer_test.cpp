@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GlView.h"
 #include "engine/render/GlDraw.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
@@ -70,6 +73,38 @@ TEST_F(GlRendererTest, DesignSpaceIsStretchedOntoTheWholeFrame) {
   EXPECT_TRUE(near(p.at(kWidth / 2 - 2, kHeight / 2 + 2), Color4B(255, 0, 0, 255)));
   EXPECT_FALSE(near(p.at(kWidth / 2 + 2, kHeight / 2 + 2), Color4B(255, 0, 0, 255)));  // right of it
   EXPECT_FALSE(near(p.at(10, 10), Color4B(255, 0, 0, 255)));                           // top left
+}
+
+// A frame wider than 5:3 with the proportions kept (400 x 200 at the framebuffer's bottom: the
+// picture 333 x 200 from x 33): the design fills the picture only, the band beside it has the band
+// colour and its lighter edge, and a scissor in design points lands inside the picture.
+TEST_F(GlRendererTest, AKeptPictureLeavesABandAndScissorsFollowIt) {
+  engine::GlView* view = harness().director()->getGlView();
+  view->setFrameSize(400, 200);
+  view->setDesignResolutionSize(800, 480, engine::ResolutionPolicy::ShowAll);
+  ASSERT_EQ(view->getViewportRect(), Rect(33, 0, 333, 200));
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(engine::ColorLayer::create(Color4B(255, 0, 0, 255), 800, 480));
+  engine::ClippingNode* clip = engine::ClippingNode::create(Rect(200, 120, 400, 240));  // the middle
+  clip->addChild(engine::ColorLayer::create(Color4B(0, 255, 0, 255), 800, 480));
+  scene->addChild(clip);
+  harness().runScene(scene);
+  Picture p = capture();
+  const int row = kHeight - 100;  // the middle row of the 200-pixel frame
+  const auto colour = [](const engine::Color4F& c) {
+    return Color4B(static_cast<std::uint8_t>(c.r * 255 + 0.5f), static_cast<std::uint8_t>(c.g * 255 + 0.5f),
+                   static_cast<std::uint8_t>(c.b * 255 + 0.5f), 255);
+  };
+  EXPECT_TRUE(near(p.at(10, row), colour(engine::GlRenderer::kBandColour), 2));
+  EXPECT_TRUE(near(p.at(390, row), colour(engine::GlRenderer::kBandColour), 2));
+  EXPECT_TRUE(near(p.at(32, row), colour(engine::GlRenderer::kBandEdgeColour), 2));
+  EXPECT_TRUE(near(p.at(366, row), colour(engine::GlRenderer::kBandEdgeColour), 2));
+  EXPECT_TRUE(near(p.at(34, row), Color4B(255, 0, 0, 255)));   // the picture's left edge
+  EXPECT_TRUE(near(p.at(364, row), Color4B(255, 0, 0, 255)));  // and its right one
+  EXPECT_TRUE(near(p.at(200, row), Color4B(0, 255, 0, 255)));  // the scissored middle
+  EXPECT_TRUE(near(p.at(110, row), Color4B(255, 0, 0, 255)));  // left of the scissor: x 116
+  EXPECT_TRUE(near(p.at(122, row), Color4B(0, 255, 0, 255)));
+  EXPECT_TRUE(near(p.at(290, row), Color4B(255, 0, 0, 255)));  // right of it: x 283
 }
 
 TEST_F(GlRendererTest, TexturesAreUprightAndUploadedOnce) {

@@ -25,6 +25,8 @@ public class Corvatine {
   public static boolean isShowWave() { return false; }             // ()Z
   public static boolean isShowAboutUs() { return false; }          // ()Z
   public static boolean isShowSwitchUser() { return false; }       // ()Z
+  // true: the picture keeps its proportions, a band beside it; false (or missing): stretched.
+  public static boolean isKeepProportions() { return false; }      // ()Z, asked at the launch
 
   public static void showWallAd() {}                               // ()V
   public static void showFullScreenAd() {}                         // ()V

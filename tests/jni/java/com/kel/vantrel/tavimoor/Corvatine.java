@@ -17,6 +17,7 @@ public class Corvatine {
   public static boolean isShowExchange() { calls.add("isShowExchange"); return true; }
   public static boolean isShowAboutUs() { calls.add("isShowAboutUs"); return true; }
   public static boolean isShowSwitchUser() { calls.add("isShowSwitchUser"); return false; }
+  public static boolean isKeepProportions() { calls.add("isKeepProportions"); return true; }
   public static boolean isShowWallAd() { calls.add("isShowWallAd"); throw new IllegalStateException("no adverts here"); }
 
   public static void showWallAd() { calls.add("showWallAd"); }

@@ -81,6 +81,7 @@ public class JniBridgeTest {
     JniTestHooks.frames(3);
     long scene = JniTestHooks.runningScene();
     check("the launch runs a first scene", scene != 0L, "");
+    checkEquals("the launch takes the host's fit (isKeepProportions)", "keep", JniTestHooks.fit());
     checkEquals("no foreground notice at the first initialisation", 0, JniTestHooks.foregroundNotifications());
     // A later initialisation is a GL context loss: reload, notify, keep the scene.
     CorvatineRenderer.nativeInit(800, 480);

@@ -10,6 +10,8 @@ public class JniTestHooks {
   public static native int foregroundNotifications();
   public static native long runningScene();
   public static native void frames(int count);
+  // How the view fits the design to the surface: "keep" or "exact".
+  public static native String fit();
   // Host-method lookups that failed so far (class or method not found).
   public static native int missingLookups();
 }
