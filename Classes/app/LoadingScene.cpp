@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr const char* kTitlePicture = "title_en.png";
+// The title in the player's language: "title_en.png", or "title.png" on a Chinese device.
+constexpr const char* kTitlePicture = "title.png";
 // The title hangs from its top-left corner at (0.1 W, 0.9 H), scaled by (H / 480) x 0.6.
 constexpr float kTitleX = 0.1f;
 constexpr float kTitleY = 0.9f;
@@ -38,7 +39,7 @@ bool LoadingLayer::init() {
   if (engine::ColorLayer* black = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255), win.width, win.height))
     addChild(black);
 
-  if (engine::Sprite* title = engine::Sprite::create(kTitlePicture)) {
+  if (engine::Sprite* title = engine::Sprite::create(vtGetLocalizedString(kTitlePicture))) {
     title->setAnchorPoint(engine::Vec2(0, 1));
     title->setScale(win.height / kReferenceHeight * kTitleScale);
     title->setPosition(engine::Vec2(kTitleX * win.width, kTitleY * win.height));

@@ -19,6 +19,8 @@ constexpr int kGlyphsInAtlas = 10;
 constexpr int kFirstGlyph = '0';
 // The times sign stands this far left of the digits.
 constexpr float kSignGap = 5.0f;
+// The pop when it appears.
+constexpr float kPopFrom = 0.6f, kPopOver = 1.25f, kPopTime = 0.12f;
 }  // namespace
 
 FloatNum::FloatNum(int number, float duration) {
@@ -49,6 +51,10 @@ FloatNum::FloatNum(int number, float duration) {
     engine::log("FloatNum: missing frame num_x.png");
   }
 
+  // It pops up a little larger than it stays, so the eye catches it as it starts to rise.
+  setScale(kPopFrom);
+  runAction(
+      engine::Sequence::create({engine::ScaleTo::create(kPopTime, kPopOver), engine::ScaleTo::create(kPopTime, 1.f)}));
   runAction(engine::Sequence::create({
       engine::Spawn::create(
           {engine::FadeOut::create(duration), engine::MoveBy::create(duration, engine::Vec2(0.0f, kRise))}),

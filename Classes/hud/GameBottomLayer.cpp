@@ -43,6 +43,9 @@ namespace {
 constexpr int kSlideActionTag = 0x5D01;
 // Tag of the weapon's wait before the previous weapon comes back.
 constexpr int kWeaponBackActionTag = 0x5D03;
+// A gold digit that changes rolls in from this height in this time.
+constexpr int kGoldRollTag = 0x5D04;
+constexpr float kGoldRollFrom = 0.15f, kGoldRollTime = 0.18f;
 
 // z-orders inside the bar: the dimming layer of the open fan covers everything but the fan and
 // the cannon.
@@ -534,7 +537,16 @@ void GameBottomLayer::resetGoldNums() {
   std::uint64_t p = 10;
   for (int i = 0; i < kGoldDigitCount; ++i, p *= 10) {
     const std::uint64_t digit = (m % p) * 10 / p;
-    if (goldDigits[i]) goldDigits[i]->setString(std::to_string(digit));
+    if (!goldDigits[i]) continue;
+    const std::string shown = std::to_string(digit);
+    if (goldDigits[i]->getString() == shown) continue;
+    goldDigits[i]->setString(shown);
+    // A digit that changes rolls in: it shows its new value at once, squeezed, and unfolds.
+    goldDigits[i]->stopActionByTag(kGoldRollTag);
+    goldDigits[i]->setScaleY(kGoldRollFrom);
+    engine::Action* roll = engine::ScaleTo::create(kGoldRollTime, 1.f);
+    roll->setTag(kGoldRollTag);
+    goldDigits[i]->runAction(roll);
   }
 }
 

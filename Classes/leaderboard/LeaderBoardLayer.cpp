@@ -26,6 +26,7 @@
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
 #include "ui/VTListView.h"
+#include "ui/VTTextFit.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ constexpr float kOwnLineY = 0.75f;
 constexpr float kRankX = 0.1f, kHeadX = 0.25f, kNameX = 0.35f, kScoreX = 0.75f;
 // A name may take the row up to just before the score; a longer one (20 wide characters) shrinks.
 constexpr float kNameRoom = kScoreX - kNameX - 0.02f;
+constexpr float kScoreRoom = 1.0f - kScoreX - 0.03f;
 constexpr float kOwnHeadScale = 0.4f, kRowHeadScale = 0.5f;
 constexpr float kCloseX = 0.93f, kCloseY = 0.89f;
 constexpr float kListWidth = 0.9f, kListHeight = 0.64f, kListX = 0.5f, kListY = 0.39f;
@@ -94,9 +96,10 @@ engine::Sprite* frameSprite(const std::string& name) {
 std::string headFrame(int avatar) { return "head_" + std::to_string(avatar) + ".png"; }
 
 // Scales a label down (never up) so that it is at most `room` points wide.
+// One line within `room`: shrunk down to the smallest readable type, then cut short.
 void fitWidth(engine::Node* label, float room) {
-  const float width = label->getContentSize().width;
-  label->setScale(width > room && width > 0 ? room / width : 1.0f);
+  label->setScale(1.0f);
+  vtFitText(label, room, 1);
 }
 
 }  // namespace
@@ -353,7 +356,7 @@ engine::Node* LeaderBoardLayer::makeRow(const VTLeaderBoardItemData& line, int p
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
     label->setPosition(engine::Vec2(size.width * entry.x, midY));
     label->setColor(kRowTextColour);
-    if (entry.tag == kRowNameTag) fitWidth(label, size.width * kNameRoom);
+    fitWidth(label, size.width * (entry.tag == kRowNameTag ? kNameRoom : kScoreRoom));
     row->addChild(label, 0, entry.tag);
   }
   return row;
@@ -369,6 +372,7 @@ void LeaderBoardLayer::fillOwnLine(const VTLeaderBoardItemData& line) {
   ownName->setString(line.nickname);
   fitWidth(ownName.get(), rowWidth * kNameRoom);
   ownScore->setString(std::to_string(line.score));
+  fitWidth(ownScore.get(), rowWidth * kScoreRoom);
 }
 
 void LeaderBoardLayer::onCloseCallback(engine::RefCounted*) {

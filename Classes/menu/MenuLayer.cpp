@@ -9,6 +9,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
@@ -142,6 +143,11 @@ bool MenuLayer::init() {
   createAnimals();
   buildTitle();
   buildBottomBar();
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  if (engine::ColorLayer* veil = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 0), win.width, win.height)) {
+    dim = veil;
+    addChild(veil, kDimZOrder);
+  }
   showBanner();
   if (PlatformHandler::isShowWallAd()) buildFreeGold();
   PlatformHandler::loadFullScreenAd();
@@ -301,6 +307,10 @@ engine::MenuItem* MenuLayer::getButton(int index) const {
 
 void MenuLayer::showBanner() {
   const engine::Size win = engine::Director::instance()->getWinSize();
+  if (dim) {
+    dim->stopAllActions();
+    dim->runAction(engine::FadeTo::create(kBannerTime, 0));
+  }
   if (bottomBar) {
     bottomBar->runAction(
         engine::MoveTo::create(kBannerTime, engine::Vec2(0.5f * win.width, bottomBar->getContentSize().height)));
@@ -379,6 +389,13 @@ void MenuLayer::openPanel(VTExitableLayer* panel, bool overBanner) {
   }
   panel->setExitCallback(this, ENGINE_SEL_VOID(MenuLayer::showBanner));
   scene->addChild(panel, kPanelZOrder, VTExitableLayer::kPanelTag);
+  dimBehindPanel();
+}
+
+void MenuLayer::dimBehindPanel() {
+  if (!dim) return;
+  dim->stopAllActions();
+  dim->runAction(engine::FadeTo::create(kBannerTime, kDimOpacity));
 }
 
 void MenuLayer::openStore() { openPanel(StoreLayer::create()); }
@@ -425,6 +442,7 @@ void MenuLayer::onBackKey() {
   }
   quit->setExitCallback(this, ENGINE_SEL_VOID(MenuLayer::showBanner));
   scene->addChild(quit, kQuitZOrder, VTExitableLayer::kPanelTag);
+  dimBehindPanel();
 }
 
 // ---- log-on bonus -----------------------------------------------------------------------------

@@ -108,6 +108,11 @@ class MenuLayer : public engine::Layer {
   // Gold above which the log-on bonus is paid without a prompt.
   static constexpr unsigned kQuietBonusGold = 2000;
   static constexpr float kLogOnDelay = 0.5f;
+  // While a panel or the quit panel is open the menu behind it is dimmed (a black veil that
+  // fades in and out with the banner).
+  static constexpr int kDimZOrder = 1000;
+  static constexpr std::uint8_t kDimOpacity = 130;
+  engine::Node* getDim() const { return dim; }
 
  protected:
   MenuLayer();
@@ -117,6 +122,7 @@ class MenuLayer : public engine::Layer {
   void buildFreeGold();
   bool addRippleAt(const engine::Vec2& worldPoint);
   void route(Route r);
+  void dimBehindPanel();
   // The buttons whose panels are built elsewhere.
   void openStore();
   void openAchievements();
@@ -127,6 +133,7 @@ class MenuLayer : public engine::Layer {
   engine::RefPtr<engine::Sprite> bottomBar;
   engine::Menu* freeGoldMenu = nullptr;  // a child
   engine::Node* background = nullptr;    // a child
+  engine::Node* dim = nullptr;           // a child
   float titleScale = 1.f;
   std::vector<engine::RefPtr<AnimalItem>> movingBirds;
   int64_t lastRippleTime = 0;

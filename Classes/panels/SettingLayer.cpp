@@ -1,5 +1,6 @@
 #include "panels/SettingLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,10 +15,20 @@
 #include "services/VTTextManager.h"
 #include "ui/VTControlSlider.h"
 #include "ui/VTMenu.h"
+#include "ui/VTPanelParts.h"
+#include "ui/VTTextFit.h"
 
 namespace {
 
 constexpr const char* kOwner = "SettingLayer";
+constexpr const char* kPlaceHolderKey = "setting_name_hint";
+// The name box and the mark before it.
+constexpr float kNameBoxWidth = 0.7f;  // of the panel's width: the touch area
+constexpr float kNameBoxShown = 0.6f;  // the picture, up to the panel's inner border
+constexpr float kNameBoxHeight = 24.f;
+constexpr float kNameMargin = 6.f;
+constexpr float kMarkSize = 30.f;  // at a panel 473 wide
+constexpr float kMarkGap = 4.f;
 
 std::string headFrame(int head) {
   char name[32];
@@ -52,6 +63,7 @@ bool SettingLayer::init() {
   if (!panel) return false;
   panel->setPosition(engine::Vec2(wx, wy));
   addChild(panel);
+  panelPicture = panel;
   panelSize = panel->getContentSize();
   const float pw = panelSize.width, ph = panelSize.height;
 
@@ -60,29 +72,46 @@ bool SettingLayer::init() {
   menu->setPosition(engine::Vec2(0, 0));
   addChild(menu, 1);
 
-  if (engine::LabelTTF* mark = engine::LabelTTF::create(">", "", pw * 50 / 473)) {
+  // The name box: its picture stretched over the whole area that takes the touch.
+  const engine::Size box(pw * kNameBoxWidth, kNameBoxHeight);
+  nameItem = vtPictureItem("nameBg.png", "", box, this, ENGINE_SEL_SENDER(SettingLayer::onNameCallback), kOwner);
+  const engine::Vec2 boxAt(wx - pw * 0.15f, wy + ph * 0.13f);
+  if (nameItem) {
+    // The picture spans the box up to the panel's inner border (the touch area goes on past it).
+    if (engine::Node* picture = nameItem->getNormalImage()) {
+      const engine::Size p = picture->getContentSize();
+      if (p.width > 0 && p.height > 0) {
+        picture->setScaleX(pw * kNameBoxShown / p.width);
+        picture->setScaleY(box.height / p.height);
+      }
+    }
+    nameItem->setContentSize(box);
+    nameItem->setAnchorPoint(engine::Vec2(0, 0.75f));
+    nameItem->setPosition(boxAt);
+    menu->addChild(nameItem);
+  }
+  // The ">" that points at the box stands just left of it, on its middle line.
+  const float boxMiddle = boxAt.y - 0.75f * box.height + 0.5f * box.height;
+  if (engine::LabelTTF* mark = engine::LabelTTF::create(">", "", pw * kMarkSize / 473)) {
     mark->setColor(engine::Color3B(0, 0, 0));
-    mark->setAnchorPoint(engine::Vec2(0, 0.75f));
-    mark->setPosition(engine::Vec2(wx - pw * 0.13f, wy + ph * 0.17f));
+    mark->setAnchorPoint(engine::Vec2(1, 0.5f));
+    mark->setPosition(engine::Vec2(boxAt.x - kMarkGap, boxMiddle));
     addChild(mark, 1);
   }
 
-  nameItem = vtPictureItem("nameBg.png", "", engine::Size(pw * 0.7f, 24), this,
-                           ENGINE_SEL_SENDER(SettingLayer::onNameCallback), kOwner);
-  if (nameItem) {
-    nameItem->setContentSize(engine::Size(pw * 0.7f, 24));
-    nameItem->setAnchorPoint(engine::Vec2(0, 0.75f));
-    nameItem->setPosition(engine::Vec2(wx - pw * 0.15f, wy + ph * 0.13f));
-    menu->addChild(nameItem);
-  }
-
   GameData* record = GameData::shareData();
-  nameField = engine::TextFieldTTF::create(kPlaceHolder, "Arial", 20);
+  // The place-holder in the player's language (the Chinese one when the table lacks it).
+  const char* hint = VTTextManager::shareManager()->getStringByName(kPlaceHolderKey);
+  nameField = engine::TextFieldTTF::create(hint && *hint ? hint : kPlaceHolder, "Arial", 20);
   if (nameField) {
+    // From just inside the box's left end, so that 20 characters keep a readable size.
+    const float fieldX = boxAt.x + kNameMargin;
+    nameRoom = pw * kNameBoxShown - 2 * kNameMargin;
     nameField->setString(record->playerName);
     nameField->setColor(engine::Color3B(0, 0, 0));
-    nameField->setAnchorPoint(engine::Vec2(0, 0.75f));
-    nameField->setPosition(engine::Vec2(wx - pw * 0.05f, wy + ph * 0.14f));
+    // On the box's middle line, so that its letters stay inside it.
+    nameField->setAnchorPoint(engine::Vec2(0, 0.5f));
+    nameField->setPosition(engine::Vec2(fieldX, boxMiddle));
     nameField->setDelegate(this);
     addChild(nameField, 2);
     cursor = vtTextCursor(4, 20);
@@ -156,7 +185,15 @@ VTMenu* SettingLayer::getHeadGrid() const { return dynamic_cast<VTMenu*>(getChil
 
 // ---- name -------------------------------------------------------------------------------------
 
-void SettingLayer::placeCursor() { vtPlaceTextCursor(cursor, nameField); }
+void SettingLayer::placeCursor() {
+  // A long name shrinks to stay inside its box (20 characters fit at the smallest type).
+  if (nameField) {
+    nameField->setScale(1.f);
+    const float width = nameField->getContentSize().width;
+    if (width > nameRoom && nameRoom > 0) nameField->setScale(std::max(kMinType / 20.f, nameRoom / width));
+  }
+  vtPlaceTextCursor(cursor, nameField);
+}
 
 void SettingLayer::onNameCallback(engine::RefCounted*) {
   if (quitting || !nameField) return;

@@ -48,6 +48,7 @@ class SettingLayer : public VTExitableLayer, public engine::TextFieldDelegate, p
 
   // --- read access (tests) ---
   engine::TextFieldTTF* getNameField() const { return nameField; }
+  engine::Sprite* getPanelPicture() const { return panelPicture; }
   engine::Sprite* getCursor() const { return cursor; }
   engine::MenuItemSprite* getHeadItem() const { return headItem; }
   engine::MenuItemSprite* getNameItem() const { return nameItem; }
@@ -80,5 +81,8 @@ class SettingLayer : public VTExitableLayer, public engine::TextFieldDelegate, p
   VTControlSlider* musicSlider = nullptr;
   VTControlSlider* soundSlider = nullptr;
   engine::Size panelSize;
+  engine::Sprite* panelPicture = nullptr;  // a child
   int maxNameLength = kMaxNameLength;
+  // Width the name may take inside its box, in the panel's space.
+  float nameRoom = 0;
 };

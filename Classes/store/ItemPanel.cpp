@@ -13,6 +13,7 @@
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
 #include "ui/VTPanelParts.h"
+#include "ui/VTTextFit.h"
 
 namespace {
 
@@ -40,6 +41,13 @@ constexpr float kSignX = 0.45f, kSignY = 0.41f;
 constexpr float kIconX = 0.28f, kIconY = 0.47f;
 constexpr float kCloseX = 0.97f, kCloseY = 0.95f;
 constexpr float kBuyX = 0.5f, kBuyY = 0.2f;
+// Room for the texts: the name on the banner, the info between its corner and the panel's
+// right border in two lines above the price, the price beside its sign.
+constexpr float kNameWidth = 0.62f;
+constexpr float kInfoWidth = 0.5f;
+constexpr int kInfoLines = 3;
+constexpr float kInfoHeight = 0.24f;  // down to just above the price
+constexpr float kPriceWidth = 0.4f;
 
 const engine::Size kFallbackBackground(463, 280);
 const engine::Size kFallbackButton(170, 56);
@@ -100,18 +108,22 @@ bool ItemPanel::initWithContent(ITEM_TYPE kind, int i, const char* icon, const c
   if (engine::LabelBMFont* n = label(name, kNameFont)) {
     n->setPosition(engine::Vec2(W * kNameX, H * kNameY));
     n->setScale(textScale);
+    vtFitText(n, W * kNameWidth, 1);
     background->addChild(n);
   }
   const struct {
     const char* text;
-    float x, y;
-  } texts[] = {{info, kInfoX, kInfoY}, {price, kPriceX, kPriceY}};
+    float x, y, width, height;
+    int lines;
+  } texts[] = {{info, kInfoX, kInfoY, kInfoWidth, kInfoHeight, kInfoLines},
+               {price, kPriceX, kPriceY, kPriceWidth, 0.f, 1}};
   for (const auto& t : texts) {
     engine::LabelBMFont* l = label(t.text, kInfoFont);
     if (!l) continue;
     l->setAnchorPoint(engine::Vec2(0, 1));
     l->setPosition(engine::Vec2(W * t.x, H * t.y));
     l->setScale(textScale);
+    vtFitText(l, W * t.width, t.lines, kMinType, H * t.height);
     background->addChild(l);
   }
   if (engine::Sprite* sign = vtFrameSprite(money ? kMoneySign : kGoldSign, kOwner)) {

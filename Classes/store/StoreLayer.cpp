@@ -19,6 +19,7 @@
 #include "store/StoreItemPanel.h"
 #include "store/ToggleItem.h"
 #include "ui/VTPanelParts.h"
+#include "ui/VTTextFit.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ constexpr float kCloseX = 0.92f, kCloseY = 0.85f;
 constexpr float kTabsX = 0.5f, kTabsY = 0.745f;
 constexpr float kTabGap = 60.f / 1024.f;  // of the window width
 constexpr float kItemPanelX = 0.5f, kItemPanelY = 0.3f;
+// The player's gold, in the top left corner of the store.
+constexpr float kGoldSignX = 0.09f, kGoldX = 0.125f, kGoldY = 0.915f;
+constexpr const char* kOwnedKey = "store_owned";
 
 const engine::Size kFallbackBackground(700, 440);
 const engine::Size kFallbackCell(150, 180);
@@ -109,6 +113,7 @@ bool StoreLayer::init() {
   }
   buildButtons();
   buildTabs(realMoney);
+  buildGold();
   showViewHandler(0);
   popIn(1.0f);
   return true;
@@ -168,15 +173,68 @@ ToggleItem* StoreLayer::buildCell(ITEM_TYPE type, int i, bool realMoney) {
   }
   if (engine::Sprite* sign = vtFrameSprite(money ? kMoneySign : kGoldSign, kOwner)) {
     sign->setPosition(engine::Vec2(iw * kSignX, ih * kPriceRowY));
-    cell->addChild(sign);
+    cell->addChild(sign, 0, kCellSignTag);
   }
   if (engine::LabelBMFont* label = engine::LabelBMFont::create(price, kPriceFont)) {
     label->setAnchorPoint(engine::Vec2(0, 0.55f));
     label->setPosition(engine::Vec2(iw * kPriceX, ih * kPriceRowY));
     label->setScale(textScale);
-    cell->addChild(label);
+    cell->addChild(label, 0, kCellPriceTag);
+  }
+  // An owned weapon says so where its price stood (datachangeHandler keeps it so).
+  if (engine::LabelBMFont* owned = engine::LabelBMFont::create(text(kOwnedKey), kPriceFont)) {
+    owned->setPosition(engine::Vec2(0, ih * kPriceRowY));
+    owned->setScale(textScale);
+    vtFitText(owned, kNameFitShare * iw, 1);
+    owned->setVisible(false);
+    cell->addChild(owned, 0, kCellOwnedTag);
   }
   return cell;
+}
+
+void StoreLayer::buildGold() {
+  const engine::Size bg = background->getContentSize();
+  if (engine::Sprite* sign = vtFrameSprite(kGoldSign, kOwner)) {
+    sign->setPosition(engine::Vec2(bg.width * kGoldSignX, bg.height * kGoldY));
+    background->addChild(sign);
+  }
+  goldLabel = engine::LabelBMFont::create("0", kPriceFont);
+  if (goldLabel) {
+    goldLabel->setAnchorPoint(engine::Vec2(0, 0.55f));
+    goldLabel->setPosition(engine::Vec2(bg.width * kGoldX, bg.height * kGoldY));
+    background->addChild(goldLabel);
+  }
+}
+
+void StoreLayer::onEnter() {
+  VTExitableLayer::onEnter();
+  if (!listening) {
+    listening = true;
+    GameData::shareData()->addAListener(this);
+  }
+}
+
+void StoreLayer::onExit() {
+  if (listening) {
+    listening = false;
+    GameData::shareData()->removeAListener(this);
+  }
+  VTExitableLayer::onExit();
+}
+
+void StoreLayer::datachangeHandler() {
+  GameData* record = GameData::shareData();
+  if (goldLabel) goldLabel->setString(std::to_string(static_cast<unsigned>(record->money)));
+  if (!weaponStrip) return;
+  for (ToggleItem* cell : weaponStrip->getItems()) {
+    const int i = cell->getIndex();
+    const bool owned = i >= 0 && i < kStoreWeaponCount && record->weaponState[i] > 0;
+    engine::Node* ownedMark = cell->getChildByTag(kCellOwnedTag);
+    if (!ownedMark) continue;
+    ownedMark->setVisible(owned);
+    if (engine::Node* price = cell->getChildByTag(kCellPriceTag)) price->setVisible(!owned);
+    if (engine::Node* sign = cell->getChildByTag(kCellSignTag)) sign->setVisible(!owned);
+  }
 }
 
 void StoreLayer::buildButtons() {

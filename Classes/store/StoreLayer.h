@@ -19,11 +19,13 @@
 // texture "store.png" when destroyed.
 #include "engine/base/Callbacks.h"
 #include "engine/base/RefPtr.h"
+#include "record/DataChangeListener.h"
 #include "store/StoreCatalogue.h"
 #include "ui/VTExitableLayer.h"
 #include "ui/VTPanelParts.h"
 
 namespace engine {
+class LabelBMFont;
 class Menu;
 class MenuItemToggle;
 class Sprite;
@@ -33,7 +35,7 @@ class StoreItemPanel;
 class ToggleItem;
 class ItemPanel;
 
-class StoreLayer : public VTExitableLayer {
+class StoreLayer : public VTExitableLayer, public DataChangeListener {
  public:
   ENGINE_CREATE_FUNC(StoreLayer)
   bool init() override;
@@ -77,6 +79,14 @@ class StoreLayer : public VTExitableLayer {
   static constexpr int kButtonMenuTag = 0x5E23;
   static constexpr int kArrowLeftTag = 1, kArrowRightTag = 2, kCloseTag = 3;
   static constexpr float kPriceReferenceW = 214.f;  // cell labels are scaled by iw / 214
+  // A cell's price, its currency sign and the owned mark that takes their place.
+  static constexpr int kCellPriceTag = 0x5E31, kCellSignTag = 0x5E32, kCellOwnedTag = 0x5E33;
+
+  // The player's gold and which weapons are owned, kept up to date while the store is shown.
+  void datachangeHandler() override;
+  void onEnter() override;
+  void onExit() override;
+  engine::LabelBMFont* getGoldLabel() const { return goldLabel; }
 
  protected:
   // Out of line: the members point to classes only declared here.
@@ -85,6 +95,7 @@ class StoreLayer : public VTExitableLayer {
   ToggleItem* buildCell(ITEM_TYPE type, int index, bool realMoney);
   void buildButtons();
   void buildTabs(bool realMoney);
+  void buildGold();
 
   // The store's frames and texture, for the store's life (first, so it goes last).
   VTSheetUse sheetUse{"store.plist", {"store.png"}};
@@ -92,6 +103,8 @@ class StoreLayer : public VTExitableLayer {
   engine::RefPtr<StoreItemPanel> propStrip;
   engine::RefPtr<StoreItemPanel> moneyStrip;
   engine::RefPtr<engine::Menu> tabMenu;
-  engine::Sprite* background = nullptr;  // a child
+  engine::Sprite* background = nullptr;      // a child
+  engine::LabelBMFont* goldLabel = nullptr;  // a child of the background
   bool saved = false;
+  bool listening = false;
 };

@@ -28,6 +28,11 @@ constexpr float kJumpTime = 0.7f;
 constexpr float kJumpHeight = 30.f;
 constexpr int kJumps = 2;
 constexpr const char* kNumbers = "float_nums.png";
+// After the crack: the gold's foot at this share of the shell's height (the rim of the lower
+// shell), and the amount's middle at this height, no wider than this share of the shell.
+constexpr float kGoldRise = 0.3f;
+constexpr float kAmountHeight = 0.92f;
+constexpr float kAmountWidth = 1.3f;
 
 engine::Sprite* frameSprite(const char* name) {
   if (engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(name)) return s;
@@ -123,11 +128,13 @@ void GoldenEgg::doEggFlashAction(engine::RefCounted* target, engine::SelSender h
 
 void GoldenEgg::flashEndCallback() {
   SoundEngine::sharedEngine()->playEffectSound(EFFECT_LEVEL_UP);
+  // The gold spills out of the open shell, in front of it, and "x<amount>" stands on the egg's
+  // top, inside the strip.
+  const engine::Size shell = shellSprite->getContentSize();
   goldSprite->setVisible(true);
+  goldSprite->setPosition(engine::Vec2(0, kGoldRise * shell.height));
+  goldSprite->setZOrder(1);
   engine::Sprite* times = frameSprite("num_x.png");
-  times->setAnchorPoint(engine::Vec2(1.f, 0.5f));
-  times->setPosition(engine::Vec2(-50, 200));
-  addChild(times);
   int glyphW = 0, glyphH = 0;
   if (engine::Texture* digits = engine::TextureCache::instance()->addImage(kNumbers)) {
     glyphW = digits->getPixelsWide() / 10;
@@ -135,11 +142,20 @@ void GoldenEgg::flashEndCallback() {
   } else {
     engine::log("GoldenEgg: missing picture %s", kNumbers);
   }
-  if (engine::LabelAtlas* amount =
-          engine::LabelAtlas::create(std::to_string(goldAmount), kNumbers, glyphW, glyphH, '0')) {
+  engine::LabelAtlas* amount = engine::LabelAtlas::create(std::to_string(goldAmount), kNumbers, glyphW, glyphH, '0');
+  const float amountW = amount ? amount->getContentSize().width : 0.f;
+  const float width = times->getContentSize().width + amountW;
+  const float scale = width > kAmountWidth * shell.width ? kAmountWidth * shell.width / width : 1.f;
+  const float left = -0.5f * width * scale, y = kAmountHeight * shell.height;
+  times->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+  times->setScale(scale);
+  times->setPosition(engine::Vec2(left, y));
+  addChild(times, 2);
+  if (amount) {
     amount->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-    amount->setPosition(engine::Vec2(-50, 200));
-    addChild(amount);
+    amount->setScale(scale);
+    amount->setPosition(engine::Vec2(left + times->getContentSize().width * scale, y));
+    addChild(amount, 2);
   }
   if (flashTarget && flashHandler)
     engine::invokeSelector(flashTarget, flashHandler, static_cast<engine::RefCounted*>(this));

@@ -12,8 +12,10 @@
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
+#include "engine/text/LabelBMFont.h"
 #include "field/GameStage.h"
 #include "services/SoundEngine.h"
+#include "services/VTTextManager.h"
 #include "tasks/GoldenEgg.h"
 #include "ui/VTExitableLayer.h"
 
@@ -24,6 +26,13 @@ constexpr float kHammerScale = 0.7f;
 constexpr float kHammerSwingTime = 0.3f;
 constexpr float kHammerFadeTime = 0.5f;
 constexpr int kSelectedZ = 1000;
+// The line that tells the player what to do, along the top of the strip, above the eggs.
+constexpr const char* kHintFont = "font_prop.fnt";
+constexpr const char* kPickHintKey = "egg_pick_info";
+constexpr const char* kCollectHintKey = "egg_collect_info";
+constexpr float kHintScale = 0.75f;
+constexpr float kHintMargin = 15.f;
+constexpr int kHintZ = 2000;
 }  // namespace
 
 GoldenEggsLayer::GoldenEggsLayer() {
@@ -65,6 +74,12 @@ bool GoldenEggsLayer::init() {
     eggStrip->addChild(egg);
     eggList.pushBack(egg);
   }
+  hintLabel = engine::LabelBMFont::create(VTTextManager::shareManager()->getStringByName(kPickHintKey), kHintFont);
+  if (hintLabel) {
+    hintLabel->setScale(kHintScale);
+    hintLabel->setPosition(engine::Vec2(0.5f * stripW, stripH - kHintMargin));
+    eggStrip->addChild(hintLabel.get(), kHintZ);
+  }
   setTouchMode(engine::TouchMode::OneByOne);
   setTouchPriority(kTouchPriority);
   setSwallowsTouches(true);
@@ -80,6 +95,7 @@ bool GoldenEggsLayer::touchBegan(engine::Touch* touch) {
         waveHammer();
         selecting = false;
         rewardGold = egg->getGoldAmount();
+        if (hintLabel) hintLabel->setVisible(false);
         break;
       }
     }
@@ -140,4 +156,10 @@ void GoldenEggsLayer::waveEndCallback(engine::Node*) {
   if (selectedEgg) selectedEgg->doEggFlashAction(this, ENGINE_SEL_SENDER(GoldenEggsLayer::selectEggCallback));
 }
 
-void GoldenEggsLayer::selectEggCallback(engine::RefCounted*) { readyToClose = true; }
+void GoldenEggsLayer::selectEggCallback(engine::RefCounted*) {
+  readyToClose = true;
+  if (hintLabel) {
+    hintLabel->setString(VTTextManager::shareManager()->getStringByName(kCollectHintKey));
+    hintLabel->setVisible(true);
+  }
+}

@@ -24,6 +24,7 @@
 
 namespace engine {
 class ColorLayer;
+class LabelBMFont;
 }  // namespace engine
 class GameStage;
 class GoldenEgg;
@@ -53,6 +54,8 @@ class GoldenEggsLayer : public engine::Layer {
   bool isReadyToClose() const { return readyToClose; }
   bool isSelecting() const { return selecting; }
   int getRewardGold() const { return rewardGold; }
+  // The line along the top of the strip: pick an egg, then tap to collect.
+  engine::LabelBMFont* getHintLabel() const { return hintLabel.get(); }
 
   static constexpr int kTouchPriority = -129;
   static constexpr int kSceneZ = 10;
@@ -64,6 +67,7 @@ class GoldenEggsLayer : public engine::Layer {
   void collect();
 
   engine::RefPtr<engine::ColorLayer> eggStrip;
+  engine::RefPtr<engine::LabelBMFont> hintLabel;
   GoldenEgg* selectedEgg = nullptr;
   engine::RefVector<GoldenEgg> eggList;
   bool readyToClose = false;

@@ -24,6 +24,7 @@
 #include "tasks/GameTask.h"
 #include "tasks/GoldenEggsLayer.h"
 #include "tasks/TaskPanel.h"
+#include "ui/VTTextFit.h"
 
 namespace {
 // Tag of the running slide, so a new slide replaces one still under way.
@@ -35,6 +36,9 @@ constexpr float kTipPulseTime = 0.5f;
 constexpr float kPanelX = 170.f / 1024.f, kPanelY = 570.f / 768.f;
 constexpr float kHintX = 180.f / 1024.f, kHintY = 500.f / 768.f;
 constexpr float kHintFontSize = 20.f;
+// The text keeps inside the bubble's body: this share of its width, two lines.
+constexpr float kHintWidth = 0.77f;
+constexpr int kHintLines = 2;
 const engine::Color3B kHintInk(29, 53, 87);
 constexpr float kHintGrow = 0.3f;
 constexpr float kHintShrinkOnPress = 0.1f;
@@ -148,7 +152,11 @@ bool TaskLayer::init() {
 }
 
 void TaskLayer::popHint(const std::string& text, float stay) {
+  // Two lines at most inside the bubble's body, around the label's place.
+  const engine::Size bubble = taskHint->getContentSize();
+  hintLabel->setScale(bubble.width / 182.f);
   hintLabel->setString(text);
+  vtFitText(hintLabel, kHintWidth * bubble.width, kHintLines);
   taskHint->stopAllActions();
   taskHint->runAction(
       engine::Sequence::create({engine::ScaleTo::create(kHintGrow, 1.f), engine::DelayTime::create(stay),

@@ -12,6 +12,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "ui/UiSound.h"
+#include "ui/VTTextFit.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ constexpr const char* kFont = "font_prompt.fnt";
 constexpr float kCloseX = 0.91f;
 constexpr float kCloseY = 0.88f;
 constexpr float kTitleY = 0.9f;
+// The text's room: this share of the panel's width, in at most this many lines.
+constexpr float kTextWidth = 0.84f;
+constexpr int kTextLines = 4;
 // The label is scaled by background width / this width (the panel it was laid out for).
 constexpr float kReferenceWidth = 472.0f;
 // Size of the stand-in background when its picture is missing, so the text still shows.
@@ -99,6 +103,11 @@ PromptLayer* PromptLayer::showPrompt(const char* text, PROMPTTYPE type, float de
 
 void PromptLayer::setParameters(const char* text, PROMPTTYPE promptType, float delay) {
   label->setString(text ? text : "");
+  // A long text breaks into lines (and shrinks, to a readable floor) inside the panel.
+  if (engine::Node* bg = label->getParent()) {
+    label->setScale(bg->getContentSize().width / kReferenceWidth);
+    vtFitText(label.get(), bg->getContentSize().width * kTextWidth, kTextLines);
+  }
   type = promptType;
   // Nothing shows until the delay has passed and the panel grows.
   setScale(0);

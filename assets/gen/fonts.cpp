@@ -91,7 +91,10 @@ void writeFont(const FontSpec& style, const std::vector<char32_t>& chars) {
   cairo_set_font_face(pc, fontFace(Font::Cjk));
   cairo_font_extents_t fe;
   cairo_font_extents(pc, &fe);
-  const double pad = style.outlineW + 1;
+  // The CJK face has no bold cut: its glyphs are thickened by a stroke of their own fill, so
+  // that Chinese stands as heavy as the bold Latin beside it, with the same outline around it.
+  const double cjkBold = style.size * 0.055;
+  const double pad = style.outlineW + cjkBold + 1;
   std::vector<Glyph> glyphs;
   for (char32_t cp : chars) {
     Font f = cp < 0x80 ? Font::SansBold : Font::Cjk;
@@ -99,7 +102,8 @@ void writeFont(const FontSpec& style, const std::vector<char32_t>& chars) {
     cairo_text_extents_t te;
     std::string s = utf8(cp);
     cairo_text_extents(pc, s.c_str(), &te);
-    Glyph g{cp, 0, 0, 1, 1, static_cast<int>(std::lround(te.x_advance + style.outlineW * 0.5)), 0, 0};
+    const double widen = style.outlineW * 0.5 + (f == Font::Cjk ? cjkBold : 0);
+    Glyph g{cp, 0, 0, 1, 1, static_cast<int>(std::lround(te.x_advance + widen)), 0, 0};
     if (te.width > 0 && te.height > 0) {
       g.x0 = static_cast<int>(std::floor(te.x_bearing - pad));
       g.y0 = static_cast<int>(std::floor(te.y_bearing - pad));
@@ -151,13 +155,18 @@ void writeFont(const FontSpec& style, const std::vector<char32_t>& chars) {
     double ox = g.px - g.x0, oy = g.py - g.y0;  // pen position for this glyph
     cairo_move_to(cr, ox, oy);
     cairo_text_path(cr, s.c_str());
+    const double bold = f == Font::Cjk ? cjkBold : 0;
     if (style.outlineW > 0) {
       setCol(cr, style.outline);
-      cairo_set_line_width(cr, style.outlineW * 2);
+      cairo_set_line_width(cr, style.outlineW * 2 + bold * 2);
       cairo_stroke_preserve(cr);
     }
     cairo_pattern_t* p = vgrad(oy - style.size * 0.75, oy, style.top, style.bottom);
     cairo_set_source(cr, p);
+    if (bold > 0) {
+      cairo_set_line_width(cr, bold * 2);
+      cairo_stroke_preserve(cr);
+    }
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     cairo_restore(cr);

@@ -71,6 +71,9 @@ FontRoute routeForName(const std::string& name) {
   return r;
 }
 
+// Marks the face id of thickened glyphs (face ids are small counters).
+constexpr std::uint64_t kBoldFaceBit = std::uint64_t(1) << 40;
+
 struct ShapedLine {
   struct Item {
     FontFace* face;
@@ -169,16 +172,44 @@ struct FontMetrics::Impl {
   }
 
   // The glyph's picture at the face's current size (null when it has none), rendered once.
-  std::shared_ptr<const GlyphCoverage> coverage(FontFace* face, unsigned index) {
-    const auto key = std::make_tuple(static_cast<const FontFace*>(face), face->currentSize(), index);
+  // `bold`: thickened, for a CJK glyph that stands in a bold Latin font's text (the CJK face
+  // has no bold cut of its own).
+  std::shared_ptr<const GlyphCoverage> coverage(FontFace* face, unsigned index, bool bold = false) {
+    const auto key =
+        std::make_tuple(static_cast<const FontFace*>(face), face->currentSize() * (bold ? -1.f : 1.f), index);
     auto it = glyphs.find(key);
     if (it != glyphs.end()) return it->second;
     if (glyphs.size() >= 4096) glyphs.clear();  // layouts keep the pictures they hold
     auto glyph = std::make_shared<GlyphCoverage>();
     std::shared_ptr<const GlyphCoverage> result;
-    if (face->renderGlyph(index, *glyph)) result = std::move(glyph);
+    if (face->renderGlyph(index, *glyph)) {
+      if (bold) embolden(*glyph, face->currentSize());
+      result = std::move(glyph);
+    }
     glyphs[key] = result;
     return result;
+  }
+
+  // Synthetic bold: every pixel takes the strongest coverage within a few pixels to its left
+  // (and one above at larger sizes), so strokes widen by about a twentieth of the size.
+  static void embolden(GlyphCoverage& g, float size) {
+    const int dx = std::max(1, static_cast<int>(std::lround(size / 20.f)));
+    const int dy = size >= 24.f ? 1 : 0;
+    const int w = g.width + dx, h = g.height + dy;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t v = 0;
+        for (int sy = y - dy; sy <= y; ++sy)
+          for (int sx = x - dx; sx <= x; ++sx)
+            if (sx >= 0 && sy >= 0 && sx < g.width && sy < g.height)
+              v = std::max(v, g.coverage[static_cast<std::size_t>(sy) * static_cast<std::size_t>(g.width) +
+                                         static_cast<std::size_t>(sx)]);
+        out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = v;
+      }
+    g.width = w;
+    g.height = h;
+    g.coverage = std::move(out);
   }
 
   // Picks the face for each code point (primary, else the CJK fallback) and lays the pen out.
@@ -286,8 +317,11 @@ bool FontMetrics::layout(const std::string& utf8, const std::string& fontName, f
                          int blockWidth, int blockHeight, TextLayout& out) {
   out = TextLayout();
   if (forceDeterministic_ || size <= 0.f || utf8.empty()) return false;
-  FontFace* f = impl_->open(impl_->resolve(fontName));
+  const std::string file = impl_->resolve(fontName);
+  FontFace* f = impl_->open(file);
   if (!f || !f->setSize(size)) return false;
+  // Glyphs the bold Latin face lacks (Chinese) come thickened from the CJK face.
+  const bool boldText = lower(file).find("bold") != std::string::npos;
   const std::vector<std::u32string> lines = splitLines(utf8);
   std::vector<ShapedLine> shaped;
   float widest = 0.f;
@@ -314,10 +348,12 @@ bool FontMetrics::layout(const std::string& utf8, const std::string& fontName, f
       x0 = static_cast<float>(w) - sl.width;
     const float baseline = static_cast<float>(li) * lh + std::round(ascender);
     for (const ShapedLine::Item& it : sl.items) {
-      std::shared_ptr<const GlyphCoverage> glyph = impl_->coverage(it.face, it.index);
+      const bool bold = boldText && it.face != f;
+      std::shared_ptr<const GlyphCoverage> glyph = impl_->coverage(it.face, it.index, bold);
       if (!glyph || glyph->width <= 0 || glyph->height <= 0) continue;
       TextLayout::Glyph placed;
-      placed.faceId = impl_->faceIds[it.face];
+      // A thickened glyph is another picture than the plain one of the same face and index.
+      placed.faceId = impl_->faceIds[it.face] | (bold ? kBoldFaceBit : 0);
       placed.index = it.index;
       placed.x = static_cast<int>(std::lround(x0 + it.penX)) + glyph->left;
       placed.y = static_cast<int>(baseline) - glyph->top;

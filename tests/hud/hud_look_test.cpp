@@ -45,152 +45,28 @@
 #include "tasks/TaskLayer.h"
 #include "tasks/TaskPanel.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/ScreenLook.h"
 #include "ui/PromptLayer.h"
 #include "ui/VTToast.h"
 
 namespace {
 
-constexpr int kW = 800, kH = 480;
-constexpr float kFrame = 1.f / 60.f;
-// The contrast a text needs over what lies under it (the usual bar for normal-size text).
-constexpr double kMinContrast = 4.5;
+using vtlook::Box;
+using vtlook::collectShown;
+using vtlook::describe;
+using vtlook::kH;
+using vtlook::kW;
+using vtlook::worldBox;
 
-struct Box {
-  float x0, y0, x1, y1;
-  bool intersects(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  bool inside(const Box& o, float slack) const {
-    return x0 >= o.x0 - slack && y0 >= o.y0 - slack && x1 <= o.x1 + slack && y1 <= o.y1 + slack;
-  }
-  std::string str() const {
-    std::ostringstream s;
-    s << "(" << x0 << ", " << y0 << ") - (" << x1 << ", " << y1 << ")";
-    return s.str();
-  }
-};
-
-// The node's content rectangle in window points.
-Box worldBox(const engine::Node* n) {
-  const engine::Size& s = n->getContentSize();
-  const engine::Vec2 corners[4] = {
-      n->convertToWorldSpace(engine::Vec2(0, 0)), n->convertToWorldSpace(engine::Vec2(s.width, 0)),
-      n->convertToWorldSpace(engine::Vec2(0, s.height)), n->convertToWorldSpace(engine::Vec2(s.width, s.height))};
-  Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-  for (const engine::Vec2& c : corners) {
-    b.x0 = std::min(b.x0, c.x);
-    b.y0 = std::min(b.y0, c.y);
-    b.x1 = std::max(b.x1, c.x);
-    b.y1 = std::max(b.y1, c.y);
-  }
-  return b;
-}
-
-bool shown(const engine::Node* n) {
-  for (const engine::Node* p = n; p; p = p->getParent())
-    if (!p->isVisible()) return false;
-  const Box b = worldBox(n);
-  return b.x1 - b.x0 > 0.5f && b.y1 - b.y0 > 0.5f;
-}
-
-std::string describe(const engine::Node* n) {
-  std::ostringstream s;
-  if (auto* ttf = dynamic_cast<const engine::LabelTTF*>(n)) {
-    s << "label \"" << ttf->getString() << "\"";
-  } else if (auto* bm = dynamic_cast<const engine::LabelBMFont*>(n)) {
-    s << "bitmap label \"" << bm->getString() << "\"";
-  } else {
-    s << typeid(*n).name() << " tag " << n->getTag();
-  }
-  s << " at " << worldBox(n).str();
-  return s.str();
-}
-
-// Every shown node below `root` with a size of its own (particles aside: they scatter freely).
-void collectShown(engine::Node* root, std::vector<engine::Node*>* out) {
-  for (engine::Node* child : root->getChildren()) {
-    if (!child->isVisible() || dynamic_cast<engine::ParticleSystem*>(child)) continue;
-    if (shown(child) && child->getChildren().empty()) out->push_back(child);
-    if (shown(child) && !dynamic_cast<engine::Layer*>(child) && !dynamic_cast<engine::Menu*>(child))
-      out->push_back(child);
-    collectShown(child, out);
-  }
-}
-
-double channel(std::uint8_t v) {
-  const double c = v / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const std::uint8_t* p) {
-  return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
-}
-
-double ratio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
-
-double percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
-class HudLookTest : public ::testing::TestWithParam<const char*> {
+class HudLookTest : public vtlook::ScreenLookTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!egl()) {
-      egl().reset(new hosts::EglOffscreen());
-      if (!egl()->create(kW, kH)) egl().reset();
-    }
-  }
-  static std::unique_ptr<hosts::EglOffscreen>& egl() {
-    static std::unique_ptr<hosts::EglOffscreen> context;
-    return context;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(egl() != nullptr) << "no surfaceless EGL context";
-    logs.setEcho(false);
-    folder = ::testing::TempDir() + "vantrel-hud-look-" + GetParam() + "-" + std::to_string(::getpid());
-    vttest::purgeGameSingletons();
-    gl.reset(new engine::GlRenderer());
-    gl->setDefaultFramebuffer(egl()->getFramebuffer());
-    gl->setViewportSize(kW, kH);
-    ASSERT_TRUE(gl->init());
-    engine::Renderer::install(gl.get());
-    gl->setWindowView(engine::Director::instance()->getGlView());
-    engine::RenderTargetBackend::install(&gl->renderTargets());
-    hosts::HostOptions o;
-    o.scene = "game";
-    o.lang = GetParam();
-    o.hasClock = true;
-    o.clockMs = 1700000000000;
-    o.dataDir = folder;
-    o.packageDir = VT_PACKAGE_DIR;
-    o.hostAnswers = {{"isShowWallAd", "true"}};
-    host.reset(new hosts::GameHost(o));
-    host->configure(/*simulatedClock=*/true);
-    ASSERT_TRUE(host->launch());
-    run(1.0f);
+    vtlook::ScreenLookTest::SetUp();
+    if (HasFatalFailure()) return;
+    startHost("game", {{"isShowWallAd", "true"}});
+    if (HasFatalFailure()) return;
     scene = GameScene::shareScene();
     ASSERT_NE(scene, nullptr);
-  }
-
-  void TearDown() override {
-    if (VTToast* toast = VTToast::sharedToast()) toast->hind();
-    vttest::leaveGameScene();
-    if (host) host->shutdown();
-    host.reset();
-    vttest::leaveGameWorld(folder);
-    engine::RenderTargetBackend::install(nullptr);
-    engine::Renderer::install(nullptr);
-    gl.reset();
-  }
-
-  void run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) engine::Director::instance()->frame(kFrame);
-  }
-
-  // The frame as it stands, drawn again without time passing.
-  std::vector<std::uint8_t> draw() {
-    engine::Director::instance()->frame(0);
-    return egl()->readPixels();
   }
 
   // Little gold (the clock and the free-gold offer show) and the first task open, its bubble up.
@@ -208,42 +84,6 @@ class HudLookTest : public ::testing::TestWithParam<const char*> {
     run(1.5f);
   }
 
-  // Contrast of a text with what it is drawn over: the frame with and without the node, the text's
-  // pixels where they differ; its darkest or lightest tenth against the median of what lies under.
-  void expectReadable(engine::Node* text, const std::string& what) {
-    SCOPED_TRACE(what + ": " + describe(text));
-    ASSERT_TRUE(shown(text));
-    const std::vector<std::uint8_t> with = draw();
-    text->setVisible(false);
-    const std::vector<std::uint8_t> without = draw();
-    text->setVisible(true);
-    const Box b = worldBox(text);
-    std::vector<double> fore, back;
-    const int x0 = std::max(0, static_cast<int>(std::floor(b.x0)) - 2);
-    const int x1 = std::min(kW, static_cast<int>(std::ceil(b.x1)) + 2);
-    const int y0 = std::max(0, static_cast<int>(std::floor(b.y0)) - 2);
-    const int y1 = std::min(kH, static_cast<int>(std::ceil(b.y1)) + 2);
-    for (int y = y0; y < y1; ++y) {
-      const int row = kH - 1 - y;
-      for (int x = x0; x < x1; ++x) {
-        const std::size_t i = (static_cast<std::size_t>(row) * kW + static_cast<std::size_t>(x)) * 4;
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(static_cast<int>(with[i + c]) - without[i + c]));
-        if (d <= 8) continue;
-        fore.push_back(luminance(&with[i]));
-        back.push_back(luminance(&without[i]));
-      }
-    }
-    ASSERT_GT(fore.size(), 20u) << "the text draws (almost) nothing";
-    const double under = percentile(back, 0.5);
-    const double contrast = std::max(ratio(percentile(fore, 0.1), under), ratio(percentile(fore, 0.9), under));
-    EXPECT_GE(contrast, kMinContrast);
-  }
-
-  engine::LogCapture logs;
-  std::string folder;
-  std::unique_ptr<engine::GlRenderer> gl;
-  std::unique_ptr<hosts::GameHost> host;
   GameScene* scene = nullptr;
 };
 

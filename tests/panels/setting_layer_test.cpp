@@ -12,6 +12,7 @@
 #include "panels/SettingLayer.h"
 #include "record/VTCodec.h"
 #include "services/SoundEngine.h"
+#include "services/VTTextManager.h"
 #include "tests/support/FrontEndTest.h"
 #include "ui/VTControlSlider.h"
 #include "ui/VTMenu.h"
@@ -42,7 +43,9 @@ TEST_F(SettingTest, TheFieldShowsTheNicknameAndTheCursorOnlyWhileTheKeyboardIsOp
   SettingLayer* panel = open();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->getNameField()->getString(), "Ada");
-  EXPECT_EQ(panel->getNameField()->getPlaceHolder(), "请输入昵称");
+  // The place-holder comes from the text table (the Chinese one when the table lacks it).
+  const char* hint = VTTextManager::shareManager()->getStringByName("setting_name_hint");
+  EXPECT_EQ(panel->getNameField()->getPlaceHolder(), hint && *hint ? std::string(hint) : "请输入昵称");
   ASSERT_NE(panel->getCursor(), nullptr);
   EXPECT_FALSE(panel->getCursor()->isVisible());
   EXPECT_FLOAT_EQ(panel->getCursor()->getPositionX(), panel->getNameField()->getContentSize().width);
