@@ -65,7 +65,11 @@ class Statement {
   Statement(sqlite3* db, const char* sql) {
     sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   }
-  ~Statement() { sqlite3_finalize(stmt); }
+  ~Statement() { finalize(); }
+  void finalize() {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   sqlite3_stmt* get() const { return stmt; }
@@ -115,6 +119,23 @@ struct SqliteScoreStore::Writes {
   Statement old, upsert, count;
 };
 
+// A reading connection with its statements prepared once.
+struct SqliteScoreStore::Reader {
+  explicit Reader(sqlite3* db)
+      : db(db), begin(db, "BEGIN"), end(db, "COMMIT"), top(db, kTop), own(db, kOwn), ahead(db, kAhead) {}
+  ~Reader() {
+    begin.finalize();
+    end.finalize();
+    top.finalize();
+    own.finalize();
+    ahead.finalize();
+    sqlite3_close(db);
+  }
+  bool ready() const { return begin.get() && end.get() && top.get() && own.get() && ahead.get(); }
+  sqlite3* db;
+  Statement begin, end, top, own, ahead;
+};
+
 // An upload waiting for its group's commit.
 struct SqliteScoreStore::Pending {
   const ScoreUpload* upload = nullptr;
@@ -147,26 +168,33 @@ SqliteScoreStore::SqliteScoreStore(std::string path) : path(std::move(path)) {}
 
 SqliteScoreStore::~SqliteScoreStore() {
   writes.reset();
-  for (sqlite3* db : idleReaders) sqlite3_close(db);
+  idleReaders.clear();
   // The last connection to close folds the log back into the file.
   sqlite3_close(writer);
 }
 
-sqlite3* SqliteScoreStore::takeReader(std::string* error) {
+std::unique_ptr<SqliteScoreStore::Reader> SqliteScoreStore::takeReader(std::string* error) {
   {
     std::lock_guard<std::mutex> lock(poolLock);
     if (!idleReaders.empty()) {
-      sqlite3* db = idleReaders.back();
+      std::unique_ptr<Reader> reader = std::move(idleReaders.back());
       idleReaders.pop_back();
-      return db;
+      return reader;
     }
   }
-  return openConnection(path, false, error);
+  sqlite3* db = openConnection(path, false, error);
+  if (!db) return nullptr;
+  auto reader = std::make_unique<Reader>(db);
+  if (!reader->ready()) {
+    if (error) *error = lastError(db, "prepare");
+    return nullptr;
+  }
+  return reader;
 }
 
-void SqliteScoreStore::giveBackReader(sqlite3* db) {
+void SqliteScoreStore::giveBackReader(std::unique_ptr<Reader> reader) {
   std::lock_guard<std::mutex> lock(poolLock);
-  idleReaders.push_back(db);
+  idleReaders.push_back(std::move(reader));
 }
 
 bool SqliteScoreStore::apply(const ScoreUpload& upload, std::string* error) {
@@ -287,52 +315,59 @@ bool SqliteScoreStore::submitMany(const std::vector<ScoreUpload>& uploads, std::
 }
 
 bool SqliteScoreStore::ranking(const TopQuery& query, Ranking* out, std::string* error) {
-  sqlite3* db = takeReader(error);
-  if (!db) return false;
+  std::unique_ptr<Reader> reader = takeReader(error);
+  if (!reader) return false;
+  // One read transaction: the rows and the rank from the same state of the file.
+  reader->begin.reset();
+  bool ok = sqlite3_step(reader->begin.get()) == SQLITE_DONE;
   Ranking result;
-  bool ok = run(db, "BEGIN", error);
   if (ok) {
-    Statement top(db, kTop);
-    Statement own(db, kOwn);
-    Statement ahead(db, kAhead);
-    ok = top.get() && own.get() && ahead.get();
-    if (ok) {
-      top.text(1, query.rid);
-      top.integer(2, query.count);
-      int step;
-      while ((step = sqlite3_step(top.get())) == SQLITE_ROW) {
-        RankedPlayer player;
-        player.uid = top.columnText(0).value_or("");
-        player.nickname = top.columnText(1);
-        player.avatar = sqlite3_column_int(top.get(), 2);
-        player.score = sqlite3_column_int64(top.get(), 3);
-        player.rank = static_cast<std::int64_t>(result.top.size()) + 1;
-        result.top.push_back(std::move(player));
-      }
+    Statement& top = reader->top;
+    top.reset();
+    top.text(1, query.rid);
+    top.integer(2, query.count);
+    int step;
+    while ((step = sqlite3_step(top.get())) == SQLITE_ROW) {
+      RankedPlayer player;
+      player.uid = top.columnText(0).value_or("");
+      player.nickname = top.columnText(1);
+      player.avatar = sqlite3_column_int(top.get(), 2);
+      player.score = sqlite3_column_int64(top.get(), 3);
+      player.rank = static_cast<std::int64_t>(result.top.size()) + 1;
+      result.top.push_back(std::move(player));
+    }
+    ok = step == SQLITE_DONE;
+    top.reset();
+  }
+  if (ok) {
+    result.own.uid = query.uid;
+    Statement& own = reader->own;
+    own.reset();
+    own.text(1, query.rid);
+    own.text(2, query.uid);
+    const int step = sqlite3_step(own.get());
+    if (step == SQLITE_ROW) {
+      result.own.nickname = own.columnText(0);
+      result.own.avatar = sqlite3_column_int(own.get(), 1);
+      result.own.score = sqlite3_column_int64(own.get(), 2);
+      Statement& ahead = reader->ahead;
+      ahead.reset();
+      ahead.text(1, query.rid);
+      ahead.integer(2, result.own.score);
+      ahead.text(3, query.uid);
+      ok = sqlite3_step(ahead.get()) == SQLITE_ROW;
+      if (ok) result.own.rank = sqlite3_column_int64(ahead.get(), 0) + 1;
+      ahead.reset();
+    } else {
       ok = step == SQLITE_DONE;
     }
-    if (ok) {
-      result.own.uid = query.uid;
-      own.text(1, query.rid);
-      own.text(2, query.uid);
-      const int step = sqlite3_step(own.get());
-      if (step == SQLITE_ROW) {
-        result.own.nickname = own.columnText(0);
-        result.own.avatar = sqlite3_column_int(own.get(), 1);
-        result.own.score = sqlite3_column_int64(own.get(), 2);
-        ahead.text(1, query.rid);
-        ahead.integer(2, result.own.score);
-        ahead.text(3, query.uid);
-        ok = sqlite3_step(ahead.get()) == SQLITE_ROW;
-        if (ok) result.own.rank = sqlite3_column_int64(ahead.get(), 0) + 1;
-      } else {
-        ok = step == SQLITE_DONE;
-      }
-    }
-    if (!ok && error) *error = lastError(db, "read the ranking");
-    run(db, ok ? "COMMIT" : "ROLLBACK", nullptr);
+    own.reset();
   }
-  giveBackReader(db);
+  if (!ok && error) *error = lastError(reader->db, "read the ranking");
+  reader->end.reset();
+  if (sqlite3_step(reader->end.get()) != SQLITE_DONE) run(reader->db, "ROLLBACK", nullptr);
+  reader->end.reset();
+  giveBackReader(std::move(reader));
   if (ok && out) *out = std::move(result);
   return ok;
 }

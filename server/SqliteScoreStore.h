@@ -40,9 +40,10 @@ class SqliteScoreStore : public ScoreStore {
  private:
   struct Writes;
   struct Pending;
+  struct Reader;
   explicit SqliteScoreStore(std::string path);
-  sqlite3* takeReader(std::string* error);
-  void giveBackReader(sqlite3* db);
+  std::unique_ptr<Reader> takeReader(std::string* error);
+  void giveBackReader(std::unique_ptr<Reader> reader);
   // One transaction of uploads (the write lock held); false when the commit failed.
   bool commit(const std::vector<const ScoreUpload*>& uploads, std::vector<std::string>* errors, std::string* error);
   bool apply(const ScoreUpload& upload, std::string* error);
@@ -56,7 +57,7 @@ class SqliteScoreStore : public ScoreStore {
   std::vector<Pending*> queue;
   bool committing = false;
   std::mutex poolLock;
-  std::vector<sqlite3*> idleReaders;
+  std::vector<std::unique_ptr<Reader>> idleReaders;
 };
 
 }  // namespace vtlb

@@ -1,6 +1,7 @@
 #include "tutorial/TipsLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -105,30 +106,58 @@ void TipsLayer::setTipString(int index, const engine::Vec2& point) {
   }
   tipBody->setPosition(bodyAt);
   tipBubble->setAnchorPoint(engine::Vec2(static_cast<float>(place.ax), static_cast<float>(place.ay)));
-  tipBubble->setPosition(bubbleAt);
-  tipBubble->setScale(fittingScale(place, bodyAt, bubbleAt));
+  const Reach reach = reachOf(place, bodyAt);
+  const float scale = fittingScale(reach, bubbleAt);
+  tipBubble->setScale(scale);
+  tipBubble->setPosition(bubbleAt + slideInside(reach, scale, bubbleAt));
 }
 
-float TipsLayer::fittingScale(const Placement& place, const engine::Vec2& bodyAt, const engine::Vec2& corner) const {
-  const engine::Size win = engine::Director::instance()->getWinSize();
-  if (corner.x < 0 || corner.x > win.width || corner.y < 0 || corner.y > win.height) return 1.f;
-  // How far the bubble and its body reach from the anchor corner, unscaled, in each direction.
+TipsLayer::Reach TipsLayer::reachOf(const Placement& place, const engine::Vec2& bodyAt) const {
   const engine::Size bubble = tipBubble->getContentSize();
   const float ox = -static_cast<float>(place.ax) * bubble.width;
   const float oy = -static_cast<float>(place.ay) * bubble.height;
-  const float left = -std::min(ox, ox + bodyAt.x - tipSize.width / 2);
-  const float right = std::max(ox + bubble.width, ox + bodyAt.x + tipSize.width / 2);
-  const float below = -std::min(oy, oy + bodyAt.y - tipSize.height / 2);
-  const float above = std::max(oy + bubble.height, oy + bodyAt.y + tipSize.height / 2);
+  return {-std::min(ox, ox + bodyAt.x - tipSize.width / 2),
+          std::max(ox + bubble.width, ox + bodyAt.x + tipSize.width / 2),
+          -std::min(oy, oy + bodyAt.y - tipSize.height / 2),
+          std::max(oy + bubble.height, oy + bodyAt.y + tipSize.height / 2)};
+}
+
+float TipsLayer::fittingScale(const Reach& reach, const engine::Vec2& corner) const {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  if (corner.x < 0 || corner.x > win.width || corner.y < 0 || corner.y > win.height) return 1.f;
   float scale = 1.f;
-  auto fit = [&scale](float reach, float room) {
-    if (reach > room && reach > 0) scale = std::min(scale, room / reach);
+  auto fit = [&scale](float r, float room) {
+    if (r > room && r > 0) scale = std::min(scale, room / r);
   };
-  fit(left, corner.x);
-  fit(right, win.width - corner.x);
-  fit(below, corner.y);
-  fit(above, win.height - corner.y);
+  fit(reach.left, corner.x);
+  fit(reach.right, win.width - corner.x);
+  fit(reach.below, corner.y);
+  fit(reach.above, win.height - corner.y);
   return std::max(scale, kSmallestScale);
+}
+
+engine::Vec2 TipsLayer::slideInside(const Reach& reach, float scale, const engine::Vec2& corner) {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  if (corner.x < 0 || corner.x > win.width || corner.y < 0 || corner.y > win.height) return engine::Vec2(0, 0);
+  // Out on one side only: a bubble wider than the window keeps its corner.
+  auto slide = [](float low, float high, float size) {
+    if (low < 0 && high <= size) return std::min(-low, size - high);
+    if (high > size && low >= 0) return -std::min(high - size, low);
+    return 0.f;
+  };
+  return engine::Vec2(slide(corner.x - reach.left * scale, corner.x + reach.right * scale, win.width),
+                      slide(corner.y - reach.below * scale, corner.y + reach.above * scale, win.height));
+}
+
+engine::Rect TipsLayer::getTipBox() const {
+  engine::Rect box = tipBubble->getBoundingBox();
+  const engine::Vec2 low =
+      tipBubble->convertToWorldSpace(tipBody->getPosition() - engine::Vec2(tipSize.width / 2, tipSize.height / 2));
+  const engine::Vec2 high =
+      tipBubble->convertToWorldSpace(tipBody->getPosition() + engine::Vec2(tipSize.width / 2, tipSize.height / 2));
+  const engine::Vec2 a = convertToNodeSpace(low), b = convertToNodeSpace(high);
+  return box.unionWithRect(
+      engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
 }
 
 void TipsLayer::setLayerColorVisible(bool visible) { dimLayer->setVisible(visible); }

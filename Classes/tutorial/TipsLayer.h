@@ -36,11 +36,14 @@ class TipsLayer : public engine::Layer {
 
   // Shows the tip of step `index` (text of "help_label_<index>") next to `point`, the element's
   // position in the owner's coordinates. An index outside 0..16 is logged and ignored.
-  // The bubble keeps its place, anchor and mirroring; when its corner is inside the window but
-  // the bubble would reach out of it (the cannon's tip runs past the right edge, the super
-  // weapon's past the top), it is scaled down about that corner until it fits, to no less than
-  // kSmallestScale, so its text stays on the screen.
+  // The bubble keeps its anchor and mirroring; when its corner is inside the window but the
+  // bubble would reach out of it (the cannon's tips run past the right edge, the super weapon's
+  // past the top), it is scaled down about that corner until it fits, to no less than
+  // kSmallestScale so that its type stays readable, and what still reaches out is slid back
+  // into the window.
   void setTipString(int index, const engine::Vec2& point);
+  // The box of the shown bubble and its body, in this layer's coordinates.
+  engine::Rect getTipBox() const;
   // Shows or hides the dim layer alone.
   void setLayerColorVisible(bool visible);
 
@@ -61,12 +64,23 @@ class TipsLayer : public engine::Layer {
   static constexpr float kBodyXPlain = -10.0f;
   static constexpr float kBodyYAbove = 150.0f;
   static constexpr float kBodyYBelow = 30.0f;
-  static constexpr float kSmallestScale = 0.5f;
+  // The smallest scale of a bubble: its type stays at 15 px or more at the 800 x 480 design size.
+  static constexpr float kSmallestScale = 0.85f;
 
  protected:
   TipsLayer() = default;
-  // The bubble's scale (at most 1) that keeps it and its body inside the window.
-  float fittingScale(const Placement& place, const engine::Vec2& bodyAt, const engine::Vec2& corner) const;
+  // How far the bubble and its body reach from the anchor corner, unscaled: left, right, below,
+  // above.
+  struct Reach {
+    float left, right, below, above;
+  };
+  Reach reachOf(const Placement& place, const engine::Vec2& bodyAt) const;
+  // The bubble's scale (kSmallestScale to 1) that keeps it and its body inside the window, as
+  // far as it can.
+  float fittingScale(const Reach& reach, const engine::Vec2& corner) const;
+  // How far a bubble at `corner` with `scale` must move to lie inside the window (nothing when
+  // its corner is outside, or it is out on two opposite sides).
+  static engine::Vec2 slideInside(const Reach& reach, float scale, const engine::Vec2& corner);
 
   engine::RefPtr<engine::LabelTTF> tipLabel;
   engine::RefPtr<engine::Sprite> tipBody;

@@ -1,5 +1,6 @@
 #include "tutorial/TutorialMockup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -49,8 +50,9 @@ constexpr float kPauseX = 947.0f;
 constexpr float kPauseY = 50.0f;
 constexpr float kCannonX = 0.5f;
 constexpr float kCannonY = 0.1f;
-constexpr float kExitX = 0.1f;
-constexpr float kExitY = 0.8f;
+// The exit button in the top row between the title circle's plates and the camera: no tip's
+// text reaches there, and no element stands there.
+constexpr float kExitX = 368.0f;
 constexpr float kUpperHandY = 0.75f;
 constexpr int kGoldDigits = 7;
 constexpr int kDigitGlyphs = 10;
@@ -223,10 +225,7 @@ engine::Vec2 TutorialMockup::cannonPlace() {
   return engine::Vec2(kCannonX * win.width, kCannonY * win.height);
 }
 
-engine::Vec2 TutorialMockup::exitPlace() {
-  const engine::Size win = winSize();
-  return engine::Vec2(kExitX * win.width, kExitY * win.height);
-}
+engine::Vec2 TutorialMockup::exitPlace() { return ref(kExitX, kTopRowY); }
 
 void TutorialMockup::buildBeforeCannon(engine::Layer* layer) {
   const engine::Size win = winSize();
@@ -381,10 +380,21 @@ void TutorialMockup::swipeHand(engine::Node* handHint, const engine::Vec2& point
                                   engine::MoveBy::create(kSwipeBackTime, engine::Vec2(kSwipe, 0))})));
 }
 
+engine::Vec2 TutorialMockup::besideTip(const engine::Rect& tip) {
+  const engine::Size win = winSize();
+  const float leftRoom = std::max(0.f, tip.getMinX());
+  const float rightRoom = std::max(0.f, win.width - tip.getMaxX());
+  const float x = rightRoom >= leftRoom ? win.width - rightRoom / 2 : leftRoom / 2;
+  return engine::Vec2(x, win.height / 2);
+}
+
 void TutorialMockup::placeHand(engine::Node* hand, TutorialSteps::HandPlace place, const engine::Vec2& element,
-                               const char* tapText) {
+                               const engine::Rect& tip, const char* tapText) {
   const engine::Size win = winSize();
   switch (place) {
+    case TutorialSteps::HAND_BESIDE_TIP:
+      pointHand(hand, besideTip(tip), tapText);
+      break;
     case TutorialSteps::HAND_AT_ELEMENT:
       pointHand(hand, element, nullptr);
       break;

@@ -37,7 +37,8 @@ struct TutorialMockup {
   static constexpr int kHandTag = 65330;
   static constexpr int kHandLabelTag = 65331;
   static constexpr int kHandPlateTag = 65332;
-  // Where the cannon stands: (0.5 W, 0.1 H); the exit button: (0.1 W, 0.8 H).
+  // Where the cannon stands: (0.5 W, 0.1 H); the exit button: (368/1024 W, 710/768 H), in the top
+  // row between the title circle and the camera.
   static engine::Vec2 cannonPlace();
   static engine::Vec2 exitPlace();
 
@@ -59,9 +60,12 @@ struct TutorialMockup {
   // The same without text, the hand swiping to the left and back for ever.
   static void swipeHand(engine::Node* hand, const engine::Vec2& point);
   // The hand as a step begins: at the step's element (at `element`), swiping from it, hidden, or
-  // saying `tapText` at the window's centre or high over the field.
+  // saying `tapText` beside the tip's box `tip`, at the window's centre or high over the field.
   static void placeHand(engine::Node* hand, TutorialSteps::HandPlace place, const engine::Vec2& element,
-                        const char* tapText);
+                        const engine::Rect& tip, const char* tapText);
+  // Where the hand and its label stand clear of `tip`: in the middle of the wider of the window's
+  // strips left and right of it, half-way up.
+  static engine::Vec2 besideTip(const engine::Rect& tip);
 
   // The props button turns, the skill panel unfolds and the skill pictures pop up; `done` on
   // `target` 1.3 s later.

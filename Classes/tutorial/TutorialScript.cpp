@@ -38,7 +38,8 @@ TutorialSteps::HandPlace TutorialSteps::handOf(int step) {
       break;
   }
   if (step == kStepBirdsPicture) return HAND_HIDDEN;
-  return step >= kFirstUpperHandStep ? HAND_UPPER : HAND_CENTRE;
+  // The first tips lie around the window's centre: the hand stands beside them.
+  return step >= kFirstUpperHandStep ? HAND_UPPER : HAND_BESIDE_TIP;
 }
 
 TutorialScript::Touch TutorialScript::touchBegan(bool onElement, bool aboveCannon) const {

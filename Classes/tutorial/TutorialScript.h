@@ -45,8 +45,9 @@ struct TutorialSteps {
   static Advance advanceOf(int step);
   static int goalOf(int step);
 
-  // Where the hand stands when a step begins, and whether it says "tap to go on".
-  enum HandPlace { HAND_AT_ELEMENT, HAND_DRAG_FROM_ELEMENT, HAND_CENTRE, HAND_UPPER, HAND_HIDDEN };
+  // Where the hand stands when a step begins: at the element or swiping from it (no text), or
+  // saying "tap to go on" beside the tip, at the window's centre or high over the field.
+  enum HandPlace { HAND_AT_ELEMENT, HAND_DRAG_FROM_ELEMENT, HAND_BESIDE_TIP, HAND_CENTRE, HAND_UPPER, HAND_HIDDEN };
   static HandPlace handOf(int step);
 };
 

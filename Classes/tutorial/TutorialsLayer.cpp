@@ -145,7 +145,7 @@ void TutorialsLayer::nextStep() {
     if (element) element->setVisible(true);
   }
 
-  TutorialMockup::placeHand(handHint.get(), handOf(step), at, textOf("help_tips_touch_next"));
+  TutorialMockup::placeHand(handHint.get(), handOf(step), at, tipsLayer->getTipBox(), textOf("help_tips_touch_next"));
 }
 
 void TutorialsLayer::touchHandleByIndex(int step) {

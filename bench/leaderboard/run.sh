@@ -15,7 +15,7 @@
 #
 #   bench/leaderboard/run.sh [build-folder]      (default: build; needs the normal build)
 # Environment: SECONDS_EACH (5), CONNECTIONS (64 over all processes), WRK_THREADS (4 per wrk),
-# PLAYERS (10000), THREADS (server request threads, 16), PROCESSES ("1 2 4").
+# PLAYERS (10000), THREADS (server request threads, 64 as the server), PROCESSES ("1 2 4").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 here="$root/bench/leaderboard"
@@ -27,7 +27,7 @@ each="${SECONDS_EACH:-5}"
 connections="${CONNECTIONS:-64}"
 wrk_threads="${WRK_THREADS:-4}"
 players="${PLAYERS:-10000}"
-threads="${THREADS:-16}"
+threads="${THREADS:-64}"
 processes="${PROCESSES:-1 2 4}"
 export PLAYERS="$players"
 for tool in "$server" "$seed" "$load" /usr/bin/wrk /usr/bin/redis-server /usr/bin/redis-benchmark; do

@@ -79,8 +79,8 @@ bool Image::initWithData(const std::uint8_t* data, std::size_t size, Format form
 bool Image::initWithRGBA(const std::uint8_t* rgba, int width, int height) {
   width_ = height_ = 0;
   pixels_.clear();
-  if (!rgba || width <= 0 || height <= 0 || exceedsImageLimits(unsigned(width), unsigned(height), kMaxSide, kMaxPixels))
-    return false;
+  // Pixels made here (render textures, text) may be as large as a window: only the side is limited.
+  if (!rgba || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
   pixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
   width_ = width;
   height_ = height;

@@ -25,9 +25,10 @@ class Image {
  public:
   enum class Format { Unknown, Png, Jpeg, ScrambledPng, ScrambledJpeg };
 
-  // Largest accepted side, and most pixels in all, of a picture; bigger ones are refused from their
+  // Largest accepted side, and most pixels in all, of a picture file; bigger ones are refused from their
   // header, before a pixel is allocated or decoded. The package's largest sheet is at most 4096 x 4096
-  // (its generator refuses more), and a phone's GL may not hold a bigger texture.
+  // (its generator refuses more), and a phone's GL may not hold a bigger texture. Pixels handed to
+  // initWithRGBA (a render texture may be as large as the window) are held to the side alone.
   static constexpr int kMaxSide = 8192;
   static constexpr std::uint64_t kMaxPixels = 4096ull * 4096ull;
 

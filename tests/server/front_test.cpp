@@ -347,6 +347,36 @@ TEST_F(FrontTest, SlowAndIdleConnectionsDoNotFillTheRequestThreads) {
   }
 }
 
+// Clients that send many requests and never read the answers: their answers wait in the event
+// set (each connection stops being read once its answers back up), not in a request thread.
+TEST_F(FrontTest, ClientsThatDoNotReadTheirAnswersHoldNoThread) {
+  start({"--threads", "2", "--connections-per-address", "2000", "--upload-limit-address", "0"});
+  {
+    // 30 rows make each answer about 3 KiB: 1500 of them are more than the socket buffers hold.
+    Socket seeder(port());
+    for (int i = 0; i < 30; ++i) {
+      ASSERT_TRUE(seeder.send(uploadRequest("player-with-a-longer-uid-" + std::to_string(i), 1000 + i)));
+      ASSERT_EQ(Socket::status(seeder.answer()), 200);
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 1500; ++i) many += kTop + "\r\n";
+  std::vector<std::unique_ptr<Socket>> deaf;
+  for (int i = 0; i < 16; ++i) {
+    deaf.push_back(std::make_unique<Socket>(port(), "127.0.0.2"));
+    ASSERT_TRUE(deaf.back()->send(many));
+  }
+  httplib::Client http("127.0.0.1", port());
+  http.set_read_timeout(5, 0);
+  for (int i = 0; i < 50; ++i) {
+    auto res = http.Get("/leaderboard/top?rid=corvatine&count=30&uid=u");
+    ASSERT_TRUE(res) << i;
+    EXPECT_EQ(res->status, 200);
+  }
+  // The first of them, read at last, gets its answers in order.
+  for (int i = 0; i < 1500; ++i) ASSERT_EQ(Socket::status(deaf[0]->answer()), 200) << i;
+}
+
 // Header bytes by the hundred mebibytes: each connection is refused past the bound and the server
 // keeps none of it.
 TEST_F(FrontTest, AHeaderFloodLeavesTheMemoryWhereItWas) {
@@ -379,7 +409,9 @@ TEST_F(FrontTest, AHeaderFloodLeavesTheMemoryWhereItWas) {
   int logged = 0;
   for (const std::string& entry : server.logLines()) logged += entry.find("431 refused: ") != std::string::npos;
   EXPECT_GE(logged, connections / 2);
-  EXPECT_LT(after - before, 16 * 1024) << "the flood stayed in memory";
+  // Kept, the flood would be over 100 MiB; a third of it leaves room for the sanitizer build, whose
+  // allocator holds freed blocks back for a while.
+  EXPECT_LT(after - before, 32 * 1024) << "the flood stayed in memory";
   Socket still(port());
   ASSERT_TRUE(still.send(kTop + "\r\n"));
   EXPECT_EQ(Socket::status(still.answer()), 200);

@@ -56,10 +56,14 @@ TEST_F(TipsLayerTest, TheTwoCornerCasesOfThePlacement) {
   EXPECT_TRUE(tips->getTipBody()->isFlipX());
   EXPECT_EQ(tips->getTipBody()->getPosition(), engine::Vec2(325, 30));
 
-  // Step 8 at (745, 250): the bottom-right corner at (715, 280), mirrored vertically only.
+  // Step 8 at (745, 250): the bottom-right corner at (715, 280), mirrored vertically only. Here the
+  // bubble would reach 72 points past the top: at its smallest readable scale (0.85) it still
+  // reaches 31.2 past it, and slides down by that.
   tips->setTipString(8, engine::Vec2(745, 250));
   EXPECT_EQ(bubble->getAnchorPoint(), engine::Vec2(1, 0));
-  EXPECT_EQ(bubble->getPosition(), engine::Vec2(715, 280));
+  EXPECT_FLOAT_EQ(bubble->getScale(), TipsLayer::kSmallestScale);
+  EXPECT_FLOAT_EQ(bubble->getPositionX(), 715);
+  EXPECT_NEAR(bubble->getPositionY(), 280 - 31.2f, 1e-3);
   EXPECT_FALSE(bubble->isFlipX());
   EXPECT_TRUE(bubble->isFlipY());
   EXPECT_FALSE(tips->getTipBody()->isFlipX());
@@ -73,16 +77,18 @@ TEST_F(TipsLayerTest, EveryRowPlacesAndMirrorsTheBubbleAndShowsItsText) {
   };
   const Row rows[TipsLayer::kTipCount] = {{0, 1}, {0, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 0},
                                           {1, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 0}};
-  const engine::Vec2 p(400, 240);
   for (int i = 0; i < TipsLayer::kTipCount; ++i) {
     SCOPED_TRACE(i);
+    // An element from which the row's bubble fits the window whole.
+    const engine::Vec2 p(rows[i].ax == 0 ? 200.f : 600.f, rows[i].ay == 0 ? 150.f : 330.f);
     tips->setTipString(i, p);
     engine::Sprite* bubble = tips->getTipBubble();
     engine::Sprite* body = tips->getTipBody();
     EXPECT_EQ(bubble->getAnchorPoint(), engine::Vec2(static_cast<float>(rows[i].ax), static_cast<float>(rows[i].ay)));
     // The anchor corner stands 30 points diagonally away from the element, on the bubble's side.
-    EXPECT_FLOAT_EQ(bubble->getPositionX(), rows[i].ax == 0 ? 430.f : 370.f);
-    EXPECT_FLOAT_EQ(bubble->getPositionY(), rows[i].ay == 0 ? 270.f : 210.f);
+    EXPECT_FLOAT_EQ(bubble->getScale(), 1.f);
+    EXPECT_FLOAT_EQ(bubble->getPositionX(), rows[i].ax == 0 ? 230.f : 570.f);
+    EXPECT_FLOAT_EQ(bubble->getPositionY(), rows[i].ay == 0 ? 180.f : 300.f);
     EXPECT_EQ(bubble->isFlipX(), rows[i].ax == 0);
     EXPECT_EQ(body->isFlipX(), rows[i].ax == 0);
     EXPECT_EQ(bubble->isFlipY(), rows[i].ay == 0);
@@ -92,35 +98,49 @@ TEST_F(TipsLayerTest, EveryRowPlacesAndMirrorsTheBubbleAndShowsItsText) {
   }
 }
 
-TEST_F(TipsLayerTest, ABubbleNextToAnElementInTheWindowIsScaledAboutItsCornerUntilItFits) {
+TEST_F(TipsLayerTest, ABubbleNextToAnElementInTheWindowShrinksToAReadableSizeAndSlidesInside) {
   // The bubble is 315 x 180 here, the body 339 x 244: in an 800 x 480 window the cannon's tip
   // (right and above) would run past the right edge and the super weapon's past the top.
   struct Case {
     int step;
     engine::Vec2 element;
     bool shrinks;
+    bool slides;
   };
-  const Case cases[] = {{14, {400, 48}, true},
-                        {8, {745.3f, 203.75f}, true},
-                        {0, {54.7f, 443.75f}, false},
-                        {9, {745.3f, 143.75f}, false},
-                        {16, {609.4f, 18.75f}, false}};
+  const Case cases[] = {{14, {400, 48}, true, true},
+                        {8, {745.3f, 203.75f}, true, false},
+                        {0, {54.7f, 443.75f}, false, false},
+                        {9, {745.3f, 143.75f}, false, false},
+                        {16, {609.4f, 18.75f}, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     tips->setTipString(c.step, c.element);
     engine::Sprite* bubble = tips->getTipBubble();
     EXPECT_EQ(bubble->getScale() < 1.f, c.shrinks);
-    // The corner stays where the table puts it.
+    // Never below a readable type: 12 px at the design size.
+    EXPECT_GE(TipsLayer::kFontSize * tips->getTipLabel()->getScale() * bubble->getScale(), 12.f);
+    // The corner stays where the table puts it, unless the bubble had to slide back in; then it
+    // still points at the element from the table's side.
     const TipsLayer::Placement place = TipsLayer::placementOf(c.step);
-    EXPECT_FLOAT_EQ(bubble->getPositionX(), c.element.x + (place.ax == 0 ? 30.f : -30.f));
+    const float cornerX = c.element.x + (place.ax == 0 ? 30.f : -30.f);
+    if (c.slides) {
+      EXPECT_LT(bubble->getPositionX(), cornerX);
+      EXPECT_GT(bubble->getPositionX(), c.element.x - 30.f);
+    } else {
+      EXPECT_FLOAT_EQ(bubble->getPositionX(), cornerX);
+    }
     EXPECT_FLOAT_EQ(bubble->getPositionY(), c.element.y + (place.ay == 0 ? 30.f : -30.f));
+    // The tip's box is the bubble's and the body's.
+    const engine::Rect tipBox = tips->getTipBox();
+    EXPECT_GE(tipBox.size.width, bubble->getBoundingBox().size.width);
     // Bubble and body inside the window.
     const engine::Vec2 bodyLow =
         bubble->convertToWorldSpace(tips->getTipBody()->getPosition() - engine::Vec2(339.f / 2, 244.f / 2));
     const engine::Vec2 bodyHigh =
         bubble->convertToWorldSpace(tips->getTipBody()->getPosition() + engine::Vec2(339.f / 2, 244.f / 2));
     const engine::Rect box = bubble->getBoundingBox();
-    for (float x : {bodyLow.x, bodyHigh.x, box.origin.x, box.origin.x + box.size.width}) {
+    for (float x :
+         {bodyLow.x, bodyHigh.x, box.origin.x, box.origin.x + box.size.width, tipBox.getMinX(), tipBox.getMaxX()}) {
       EXPECT_GE(x, -0.01f);
       EXPECT_LE(x, 800.01f);
     }

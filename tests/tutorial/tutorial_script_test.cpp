@@ -118,10 +118,10 @@ TEST(TutorialScriptTest, ADropTakesHoldOnceAndEndsTheDrag) {
 
 TEST(TutorialScriptTest, TheHandOfEachStep) {
   using H = TutorialSteps::HandPlace;
-  const H hands[S::kStepCount] = {S::HAND_CENTRE,
-                                  S::HAND_CENTRE,
-                                  S::HAND_CENTRE,
-                                  S::HAND_CENTRE,
+  const H hands[S::kStepCount] = {S::HAND_BESIDE_TIP,
+                                  S::HAND_BESIDE_TIP,
+                                  S::HAND_BESIDE_TIP,
+                                  S::HAND_BESIDE_TIP,
                                   S::HAND_AT_ELEMENT,
                                   S::HAND_AT_ELEMENT,
                                   S::HAND_DRAG_FROM_ELEMENT,

@@ -91,7 +91,8 @@ TEST_F(TutorialStepsTest, TheFirstScreenIsTheMockupUnderTheOverlayWithTheHandAtT
     EXPECT_EQ(button->getZOrder(), 6);
   }
   EXPECT_EQ(t->getWeaponButton(2)->getTag(), 15);
-  EXPECT_EQ(t->getExitButtonPosition(), engine::Vec2(80, 384));
+  EXPECT_NEAR(t->getExitButtonPosition().x, 287.5, 1e-3);
+  EXPECT_NEAR(t->getExitButtonPosition().y, 443.75, 1e-3);
 }
 
 TEST_F(TutorialStepsTest, BirdsComeInWavesOfFiveFromTheSecondLoopStepOn) {
@@ -122,7 +123,7 @@ TEST_F(TutorialStepsTest, TheFirstTouchOnlyStartsStepZero) {
   EXPECT_EQ(layer()->getElement(0)->getZOrder(), 7);
   EXPECT_TRUE(layer()->getTipsLayer()->getTipBubble()->isVisible());
   EXPECT_EQ(layer()->getTipsLayer()->getTipLabel()->getString(), "tip 0");
-  EXPECT_EQ(layer()->getHandHint()->getPosition(), engine::Vec2(400, 240));
+  EXPECT_FALSE(layer()->getTipsLayer()->getTipBox().containsPoint(layer()->getHandHint()->getPosition()));
 }
 
 TEST_F(TutorialStepsTest, TapAnywhereStepsAdvanceOnAFieldTouchAndFireNothing) {
@@ -264,17 +265,30 @@ TEST_F(TutorialStepsTest, TheLastStepShowsTheBirdsPictureOverADarkLayerAndTheClo
   EXPECT_TRUE(layer()->getBulletList().empty());
 }
 
-TEST_F(TutorialStepsTest, TheHandPointsAtTheCentreBeforeStepTenAndHigherFromThere) {
-  struct Case {
-    int step;
-    engine::Vec2 at;
-  };
-  for (const Case& c : {Case{1, {400, 240}}, Case{3, {400, 240}}, Case{10, {400, 360}}, Case{11, {400, 360}}}) {
-    SCOPED_TRACE(c.step);
-    walkTo(c.step);
-    EXPECT_EQ(layer()->getHandHint()->getPosition(), c.at);
+TEST_F(TutorialStepsTest, TheHandStandsBesideTheFirstTipsAndHigherFromStepTen) {
+  for (int s = 0; s <= 3; ++s) {
+    SCOPED_TRACE(s);
+    walkTo(s);
+    // The hand, its circle and its label (about 130 x 145 around the point) clear of the tip.
+    const engine::Vec2 at = layer()->getHandHint()->getPosition();
+    const engine::Rect hand(at.x - 65, at.y - 102, 130, 145);
+    EXPECT_FALSE(hand.intersectsRect(layer()->getTipsLayer()->getTipBox()));
+    EXPECT_GE(hand.getMinX(), 0.f);
+    EXPECT_LE(hand.getMaxX(), 800.f);
     EXPECT_EQ(handText(), "Tap to go on");
   }
+  for (int s : {10, 11}) {
+    walkTo(s);
+    EXPECT_EQ(layer()->getHandHint()->getPosition(), engine::Vec2(400, 360));
+    EXPECT_EQ(handText(), "Tap to go on");
+  }
+}
+
+TEST_F(TutorialStepsTest, TheExitButtonStandsClearOfTheEggButton) {
+  engine::Node* egg = layer()->getElement(1);
+  const engine::Vec2 exit = layer()->getExitButtonPosition();
+  const engine::Rect exitBox(exit.x - 30, exit.y - 30, 60, 60);  // the stand-in button is 60 x 60
+  EXPECT_FALSE(exitBox.intersectsRect(egg->getBoundingBox()));
 }
 
 }  // namespace

@@ -328,7 +328,7 @@ TEST_P(PhoneTest, PlaysByTouchTypesANicknameAndKeepsTheSave) {
   ASSERT_TRUE(page.waitFor(playing, &s)) << s.line;
   if (s.field("scene") == "TutorialsScene") {
     page.frames(30);
-    ASSERT_TRUE(page.tap(80, 384));
+    ASSERT_TRUE(page.tap(288, 444));  // the tutorial's exit button
     ASSERT_TRUE(page.waitFor(inMenu, &s)) << s.line;
     page.frames(10);
     ASSERT_TRUE(page.tap(400, 125));
