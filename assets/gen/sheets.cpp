@@ -110,7 +110,8 @@ std::string plistHeader() {
 // Packs the frames of every sheet naming the same texture into that one texture (a page when
 // there are several sheets: at most kMaxPage pixels a side) and writes each sheet's property list
 // against it. Frames sit kPad transparent pixels apart, so filtering never reaches a neighbour.
-void writePage(const std::vector<Sheet>& sheets) {
+// Pictures named in `untrimmed` keep their whole size (drawn whole from the page, as particles are).
+void writePage(const std::vector<Sheet>& sheets, const std::set<std::string>& untrimmed) {
   constexpr int kPad = 2;
   constexpr int kMaxSheet = 4096;
   constexpr int kMaxPage = 2048;
@@ -120,7 +121,11 @@ void writePage(const std::vector<Sheet>& sheets) {
   std::set<std::string> names;
   for (const Sheet& sheet : sheets) names.insert(sheet.frames.begin(), sheet.frames.end());
   std::vector<Placed> items;
-  for (const auto& n : names) items.push_back(Placed{n, trimOf(registry().render(n)), 0, 0});
+  for (const auto& n : names) {
+    cairo_surface_t* picture = registry().render(n);
+    const Trim whole{0, 0, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)};
+    items.push_back(Placed{n, untrimmed.count(n) ? whole : trimOf(picture), 0, 0});
+  }
   std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
     return a.trim.h != b.trim.h ? a.trim.h > b.trim.h : a.trim.w > b.trim.w;
   });
@@ -200,6 +205,7 @@ void writeSheets(const std::string& dataDir) {
   const std::vector<std::string> all = registry().names();
   std::vector<Sheet> sheets;
   std::set<std::string> loose;
+  std::set<std::string> untrimmed;
   std::vector<std::string> looseStaticExcept;
   bool looseStatic = false;
   for (const std::string& line : readLines(dataDir + "/sheets.txt")) {
@@ -210,6 +216,9 @@ void writeSheets(const std::string& dataDir) {
     } else if (w[0] == "loose") {
       for (size_t i = 1; i < w.size(); ++i)
         for (auto& n : expand(w[i], all)) loose.insert(n);
+    } else if (w[0] == "untrimmed") {
+      for (size_t i = 1; i < w.size(); ++i)
+        for (auto& n : expand(w[i], all)) untrimmed.insert(n);
     } else if (w[0] == "loose-static-except") {
       looseStatic = true;
       looseStaticExcept.insert(looseStaticExcept.end(), w.begin() + 1, w.end());
@@ -246,7 +255,7 @@ void writeSheets(const std::string& dataDir) {
   for (const auto& s : sheets) pages[s.texture].push_back(s);
   for (const auto& kv : pages) {
     const std::vector<Sheet>& group = kv.second;
-    jobs.push_back([group] { writePage(group); });
+    jobs.push_back([group, &untrimmed] { writePage(group, untrimmed); });
   }
   for (const auto& n : loose) jobs.push_back([n] { writePicture(n, registry().render(n)); });
   parallel(jobs);

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "engine/render/Texture.h"
+#include "engine/sprites/SpriteFrame.h"
+#include "engine/sprites/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -28,6 +30,22 @@ ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfPar
 }
 
 void ParticleSystemQuad::setTexture(Texture* texture) {
+  // A picture file that also sits whole on a loaded page (a frame of its file name, untrimmed)
+  // is drawn from the page, so the particles share the draw calls of what lies around them.
+  if (texture && !texture->getPath().empty()) {
+    const std::string& path = texture->getPath();
+    const std::size_t slash = path.find_last_of('/');
+    const SpriteFrame* frame =
+        SpriteFrameCache::instance()->findSpriteFrame(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (frame && frame->getTexture() && frame->getTexture() != texture && !frame->isRotated() &&
+        frame->getRect().size.width == frame->getOriginalSize().width &&
+        frame->getRect().size.height == frame->getOriginalSize().height &&
+        frame->getRect().size.width == static_cast<float>(texture->getPixelsWide()) &&
+        frame->getRect().size.height == static_cast<float>(texture->getPixelsHigh())) {
+      setTextureWithRect(frame->getTexture(), frame->getRect());
+      return;
+    }
+  }
   ParticleSystem::setTexture(texture);
   u0_ = 0.f;
   v0_ = 0.f;

@@ -68,15 +68,15 @@ std::string samplerChoice(int first, int count, const std::string& indent) {
 // vertex colour alone. The program samples `units` textures (0: colour quads only); a software GL
 // runs every sampler of the program for every fragment, so a batch takes the smallest program that
 // covers its textures, and one texture without colour quads is the plain texel times colour (which
-// the software GL draws on its fast 8-bit path). The batch blends (one, one minus source alpha). With `additive`, a
-// quad of kBlendModeAdditive turns its colour into what (source alpha, one) adds, with alpha 0, so that the
-// premultiplied blend adds it: the blend unit works on 8-bit channels, so the colour is taken to 8 bits and multiplied
-// by its alpha as the blend unit multiplies, (ab + (ab >> 8) + 128) >> 8. The main colour stays at medium precision, as
-// the pixels of every other quad depend on it.
+// the software GL draws on its fast 8-bit path). The batch blends (one, one minus source alpha).
+// With `additive`, a quad of kBlendModeAdditive turns its colour into what (source alpha, one)
+// adds, its colour times its alpha, with alpha 0, so that the premultiplied blend adds it: the
+// product is taken in the shader rather than by the blend unit's 8-bit arithmetic, so a channel
+// may differ by a level or two from the quad's own blend. Branch-free, as a software GL would run
+// both sides of a branch for every fragment.
 std::string multiTextureFsh(int units, bool additive, bool colourQuads) {
   std::string s =
       "precision mediump float;\n"
-      "#ifdef GL_FRAGMENT_PRECISION_HIGH\n#define EXACT highp\n#else\n#define EXACT mediump\n#endif\n"
       "varying lowp vec4 v_color;\nvarying mediump vec2 v_texCoord;\n";
   if (units > 1) s += "varying mediump float v_textureUnit;\n";
   if (additive) s += "varying mediump float v_blendMode;\n";
@@ -89,12 +89,8 @@ std::string multiTextureFsh(int units, bool additive, bool colourQuads) {
   }
   s += "  vec4 colour = texel * v_color;\n";
   if (additive) {
-    s += "  if (v_blendMode > 0.5) {\n"
-         "    EXACT vec4 c = floor(colour * 255.0 + 0.5);\n"
-         "    EXACT vec3 ab = c.rgb * c.a;\n"
-         "    EXACT vec3 rgb = floor((ab + floor(ab / 256.0) + 128.0) / 256.0);\n"
-         "    colour = vec4(rgb / 255.0, 0.0);\n"
-         "  }\n";
+    // v_blendMode is 0 or 1: the colour as it is, or its colour times its alpha with alpha 0.
+    s += "  colour = vec4(colour.rgb * (1.0 + v_blendMode * (colour.a - 1.0)), colour.a * (1.0 - v_blendMode));\n";
   }
   s += "  gl_FragColor = colour;\n}\n";
   return s;

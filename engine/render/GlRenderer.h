@@ -28,8 +28,8 @@
 // Colour quads of one colour with straight-alpha blending, or additive blending onto the window,
 // are drawn in the premultiplied batch with the colour their own blend would add (exact). A
 // textured additive quad (a sparkle) onto the window may join a premultiplied batch of its
-// texture: its colour times its alpha with alpha 0, which the premultiplied blend adds (at most a
-// level per channel from its own blend). Quads that change no pixel are left out. Scissor and
+// texture: its colour times its alpha with alpha 0, which the premultiplied blend adds (at most two
+// levels per channel from its own blend). Quads that change no pixel are left out. Scissor and
 // target changes and flush() draw everything collected, with one upload of every batch's
 // vertices. The counter of draw calls restarts at beginFrame. Textures are uploaded from their
 // RGBA pixels the first time they are drawn.

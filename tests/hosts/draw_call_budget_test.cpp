@@ -1,7 +1,8 @@
 // The game's frames stay within their draw-call budget: the game scene on the software GL, the
 // player firing every 12 frames (birds of every sheet, shots, nets, coins with their sparkle
 // trails, the HUD), every frame of the run from the first one takes at most kBudget draw calls
-// (batches of one texture each, see GlRenderer.h).
+// (batches of one texture each, see GlRenderer.h; the HUD, coins, nets, cannons and particles share
+// one page of the package, see assets/SHEETS.md).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,7 +28,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 constexpr int kFrames = 600;
-constexpr int kBudget = 40;
+constexpr int kBudget = 22;  // 21 at most today
 
 TEST(DrawCallBudget, EveryFrameOfAFiringGameStaysWithinTheBudget) {
   const std::string dir = VT_BUDGET_DIR;
