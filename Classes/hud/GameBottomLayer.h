@@ -6,13 +6,14 @@
 // counter, the two level buttons, the power bar that fills towards a free super-weapon shot at
 // 5000, the gold (store) and pause buttons, and answers the Back key.
 //
-//   GameScene::shareScene()->setOnceSuperWeapon();   // -> the one-shot super weapon is in place
-//   GameScene::shareScene()->hindBar();              // -> moveOut(): the bar slides off the screen
+//   stage->setOnceSuperWeapon();   // the game scene -> the one-shot super weapon is in place
+//   stage->hindBar();              // the game scene -> moveOut(): the bar slides off the screen
 //
 // Touch: all touches of a gesture together (standard handling) at priority 0, so menus, panels
 // and skill buttons take theirs first. Only the first touch of a touch-began set is used.
 // The layer is a data-change listener of the player record while it is in the running scene
-// (registered on enter, which refreshes it at once; removed on exit).
+// (registered on enter, which refreshes it at once; removed on exit). A full power charge is
+// taken after the round that announced it, never inside it.
 //
 // Its weapons fire through it (it is their WeaponField): bullets and beams go to the field world
 // the scene hands it (none: they are dropped), the super weapon's power release comes back to it.

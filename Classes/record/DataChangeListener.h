@@ -26,7 +26,7 @@ enum RecordChange : unsigned {
   kChangeEggs = 1u << 7,        // eggCount
   kChangeTasks = 1u << 8,       // taskDone
   kChangeFlags = 1u << 9,       // hasRated, firstShare, needTutorial, adState
-  kChangeProfile = 1u << 10,    // headIndex, playerName, mapIndex, coinMultiplier
+  kChangeProfile = 1u << 10,    // headIndex, playerName, mapIndex
   kChangeAll = (1u << 11) - 1,
   // Not a part but an event: a level was gained in this round (never part of kChangeAll, so a
   // listener's first call does not celebrate one).

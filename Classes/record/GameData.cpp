@@ -109,8 +109,7 @@ bool GameData::addPower(int n) {
 
 bool GameData::takeFullCharge() {
   if (!writable("takeFullCharge") || powerValue < kFullPower) return false;
-  powerValue = 0;
-  mark(kChangePower);
+  powerValue = 0;  // not announced: the bearer shows the empty charge itself
   return true;
 }
 
@@ -163,8 +162,7 @@ void GameData::countTask() {
 
 void GameData::setCoinMultiplier(int n) {
   if (!writable("setCoinMultiplier")) return;
-  coinMultiplier = n;
-  mark(kChangeProfile);
+  coinMultiplier = n;  // not announced
 }
 
 void GameData::rewardRating(int gold) {

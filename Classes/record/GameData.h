@@ -63,7 +63,8 @@ class GameData : public engine::RefCounted {
   void earnExperience(int n);
   // Gold gathered toward the super weapon; returns whether the charge is full.
   bool addPower(int n);
-  // Empties a full charge and returns true (the bearer grants its free shot); false otherwise.
+  // Empties a full charge and returns true (the bearer grants its free shot and shows the empty
+  // charge; nothing is announced); false otherwise.
   bool takeFullCharge();
   // Weapon `kind` becomes owned for `price` gold; false (nothing bought) when it cannot be paid.
   bool buyWeapon(int kind, int price);

@@ -224,8 +224,9 @@ void StoreLayer::onExit() {
 
 void StoreLayer::datachangeHandler() {
   GameData* record = GameData::shareData();
-  if (goldLabel) goldLabel->setString(std::to_string(static_cast<unsigned>(record->money)));
-  if (!weaponStrip) return;
+  if (goldLabel && record->changed(kChangeMoney))
+    goldLabel->setString(std::to_string(static_cast<unsigned>(record->money)));
+  if (!weaponStrip || !record->changed(kChangeWeapons)) return;
   for (ToggleItem* cell : weaponStrip->getItems()) {
     const int i = cell->getIndex();
     const bool owned = i >= 0 && i < kStoreWeaponCount && record->weaponState[i] > 0;

@@ -63,6 +63,7 @@ void BM_MenuWithRipples(benchmark::State& state) {
       return;
     }
     engine::Renderer::install(&gl);
+    gl.setWindowView(engine::Director::instance()->getGlView());
     engine::RenderTargetBackend::install(&gl.renderTargets());
     GameData::shareData()->lastLogOnDay = static_cast<int>(engine::testing::Harness::kDefaultStartMs / 86400000);
     MenuScene* scene = MenuScene::create();

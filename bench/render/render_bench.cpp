@@ -122,6 +122,7 @@ Recording recordBusyFrame(const std::string& workDir) {
   options.touchesFile = workDir + "/taps.txt";
   RecordingRenderer recorder;
   engine::Renderer::install(&recorder);
+  recorder.setWindowView(engine::Director::instance()->getGlView());
   {
     hosts::GameHost host(options);
     host.configure(/*simulatedClock=*/true);
@@ -199,6 +200,7 @@ Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, 
   gl.setViewportSize(kWidth, kHeight);
   if (!gl.init()) return f;
   engine::Renderer::install(&gl);
+  gl.setWindowView(engine::Director::instance()->getGlView());
   gl.setBatchingEnabled(batching);
   if (units > 0) gl.setUnitsPerBatch(units);
   if (area >= 0) gl.setMixedBatchArea(area);

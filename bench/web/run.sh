@@ -86,6 +86,11 @@ run_or_die() {
   "$driver" "$page" --out "$work/$name" "$@" >"$work/$name.log" 2>&1 ||
     { echo "run.sh: the $name run failed, see below" >&2; cat "$work/$name.log" >&2; exit 1; }
 }
+# Bytes (gzip, as sent) of a run: of the first frame's files (as above), or of every file fetched.
+first_bytes_of() {
+  awk -F'\t' 'NR == FNR { wanted[$1] = 1; next } FNR > 1 && $2 == 200 && ($1 in wanted) && !seen[$1]++ { packed += $4 }
+    END { printf "%d\n", packed }' "$first_files" "$work/$1/served.tsv"
+}
 bytes_of() { awk -F'\t' 'NR > 1 && $2 == 200 { packed += $4 } END { printf "%d\n", packed }' "$work/$1/served.tsv"; }
 median_of() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 colds=()
@@ -94,7 +99,7 @@ for i in $(seq 1 "$runs"); do
   colds+=("$(field "$work/phone-cold-$i" first_frame_ms)")
 done
 cold="$(median_of "${colds[@]}")"
-cold_bytes="$(bytes_of phone-cold-1)"
+cold_bytes="$(first_bytes_of phone-cold-1)"
 port="$((20000 + RANDOM % 20000))"
 run_or_die phone-prime --frames 120 --lang en --timeout 300 --data "$work/phone-profile" --port "$port" \
   --query sw=on --wait-offline-copy
@@ -119,7 +124,7 @@ echo "| frames per second, menu | $frames frames, real clock, 800x480 | $menu_fp
 echo "| game's own time per frame, busy game | $frames frames, unthrottled | $(field "$work/busy" work_ms) ms | - |"
 echo "| game's own time per frame, menu | $frames frames, unthrottled | $(field "$work/menu" work_ms) ms | - |"
 echo "| phone: first frame, cold cache | 1.6 Mbit/s, 150 ms RTT, median of $runs | ${cold} ms | < 3000 ms |"
-echo "| phone: bytes to the first frame, cold | every file fetched, gzip | $(mb "$cold_bytes") | - |"
+echo "| phone: bytes to the first frame, cold | page, scripts, module, splash files, gzip | $(mb "$cold_bytes") | - |"
 echo "| phone: first frame, warm cache | same network, the service worker's copy, median of $runs | ${warm} ms | < 1000 ms |"
 echo "| phone: bytes from the network, warm | every file fetched, gzip | $(mb "$warm_bytes") | - |"
 echo "| phone: frames per second, busy game | $phone_frames frames, CPU 4x slower | $(fps_of "$work/phone-busy" "$phone_frames") | 60 |"

@@ -72,6 +72,14 @@ void setBlendFunc(BlendFunc blend) {
 }
 
 void checkError(const char* file, const char* function, int line) {
+#ifdef __EMSCRIPTEN__
+  // WebGL answers getError only once the browser's GPU side has run every command before it: a
+  // stall of a whole frame's drawing at every check. The browser's console reports GL errors.
+  (void)file;
+  (void)function;
+  (void)line;
+  return;
+#endif
   if (!isAvailable()) return;
   // A context reports at most a handful of distinct errors; the bound keeps a broken driver from
   // looping here.

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/platform/GlView.h"
+
 namespace engine {
 
 namespace {
@@ -8,15 +10,17 @@ Renderer& nullRenderer() {
   return instance;
 }
 Renderer* g_current = nullptr;
-GlView* g_windowView = nullptr;
 }  // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
 
 Renderer& Renderer::current() { return g_current ? *g_current : nullRenderer(); }
 
 void Renderer::install(Renderer* r) { g_current = r; }
 
-void Renderer::setWindowView(GlView* view) { g_windowView = view; }
+void Renderer::setWindowView(GlView* view) { windowView_ = view; }
 
-GlView* Renderer::windowView() { return g_windowView; }
+GlView* Renderer::windowView() const { return windowView_.get(); }
 
 }  // namespace engine

@@ -8,9 +8,12 @@
 //   Renderer::current().drawQuads(texture, &q, 1, BlendFunc::alphaPremultiplied(), nullptr);
 //
 // The renderer does not own what it is given: textures and programs must outlive the call only.
+// It keeps one reference to the window view it is handed (setWindowView), so each renderer draws
+// for its own view.
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -42,17 +45,19 @@ struct Quad {
 
 class Renderer {
  public:
-  virtual ~Renderer() = default;
+  Renderer();
+  virtual ~Renderer();
 
   // The renderer nodes draw with; the null renderer until a host installs another.
   static Renderer& current();
   // Installs r as the current renderer (the caller keeps ownership); nullptr restores the null renderer.
   static void install(Renderer* r);
-  // The view of the window the frames go to, handed by the director whenever it changes (null:
-  // none). A renderer that draws into the window takes its pixel size and design resolution from
-  // it. Not retained: the director keeps the view while it is handed.
-  static void setWindowView(GlView* view);
-  static GlView* windowView();
+  // The view of the window this renderer's frames go to (null: none), handed by whoever installs
+  // the renderer, and by the director to the installed renderer whenever its view changes. A
+  // renderer that draws into the window takes its pixel size and design resolution from it.
+  // Retained while it is held.
+  void setWindowView(GlView* view);
+  GlView* windowView() const;
 
   virtual void beginFrame() {}
   virtual void endFrame() {}
@@ -73,6 +78,9 @@ class Renderer {
   virtual void flush() {}
   // Draw calls issued since beginFrame (0 for the null renderer).
   virtual int getDrawCallCount() const { return 0; }
+
+ private:
+  RefPtr<GlView> windowView_;
 };
 
 }  // namespace engine

@@ -31,7 +31,8 @@ void Director::setGlView(GlView* view) {
   // What lies below the director is handed the view instead of asking for it.
   TouchDispatcher::instance()->setGlView(view);
   KeyboardDispatcher::instance()->setGlView(view);
-  Renderer::setWindowView(view);
+  // The renderer in use draws for the new view; one installed later is handed it by its installer.
+  Renderer::current().setWindowView(view);
 }
 
 Size Director::getWinSize() const {

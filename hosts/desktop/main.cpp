@@ -269,6 +269,7 @@ int main(int argc, char** argv) {
   gl.setViewportSize(state.pixelsWide, state.pixelsHigh);
   if (!gl.init()) return 1;
   engine::Renderer::install(&gl);
+  gl.setWindowView(engine::Director::instance()->getGlView());
   engine::RenderTargetBackend::install(&gl.renderTargets());
   engine::MixerAudioBackend audio;
   engine::AudioEngine::instance()->setBackend(&audio);

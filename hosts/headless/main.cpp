@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   gl.setViewportSize(options.width, options.height);
   if (!gl.init()) return 1;
   engine::Renderer::install(&gl);
+  gl.setWindowView(engine::Director::instance()->getGlView());
   engine::RenderTargetBackend::install(&gl.renderTargets());
 
   int written = 0;

@@ -156,6 +156,7 @@ bool WebHost::start() {
   gl_.setViewportSize(options_.width, options_.height);
   if (!gl_.init()) return false;
   engine::Renderer::install(&gl_);
+  gl_.setWindowView(engine::Director::instance()->getGlView());
   engine::RenderTargetBackend::install(&gl_.renderTargets());
   audio_.reset(new engine::WebAudioBackend());
   engine::AudioEngine::instance()->setBackend(audio_.get());

@@ -274,6 +274,21 @@
 
   let fetchLater = null;
 
+  // The manifest (installing the page) and the icons, linked once the first frame is drawn.
+  function linkManifest() {
+    for (const [rel, href, sizes] of [
+      ['manifest', 'manifest.webmanifest', ''],
+      ['icon', 'icons/icon-48.png', '48x48'],
+      ['apple-touch-icon', 'icons/icon-192.png', ''],
+    ]) {
+      const link = document.createElement('link');
+      link.rel = rel;
+      link.href = href;
+      if (sizes) link.setAttribute('sizes', sizes);
+      document.head.appendChild(link);
+    }
+  }
+
   // Installed and offline: once the whole package is in (so the worker's own fetches never slow
   // the first frame down), the service worker (sw.js) is registered; it keeps this build for the
   // next visit. A test page has none unless its address says sw=on, so its fetches stay its own.
@@ -316,6 +331,7 @@
     firstFrameDrawn: () => {
       if (fetchLater) fetchLater();
       fetchLater = null;
+      linkManifest();
     },
     holdCanvasSize: (width, height) => {
       canvas.style.width = width + 'px';

@@ -72,6 +72,7 @@ void installGlRenderer(int width, int height) {
     return;
   }
   engine::Renderer::install(g_gl.get());
+  g_gl->setWindowView(engine::Director::instance()->getGlView());
   engine::RenderTargetBackend::install(&g_gl->renderTargets());
 }
 

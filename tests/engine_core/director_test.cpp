@@ -15,6 +15,7 @@
 #include "engine/input/BackKeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/GlView.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -422,4 +423,22 @@ TEST(DirectorTest, BadFrameTimesAndNullScenesAreHarmless) {
   p->runAction(nullptr);
   p->addChild(p);  // a node is never its own child
   EXPECT_EQ(p->getChildrenCount(), 0u);
+}
+
+TEST(RendererTest, EachRendererKeepsTheViewItWasHandedAndTheDirectorHandsOnlyTheInstalledOne) {
+  GlView* first = GlView::create();
+  GlView* second = GlView::create();
+  Renderer installed, other;
+  installed.setWindowView(first);
+  other.setWindowView(second);
+  EXPECT_EQ(installed.windowView(), first);
+  EXPECT_EQ(other.windowView(), second);
+  Renderer::install(&installed);
+  GlView* next = GlView::create();
+  Director::instance()->setGlView(next);
+  EXPECT_EQ(installed.windowView(), next);
+  EXPECT_EQ(other.windowView(), second);  // a renderer that is not in use keeps its own
+  Director::instance()->setGlView(nullptr);
+  EXPECT_EQ(installed.windowView(), nullptr);
+  Renderer::install(nullptr);
 }

@@ -43,6 +43,7 @@ TEST(DrawCallBudget, EveryFrameOfAFiringGameStaysWithinTheBudget) {
   gl.setViewportSize(kWidth, kHeight);
   ASSERT_TRUE(gl.init());
   engine::Renderer::install(&gl);
+  gl.setWindowView(engine::Director::instance()->getGlView());
   engine::RenderTargetBackend::install(&gl.renderTargets());
 
   hosts::HostOptions options;

@@ -9,6 +9,7 @@
 #include "engine/render/RenderTargetBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 
@@ -63,6 +64,7 @@ void GlTest::SetUp() {
   gl_->setClearColor(kClear);
   ASSERT_TRUE(gl_->init());
   engine::Renderer::install(gl_.get());
+  gl_->setWindowView(engine::Director::instance()->getGlView());
   engine::RenderTargetBackend::install(&gl_->renderTargets());
 }
 

@@ -1,6 +1,7 @@
 // The real server process on loopback, with each store: uploads and rankings, what bad requests
 // get, one log line per request, SIGTERM, restarts, and two processes sharing one Redis.
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 #include <httplib.h>
 #include <jansson.h>
 
@@ -338,7 +339,8 @@ TEST(ServerLimits, UploadsPerUidAndPerAddress) {
                  folder.file("b.log")));
   httplib::Client toOpen("127.0.0.1", open.port());
   for (int i = 0; i < 30; ++i) ASSERT_EQ(upload(toOpen, "ada", value("Ada", 1, i)), 200) << i;
-  EXPECT_FALSE(open.start({"--upload-limit-uid", "-1"}, folder.file("c.log")));
+  LeaderboardServerProcess bad;
+  EXPECT_FALSE(bad.start({"--upload-limit-uid", "-1"}, folder.file("c.log")));
 }
 
 // A Redis without anything on disk would lose every score at its restart: the server refuses it
@@ -360,6 +362,58 @@ TEST(ServerStart, RefusesARedisThatKeepsNothingUnlessTold) {
   for (const std::string& line : told.logLines())
     warned = warned || line.find("loses every score") != std::string::npos;
   EXPECT_TRUE(warned);
+}
+
+// The question is asked again on every new connection: a Redis that stops keeping its data gets
+// no more scores (503, with the reason in the log) until it keeps them again.
+TEST(DurableRedis, AReconnectAsksAgainHowRedisPersists) {
+  TempFolder folder("lbreask");
+  RedisProcess redis(folder.path());
+  ASSERT_TRUE(redis.ready());
+  LeaderboardServerProcess server;
+  ASSERT_TRUE(server.start({"--redis", redis.address()}, folder.file("server.log")));
+  httplib::Client http("127.0.0.1", server.port());
+  ASSERT_EQ(upload(http, "ada", value("Ada", 1, 5)), 200);
+
+  const std::string socketPath = redis.address().substr(5);
+  redisContext* admin = redisConnectUnix(socketPath.c_str());
+  ASSERT_TRUE(admin && !admin->err);
+  auto command = [&](const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const std::string& a : args) {
+      argv.push_back(a.data());
+      lengths.push_back(a.size());
+    }
+    auto* reply =
+        static_cast<redisReply*>(redisCommandArgv(admin, static_cast<int>(args.size()), argv.data(), lengths.data()));
+    const bool ok = reply && reply->type != REDIS_REPLY_ERROR;
+    freeReplyObject(reply);
+    return ok;
+  };
+  ASSERT_TRUE(command({"CONFIG", "SET", "appendonly", "no"}));
+  ASSERT_TRUE(command({"CLIENT", "KILL", "TYPE", "normal", "SKIPME", "yes"}));
+  int status = 0;
+  for (int i = 0; i < 3; ++i) status = upload(http, "bob", value("Bob", 1, 6));
+  EXPECT_EQ(status, 503);
+  bool said = false;
+  for (const std::string& line : server.logLines())
+    said = said || line.find("keeps nothing on disk") != std::string::npos;
+  EXPECT_TRUE(said);
+
+  ASSERT_TRUE(command({"CONFIG", "SET", "appendonly", "yes"}));
+  EXPECT_EQ(upload(http, "bob", value("Bob", 1, 6)), 200);
+  // Redis refuses to stop while it writes its first append-only file: let it finish.
+  for (int i = 0; i < 400; ++i) {
+    auto* info = static_cast<redisReply*>(redisCommand(admin, "INFO persistence"));
+    const bool writing = !info || info->type != REDIS_REPLY_STRING ||
+                         std::string(info->str, info->len).find("aof_rewrite_in_progress:0") == std::string::npos ||
+                         std::string(info->str, info->len).find("aof_rewrite_scheduled:0") == std::string::npos;
+    freeReplyObject(info);
+    if (!writing) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  redisFree(admin);
 }
 
 // Redis with its append-only file, killed in the middle of uploads and started again: every upload

@@ -91,6 +91,7 @@ TempFolder::~TempFolder() {
 LeaderboardServerProcess::~LeaderboardServerProcess() { stop(); }
 
 bool LeaderboardServerProcess::start(const std::vector<std::string>& args, const std::string& logFile) {
+  stop();  // a process started before is never left behind
   std::vector<std::string> argv = {VT_LEADERBOARD_SERVER, "--listen", "127.0.0.1:0"};
   argv.insert(argv.end(), args.begin(), args.end());
   logFile_ = logFile;

@@ -40,7 +40,8 @@ class LeaderboardServerProcess {
   LeaderboardServerProcess& operator=(const LeaderboardServerProcess&) = delete;
 
   // Starts build/bin/vantrel-leaderboard --listen 127.0.0.1:0 plus `args`, its log (standard
-  // error) going to `logFile`. True once it listens.
+  // error) going to `logFile`. True once it listens. One still running from an earlier start is
+  // stopped first.
   bool start(const std::vector<std::string>& args, const std::string& logFile);
   // SIGTERM and wait; the exit status (-1 when it died by a signal or was not running).
   int stop();

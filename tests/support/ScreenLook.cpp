@@ -252,6 +252,7 @@ void ScreenLookTest::SetUp() {
   gl->setViewportSize(kW, kH);
   ASSERT_TRUE(gl->init());
   engine::Renderer::install(gl.get());
+  gl->setWindowView(engine::Director::instance()->getGlView());
   engine::RenderTargetBackend::install(&gl->renderTargets());
 }
 

@@ -330,7 +330,7 @@ TEST_P(PhoneTest, PlaysByTouchTypesANicknameAndKeepsTheSave) {
     page.frames(30);
     ASSERT_TRUE(page.tap(288, 444));  // the tutorial's exit button
     ASSERT_TRUE(page.waitFor(inMenu, &s)) << s.line;
-    page.frames(10);
+    page.frames(90);  // the menu's banner and bar come in first
     ASSERT_TRUE(page.tap(400, 125));
   }
   ASSERT_TRUE(page.waitFor([](const State& t) { return t.field("scene") == "GameScene"; }, &s)) << s.line;
