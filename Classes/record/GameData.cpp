@@ -245,9 +245,7 @@ void GameData::deliverRounds() {
     delivered = 0;
     if (money.getValue() > maxMoney.getValue()) maxMoney = money;
     // What the listeners asked for runs now, outside the round; its dataChange() asks for the next.
-    std::vector<std::function<void()>> steps;
-    steps.swap(deferred);
-    for (auto& step : steps) step();
+    runDeferred();
   }
   delivering = false;
 }
@@ -263,20 +261,35 @@ void GameData::afterThisRound(std::function<void()> step) {
 
 void GameData::addAListener(DataChangeListener* l) {
   if (l == nullptr) return;
+  if (telling > 0) {
+    // Registered from inside a handler: its first call comes after the round, not inside it.
+    listeners.push_back(l);
+    listenerRefs.emplace_back(asCounted(l));
+    deferred.push_back([this, l] {
+      if (std::find(listeners.begin(), listeners.end(), l) != listeners.end()) tellFirst(l);
+    });
+    return;
+  }
+  tellFirst(l);
+  listeners.push_back(l);
+  listenerRefs.emplace_back(asCounted(l));
+  // Steps the first call deferred run now, unless a round is being delivered (it runs them).
+  if (!delivering) runDeferred();
+}
+
+void GameData::tellFirst(DataChangeListener* l) {
   const unsigned outer = delivered;
   delivered = kChangeAll;
   ++telling;
   l->datachangeHandler();
   --telling;
   delivered = outer;
-  listeners.push_back(l);
-  listenerRefs.emplace_back(asCounted(l));
-  // Steps the first call deferred run now, unless a round is being delivered (it runs them).
-  if (telling == 0 && !delivering) {
-    std::vector<std::function<void()>> steps;
-    steps.swap(deferred);
-    for (auto& step : steps) step();
-  }
+}
+
+void GameData::runDeferred() {
+  std::vector<std::function<void()>> steps;
+  steps.swap(deferred);
+  for (auto& step : steps) step();
 }
 
 void GameData::removeAListener(DataChangeListener* l) {

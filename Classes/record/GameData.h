@@ -109,7 +109,8 @@ class GameData : public engine::RefCounted {
   // Experience needed at `level` for the next one: 200 x level x level + 500.
   static float expNeeded(int level);
 
-  // Calls l->datachangeHandler() at once, then keeps l (with a counted reference).
+  // Calls l->datachangeHandler() at once, then keeps l (with a counted reference). Registered from
+  // inside a handler, l is kept at once and first called after the running round.
   void addAListener(DataChangeListener* l);
   // Drops l and its reference; unknown listeners are ignored.
   void removeAListener(DataChangeListener* l);
@@ -177,6 +178,9 @@ class GameData : public engine::RefCounted {
   bool writable(const char* verb) const;
   void mark(unsigned parts) { pending |= parts; }
   void deliverRounds();
+  // A listener's first call, announcing everything.
+  void tellFirst(DataChangeListener* l);
+  void runDeferred();
 
   unsigned pending = 0;    // marked by verbs since the last round
   unsigned delivered = 0;  // announced by the round being delivered

@@ -204,3 +204,21 @@ TEST_F(RecordRoundsTest, TheRecordShowsOnlyWhatTheAppInstalled) {
   EXPECT_EQ(shown.size(), 2u);
   EXPECT_EQ(r->weaponState[4], 0);
 }
+
+TEST_F(RecordRoundsTest, AListenerRegisteredDuringARoundIsFirstToldAfterIt) {
+  GameData* r = GameData::shareData();
+  RoundListener* a = listen("a");
+  log.clear();
+  RoundListener* late = nullptr;
+  a->onCall = [this, &late] {
+    if (late == nullptr) late = listen("late");
+  };
+  r->countEgg();
+  r->dataChange();
+  EXPECT_EQ(log, (std::vector<std::string>{entry("a", kChangeEggs), entry("late", kChangeAll)}));
+  EXPECT_EQ(deepest, 1);
+  a->onCall = nullptr;
+  log.clear();
+  r->dataChange();
+  EXPECT_EQ(log, (std::vector<std::string>{entry("a", kChangeAll), entry("late", kChangeAll)}));
+}
