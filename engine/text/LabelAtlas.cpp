@@ -4,6 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/sprites/SpriteFrame.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 
 namespace engine {
@@ -12,6 +14,7 @@ LabelAtlas::LabelAtlas() = default;
 
 LabelAtlas::~LabelAtlas() {
   if (texture_) texture_->release();
+  if (page_) page_->release();
 }
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
@@ -41,6 +44,20 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     if (itemWidth_ > 0 && itemHeight_ > 0) {
       columns_ = texture_->getPixelsWide() / itemWidth_;
       rows_ = texture_->getPixelsHigh() / itemHeight_;
+    }
+    // The same picture whole on a loaded page (a frame of its file name, untrimmed): the cells are
+    // drawn from there, in the batches of what lies around the label.
+    const std::size_t slash = charMapFile.find_last_of('/');
+    const SpriteFrame* frame = SpriteFrameCache::instance()->findSpriteFrame(
+        slash == std::string::npos ? charMapFile : charMapFile.substr(slash + 1));
+    if (frame && frame->getTexture() && frame->getTexture() != texture_ && !frame->isRotated() &&
+        frame->getRect().size.width == static_cast<float>(texture_->getPixelsWide()) &&
+        frame->getRect().size.height == static_cast<float>(texture_->getPixelsHigh()) &&
+        frame->getOriginalSize().width == frame->getRect().size.width &&
+        frame->getOriginalSize().height == frame->getRect().size.height) {
+      page_ = frame->getTexture();
+      page_->retain();
+      pageOrigin_ = frame->getRect().origin;
     }
   } else {
     log("LabelAtlas: picture \"%s\" is missing; the label draws nothing", charMapFile.c_str());
@@ -75,8 +92,9 @@ void LabelAtlas::draw() {
   const Color3B& c = getColor();
   const Color4B color(static_cast<std::uint8_t>(c.r * opacity / 255), static_cast<std::uint8_t>(c.g * opacity / 255),
                       static_cast<std::uint8_t>(c.b * opacity / 255), opacity);
-  const float tw = static_cast<float>(texture_->getPixelsWide());
-  const float th = static_cast<float>(texture_->getPixelsHigh());
+  const Texture* drawn = page_ ? page_ : texture_;
+  const float tw = static_cast<float>(drawn->getPixelsWide());
+  const float th = static_cast<float>(drawn->getPixelsHigh());
   const float iw = static_cast<float>(itemWidth_);
   const float ih = static_cast<float>(itemHeight_);
   std::vector<Quad> quads;
@@ -84,8 +102,8 @@ void LabelAtlas::draw() {
   for (std::size_t i = 0; i < text_.size(); ++i) {
     const int cell = cellIndexFor(static_cast<unsigned char>(text_[i]));
     if (cell < 0) continue;
-    const float u0 = static_cast<float>(cell % columns_) * iw / tw;
-    const float v0 = static_cast<float>(cell / columns_) * ih / th;
+    const float u0 = (pageOrigin_.x + static_cast<float>(cell % columns_) * iw) / tw;
+    const float v0 = (pageOrigin_.y + static_cast<float>(cell / columns_) * ih) / th;
     const float u1 = u0 + iw / tw;
     const float v1 = v0 + ih / th;
     const float x = static_cast<float>(i) * iw;
@@ -100,8 +118,7 @@ void LabelAtlas::draw() {
     q.tl = vertex(x, ih, u0, v0);
     quads.push_back(q);
   }
-  if (!quads.empty())
-    Renderer::current().drawQuads(texture_, quads.data(), quads.size(), blendFunc_, getShaderProgram());
+  if (!quads.empty()) Renderer::current().drawQuads(drawn, quads.data(), quads.size(), blendFunc_, getShaderProgram());
 }
 
 }  // namespace engine

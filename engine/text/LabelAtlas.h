@@ -55,6 +55,8 @@ class LabelAtlas : public Node {
   int columns_ = 0;
   int rows_ = 0;
   Texture* texture_ = nullptr;  // retained
+  Texture* page_ = nullptr;     // retained: the page the picture sits on whole, drawn instead
+  Vec2 pageOrigin_;             // the picture's top-left corner in the page, pixels
   BlendFunc blendFunc_ = BlendFunc::alphaPremultiplied();
 };
 

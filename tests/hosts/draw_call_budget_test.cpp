@@ -1,7 +1,7 @@
 // The game's frames stay within their draw-call budget: the game scene on the software GL, the
 // player firing every 12 frames (birds of every sheet, shots, nets, coins with their sparkle
 // trails, the HUD), every frame of the run from the first one takes at most kBudget draw calls
-// (batches of one texture each, see GlRenderer.h; the HUD, coins, nets, cannons and particles share
+// (batches of one texture each, see GlRenderer.h; the HUD, coins, nets, cannons, particles and digits share
 // one page of the package, see assets/SHEETS.md).
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 constexpr int kFrames = 600;
-constexpr int kBudget = 22;  // 21 at most today
+constexpr int kBudget = 18;  // 17 at most today
 
 TEST(DrawCallBudget, EveryFrameOfAFiringGameStaysWithinTheBudget) {
   const std::string dir = VT_BUDGET_DIR;
