@@ -4,7 +4,7 @@
 // long names and big scores, rate, quit, about, more games), and the game with each state of
 // its HUD (task bubbles new, done and failed; the egg game picking and opened; level-up; pause;
 // the skill panel; the weapon fan; the achievement strip), and the eighteen steps of the
-// tutorial (those with layout faults still to be mended are listed as known). Every text lies inside its panel or
+// tutorial. Every text lies inside its panel or
 // bubble and the window, nothing drawn later covers it, its type is at least 12 points and it
 // stands out 4.5:1 from what lies under it. Every frame goes to one contact sheet per language
 // (build/screens/<lang>.png, with a legend and each frame on its own) for a person to look at.
@@ -412,10 +412,10 @@ TEST_P(EveryScreen, TheGameAndEachStateOfItsHud) {
   check(broke, nullptr, "not-enough-gold prompt in the store");
 }
 
-// The tutorial's steps whose layout is still to be mended (the pointing hand over the tip,
-// bubbles shrunk below a readable size): they are drawn and looked at, and what is wrong with
-// them is listed, not failed. A step that comes out clean is named so that it leaves the list.
-const std::set<int> kKnownTutorialFaults = {0, 1, 2, 3, 14, 15};
+// Steps of the tutorial whose layout is known to be at fault while it is being mended: they are
+// drawn and looked at, and what is wrong with them is listed, not failed; a step that comes out
+// clean is named so that it leaves the list. None is at fault today.
+const std::set<int> kKnownTutorialFaults = {};
 // The last step shows the birds' picture and no text.
 constexpr int kBirdsPictureStep = 17;
 
