@@ -503,7 +503,8 @@ int main(int argc, char** argv) {
       "%d flushes\n",
       b.blend, b.program, b.units, b.full, b.flushes);
   if (!memory.empty()) {
-    std::printf("\n| headless host, %d frames | peak resident memory MB |\n|---|---:|\n", kMemoryFrames);
+    std::printf("\nPeak memory of the headless host:\n\n");
+    std::printf("| headless host, %d frames | peak resident memory MB |\n|---|---:|\n", kMemoryFrames);
     for (const auto& m : memory) {
       if (m.second < 0) {
         std::printf("| %s | (did not run) |\n", m.first.c_str());
