@@ -553,9 +553,20 @@ void ScreenLookTest::expectUncovered(engine::Node* text, const std::string& what
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x, ++area)
       if (difference(full, alone, at(x, y)) > 40) ++changed;
+  // What lies over it: the pieces of those subtrees on its box (not the layers and menus).
   std::string over;
-  for (engine::Node* n : later)
-    if (shown(n) && worldBox(n).intersects(b)) over += "\n  " + describe(n);
+  int named = 0;
+  for (engine::Node* root : later) {
+    std::vector<engine::Node*> pieces;
+    if (shown(root)) pieces.push_back(root);
+    collectShown(root, &pieces);
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    for (engine::Node* n : pieces) {
+      if (dynamic_cast<engine::Layer*>(n) || dynamic_cast<engine::Menu*>(n) || !worldBox(n).intersects(b)) continue;
+      if (++named <= 8) over += "\n  " + describe(n);
+    }
+  }
   EXPECT_LE(changed, std::max(6, area / 100))
       << "covered in " << changed << " of " << area << " pixels by what is drawn later:" << over;
 }
