@@ -504,6 +504,16 @@ TEST_P(EveryScreen, EveryStepOfTheTutorial) {
         EXPECT_GT(texts, 0) << "no text to read";
       }
       expectLanguage(layer, "tutorial step " + std::to_string(step));
+      // The tip's bubble, and its text inside the bubble's body, lie inside the window.
+      if (TipsLayer* tips = layer->getTipsLayer(); tips && shown(tips->getTipLabel())) {
+        const vtlook::Box window{0, 0, vtlook::kW, vtlook::kH};
+        for (const engine::Node* piece : {static_cast<const engine::Node*>(tips->getTipBody()),
+                                          static_cast<const engine::Node*>(tips->getTipBubble())})
+          EXPECT_TRUE(worldBox(piece).inside(window, 1.f))
+              << "the tip's bubble leaves the window: " << vtlook::describe(piece);
+        EXPECT_TRUE(worldBox(tips->getTipLabel()).inside(worldBox(tips->getTipBody()), 0.5f))
+            << "the tip's text leaves its bubble";
+      }
       // The exit button stands clear of every button of the mock-up (the elements smaller than
       // an eighth of the window; the larger ones are the bars and pictures behind).
       expectUncovered(exitButton, "exit button");
