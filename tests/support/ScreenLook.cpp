@@ -34,6 +34,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
+#include "engine/text/TextFieldTTF.h"
 #include "engine/ui/Menu.h"
 #include "tests/support/GameWorld.h"
 #include "ui/VTToast.h"
@@ -75,8 +76,8 @@ bool isText(const engine::Node* n) {
 
 std::string describe(const engine::Node* n) {
   std::ostringstream s;
-  if (auto* ttf = dynamic_cast<const engine::LabelTTF*>(n)) {
-    s << "label \"" << ttf->getString() << "\"";
+  if (dynamic_cast<const engine::LabelTTF*>(n)) {
+    s << "label \"" << *textOf(n) << "\"";
   } else if (auto* bm = dynamic_cast<const engine::LabelBMFont*>(n)) {
     s << "bitmap label \"" << bm->getString() << "\"";
   } else if (auto* atlas = dynamic_cast<const engine::LabelAtlas*>(n)) {
@@ -116,10 +117,7 @@ void gatherTexts(engine::Node* n, std::vector<engine::Node*>* out) {
   for (engine::Node* c : kids)
     if (c->getZOrder() < 0) gatherTexts(c, out);
   if (isText(n) && shown(n)) {
-    const std::string* text = nullptr;
-    if (auto* ttf = dynamic_cast<engine::LabelTTF*>(n)) text = &ttf->getString();
-    if (auto* bm = dynamic_cast<engine::LabelBMFont*>(n)) text = &bm->getString();
-    if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(n)) text = &atlas->getString();
+    const std::string* text = textOf(n);
     if (text && text->find_first_not_of(" \n") != std::string::npos) out->push_back(n);
   }
   for (engine::Node* c : kids)
@@ -185,44 +183,63 @@ Ink inkBetween(const std::vector<std::uint8_t>& with, const std::vector<std::uin
   const int w = r.x1 - r.x0, h = r.y1 - r.y0;
   Ink ink;
   if (w <= 0 || h <= 0) return ink;
-  // 0: untouched, 1: ink; then 2: the ink's edge (a 4-neighbour untouched).
-  std::vector<char> mask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  auto cell = [&](int x, int y) -> char& { return mask[static_cast<std::size_t>(y) * w + x]; };
-  auto inked = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && cell(x, y) != 0; };
-  auto lum = [&](int x, int y) { return luminance(&with[at(r.x0 + x, r.y0 + y)]); };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (difference(with, without, at(r.x0 + x, r.y0 + y)) > 40) {
-        cell(x, y) = 1;
-        ++ink.pixels;
-      }
-  std::vector<double> inner, edge;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (!inked(x, y)) continue;
-      const bool isEdge = !(inked(x - 1, y) && inked(x + 1, y) && inked(x, y - 1) && inked(x, y + 1));
-      (isEdge ? edge : inner).push_back(lum(x, y));
-      if (isEdge) cell(x, y) = 2;
-    }
-  if (inner.empty() || edge.empty()) return ink;
-  const double fill = percentile(inner, 0.5), rim = percentile(edge, 0.5);
-  ink.outline = ratio(fill, rim);
-  // The fill: ink nearer the inner colour than the edge's; its strokes' width is twice its
-  // area over its own edge.
-  std::vector<char> isFill(mask.size(), 0);
-  int area = 0, border = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (inked(x, y) && std::abs(lum(x, y) - fill) <= std::abs(lum(x, y) - rim)) {
-        isFill[static_cast<std::size_t>(y) * w + x] = 1;
-        ++area;
-      }
-  auto filled = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < w && y < h && isFill[static_cast<std::size_t>(y) * w + x];
+  const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  std::vector<char> inked(n, 0), edge(n, 0);
+  std::vector<double> lum(n, 0);
+  auto index = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
+  auto is = [&](const std::vector<char>& m, int x, int y) {
+    return x >= 0 && y >= 0 && x < w && y < h && m[index(x, y)];
   };
   for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = at(r.x0 + x, r.y0 + y);
+      if (difference(with, without, i) <= 40) continue;
+      inked[index(x, y)] = 1;
+      lum[index(x, y)] = luminance(&with[i]);
+      ++ink.pixels;
+    }
+  if (ink.pixels == 0) return ink;
+  for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (filled(x, y) && !(filled(x - 1, y) && filled(x + 1, y) && filled(x, y - 1) && filled(x, y + 1))) ++border;
+      if (is(inked, x, y))
+        edge[index(x, y)] = !(is(inked, x - 1, y) && is(inked, x + 1, y) && is(inked, x, y - 1) && is(inked, x, y + 1));
+  // Two colours of ink (two means of its luminance): the one more often on the ink's edge is the
+  // rim (an outline, or only the smoothed edge of a plain text), the other the fill.
+  double lo = 1, hi = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (inked[i]) lo = std::min(lo, lum[i]), hi = std::max(hi, lum[i]);
+  for (int round = 0; round < 12; ++round) {
+    double sum[2] = {0, 0};
+    int count[2] = {0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!inked[i]) continue;
+      const int c = std::abs(lum[i] - lo) <= std::abs(lum[i] - hi) ? 0 : 1;
+      sum[c] += lum[i];
+      ++count[c];
+    }
+    if (count[0]) lo = sum[0] / count[0];
+    if (count[1]) hi = sum[1] / count[1];
+  }
+  int onEdge[2] = {0, 0}, all[2] = {0, 0};
+  std::vector<int> cls(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!inked[i]) continue;
+    cls[i] = std::abs(lum[i] - lo) <= std::abs(lum[i] - hi) ? 0 : 1;
+    ++all[cls[i]];
+    onEdge[cls[i]] += edge[i];
+  }
+  auto edgeShare = [&](int c) { return all[c] ? static_cast<double>(onEdge[c]) / all[c] : 1.0; };
+  const int fillClass = edgeShare(0) <= edgeShare(1) ? 0 : 1;
+  ink.outline = ratio(fillClass == 0 ? lo : hi, fillClass == 0 ? hi : lo);
+  // The fill's strokes: twice its area over its own edge.
+  std::vector<char> fill(n, 0);
+  int area = 0, border = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (inked[i] && cls[i] == fillClass) fill[i] = 1, ++area;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (is(fill, x, y) && !(is(fill, x - 1, y) && is(fill, x + 1, y) && is(fill, x, y - 1) && is(fill, x, y + 1)))
+        ++border;
   if (border > 0) ink.strokeWidth = 2.0 * area / border;
   return ink;
 }
@@ -246,6 +263,9 @@ float typeSize(const engine::Node* text) {
 }
 
 const std::string* textOf(const engine::Node* n) {
+  // An empty text field shows its place-holder.
+  if (auto* field = dynamic_cast<const engine::TextFieldTTF*>(n); field && field->getString().empty())
+    return &field->getPlaceHolder();
   if (auto* ttf = dynamic_cast<const engine::LabelTTF*>(n)) return &ttf->getString();
   if (auto* bm = dynamic_cast<const engine::LabelBMFont*>(n)) return &bm->getString();
   if (auto* atlas = dynamic_cast<const engine::LabelAtlas*>(n)) return &atlas->getString();
