@@ -465,9 +465,11 @@ TEST_P(EveryScreen, TheGameAndEachStateOfItsHud) {
 // drawn and looked at, and what is wrong with them is listed, not failed; a step that comes out
 // clean is named so that it leaves the list. None is at fault today.
 const std::set<int> kKnownTutorialFaults = {};
-// Chinese strokes at least this share of the Latin ones' width, and an outline that stands out
-// from the fill at least this share as much as the Latin's.
+// Chinese strokes at least this share of the Latin ones' width and at most the second (heavier
+// strokes close the small counters of Chinese glyphs), and an outline that stands out from the
+// fill at least this share as much as the Latin's.
 constexpr double kWeightShare = 0.75;
+constexpr double kHeaviest = 1.5;
 constexpr double kOutlineShare = 0.7;
 // The last step shows the birds' picture and no text.
 constexpr int kBirdsPictureStep = 17;
@@ -716,7 +718,9 @@ TEST_P(TextWeight, ChineseAsHeavyAsLatin) {
     EXPECT_GT(en.pixels, 100);
     EXPECT_GT(zh.pixels, 100);
     EXPECT_GE(zh.strokeWidth, kWeightShare * en.strokeWidth)
-        << "Chinese strokes " << zh.strokeWidth << " px against Latin " << en.strokeWidth << " px";
+        << "Chinese strokes " << zh.strokeWidth << " px against Latin " << en.strokeWidth << " px: too thin";
+    EXPECT_LE(zh.strokeWidth, kHeaviest * en.strokeWidth)
+        << "Chinese strokes " << zh.strokeWidth << " px against Latin " << en.strokeWidth << " px: too heavy";
     EXPECT_GE(zh.outline, kOutlineShare * en.outline)
         << "Chinese edge to fill " << zh.outline << ":1 against Latin " << en.outline << ":1: the outline is missing";
   }
