@@ -743,6 +743,10 @@ unsigned GlRenderer::prepareTexture(const Texture* texture) {
   return name;
 }
 
+void GlRenderer::textureLoaded(Texture* texture) {
+  if (texture && texture->isReloadableFromFile()) prepareTexture(texture);
+}
+
 void GlRenderer::releaseTexture(Texture* texture) {
   const unsigned name = texture->getGlName();
   if (!name || !initialised_ || active() != this) return;

@@ -110,6 +110,8 @@ class GlRenderer : public Renderer {
   void disableScissor() override;
   void flush() override;
   int getDrawCallCount() const override { return drawCalls_; }
+  // Uploads a picture read from a file at once (prepareTexture).
+  void textureLoaded(Texture* texture) override;
   // Why the draw calls of this frame were separate: for each new batch, what kept the quad out of
   // the batches before it (a quad joins an earlier batch of its kind when nothing drawn after
   // that batch lies under it).
