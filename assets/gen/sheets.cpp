@@ -138,9 +138,11 @@ int packMaxRects(std::vector<Placed>& items, int width, int pad, int maxHeight) 
         continue;
       }
       if (placed.x > f.x) next.push_back({f.x, f.y, placed.x - f.x, f.h});
-      if (placed.x + placed.w < f.x + f.w) next.push_back({placed.x + placed.w, f.y, f.x + f.w - placed.x - placed.w, f.h});
+      if (placed.x + placed.w < f.x + f.w)
+        next.push_back({placed.x + placed.w, f.y, f.x + f.w - placed.x - placed.w, f.h});
       if (placed.y > f.y) next.push_back({f.x, f.y, f.w, placed.y - f.y});
-      if (placed.y + placed.h < f.y + f.h) next.push_back({f.x, placed.y + placed.h, f.w, f.y + f.h - placed.y - placed.h});
+      if (placed.y + placed.h < f.y + f.h)
+        next.push_back({f.x, placed.y + placed.h, f.w, f.y + f.h - placed.y - placed.h});
     }
     // Drops free rectangles inside others.
     free.clear();
@@ -216,7 +218,6 @@ void writePage(const std::vector<Sheet>& sheets, const std::set<std::string>& un
       std::vector<Placed> trial = items;
       int used = method == 0 ? pack(trial, w, kPad) : packMaxRects(trial, w, kPad, maxSide);
       if (used < 0) continue;
-      if (getenv("VT_PACK_DEBUG")) std::fprintf(stderr, "%s method %d w %d used %d\n", texture.c_str(), method, w, used);
       int h = nextPow2(used);
       if (h > maxSide) continue;
       long area = static_cast<long>(w) * h;
