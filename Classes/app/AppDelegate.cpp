@@ -15,6 +15,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "leaderboard/LeaderBoardLayer.h"
 #include "panels/AchievementStrip.h"
+#include "platform/PlatformHandler.h"
 #include "record/GameData.h"
 #include "services/SoundEngine.h"
 #include "services/VTTextManager.h"
@@ -70,10 +71,18 @@ void AppDelegate::installWidgetSounds() {
   });
 }
 
+const char* AppDelegate::notEnoughGoldKey(GameData::Spending what, bool realMoney) {
+  if (what != GameData::Spending::Purchase) return "prompt_1";
+  // In the store, "get more in the store" helps nobody: the prompt says what does help there.
+  return realMoney ? kStoreBuyGoldKey : kStoreCatchBirdsKey;
+}
+
 void AppDelegate::installRecordPresentation() {
   GameData::Presentation hooks;
-  hooks.notEnoughGold = [] {
-    const char* text = VTTextManager::shareManager()->getStringByName("prompt_1");
+  hooks.notEnoughGold = [](GameData::Spending what) {
+    // The host is asked at the moment of the refusal, as the store asks it at every use.
+    const bool realMoney = what == GameData::Spending::Purchase && PlatformHandler::isShowExchange();
+    const char* text = VTTextManager::shareManager()->getStringByName(notEnoughGoldKey(what, realMoney));
     PromptLayer::showPrompt(text != nullptr ? text : "", PROMPT_TOUCH, 0);
   };
   hooks.achievementUnlocked = &showAchievementStrip;

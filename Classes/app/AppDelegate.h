@@ -13,6 +13,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/GlView.h"
+#include "record/GameData.h"
 
 class AppDelegate : public engine::Application {
  public:
@@ -26,6 +27,11 @@ class AppDelegate : public engine::Application {
   // Hands the player record its presentation: the not-enough-gold prompt and the achievement
   // strip. Done at launch, and by tests that build screens without launching.
   static void installRecordPresentation();
+  // The text key of the not-enough-gold prompt: "prompt_1" in the hunt; in the store, the Gold
+  // tab when real money is on (the store has one), else more birds to catch.
+  static const char* notEnoughGoldKey(GameData::Spending what, bool realMoney);
+  static constexpr const char* kStoreBuyGoldKey = "store_no_gold_buy";
+  static constexpr const char* kStoreCatchBirdsKey = "store_no_gold_hunt";
   // Stops the frame loop, pauses music and effects, saves the player record.
   void applicationDidEnterBackground() override;
   // Starts the frame loop again and resumes music and effects; no scene change.

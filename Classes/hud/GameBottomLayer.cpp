@@ -43,9 +43,6 @@ namespace {
 constexpr int kSlideActionTag = 0x5D01;
 // Tag of the weapon's wait before the previous weapon comes back.
 constexpr int kWeaponBackActionTag = 0x5D03;
-// A gold digit that changes rolls in from this height in this time.
-constexpr int kGoldRollTag = 0x5D04;
-constexpr float kGoldRollFrom = 0.15f, kGoldRollTime = 0.18f;
 
 // z-orders inside the bar: the dimming layer of the open fan covers everything but the fan and
 // the cannon.
@@ -235,6 +232,9 @@ bool GameBottomLayer::buildPowerBar(const engine::Size& win) {
 
 void GameBottomLayer::onEnter() {
   engine::Layer::onEnter();
+  // A bar coming on screen shows the gold as it is, without a roll from an older amount.
+  goldRoll.jumpTo(static_cast<unsigned>(GameData::shareData()->money));
+  showGold(goldRoll.shown());
   // Refreshes the bar at once.
   GameData::shareData()->addAListener(this);
 }
@@ -534,19 +534,27 @@ void GameBottomLayer::touchesBegan(const std::vector<engine::Touch*>& touches) {
 
 void GameBottomLayer::resetGoldNums() {
   const std::uint64_t m = static_cast<unsigned>(GameData::shareData()->money);
+  if (!isRunning()) {
+    goldRoll.jumpTo(m);
+  } else {
+    goldRoll.rollTo(m);
+    if (goldRoll.rolling()) schedule(ENGINE_SEL_TIMER(GameBottomLayer::rollGold));
+  }
+  showGold(goldRoll.shown());
+}
+
+void GameBottomLayer::rollGold(float dt) {
+  if (goldRoll.advance(dt)) showGold(goldRoll.shown());
+  if (!goldRoll.rolling()) unschedule(ENGINE_SEL_TIMER(GameBottomLayer::rollGold));
+}
+
+void GameBottomLayer::showGold(std::uint64_t amount) {
   std::uint64_t p = 10;
   for (int i = 0; i < kGoldDigitCount; ++i, p *= 10) {
-    const std::uint64_t digit = (m % p) * 10 / p;
+    const std::uint64_t digit = (amount % p) * 10 / p;
     if (!goldDigits[i]) continue;
     const std::string shown = std::to_string(digit);
-    if (goldDigits[i]->getString() == shown) continue;
-    goldDigits[i]->setString(shown);
-    // A digit that changes rolls in: it shows its new value at once, squeezed, and unfolds.
-    goldDigits[i]->stopActionByTag(kGoldRollTag);
-    goldDigits[i]->setScaleY(kGoldRollFrom);
-    engine::Action* roll = engine::ScaleTo::create(kGoldRollTime, 1.f);
-    roll->setTag(kGoldRollTag);
-    goldDigits[i]->runAction(roll);
+    if (goldDigits[i]->getString() != shown) goldDigits[i]->setString(shown);
   }
 }
 

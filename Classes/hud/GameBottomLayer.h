@@ -21,6 +21,7 @@
 // Ownership: owned by the game scene (one extra reference in GameScene::bottomLayer). The layer
 // keeps one extra reference to the weapon, the weapon menu, the power bar and the seven digit
 // labels (all also its children) in RefPtr members.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "engine/scene/Layer.h"
 #include "record/DataChangeListener.h"
 #include "record/RecordLimits.h"
+#include "ui/VTCountRoll.h"
 
 class FieldWorld;
 class GameStage;
@@ -98,7 +100,9 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   void onBackToMenu(engine::RefCounted* panel);
   void panelExitCallback();
 
-  // Writes the lowest seven decimal digits of the player's gold into the counter.
+  // The counter rolls to the player's gold (VTCountRoll: kGoldRollTime, eased, a new amount
+  // mid-roll turns from what is shown); before the bar is on screen it shows the gold at once.
+  // The counter shows the lowest seven decimal digits of the amount it shows.
   void resetGoldNums();
 
   // Slides to (0, -0.25 H) in 0.5 s with back-in easing / back to (0, 0) with back-out easing.
@@ -116,8 +120,11 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   engine::LabelAtlas* getGoldDigit(int i) const {
     return i >= 0 && i < kGoldDigitCount ? goldDigits[i].get() : nullptr;
   }
-  // The counter as shown, leftmost digit first ("0000300").
+  // The counter as shown, leftmost digit first ("0000300"); during a roll, the amount on its way.
   std::string getGoldText() const;
+  // The amount the counter shows (all its digits) and whether it is still rolling to the gold.
+  std::uint64_t getGoldShown() const { return goldRoll.shown(); }
+  bool isGoldRolling() const { return goldRoll.rolling(); }
   bool isWeaponPanelOpen() const { return weaponPanelOpen; }
   bool isWeaponPanelMoving() const { return weaponPanelMoving; }
   engine::Menu* getWeaponMenu() const { return weaponMenu.get(); }
@@ -127,6 +134,7 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   int getPreviousWeaponLevel() const { return previousWeaponLevel; }
 
   static constexpr int kGoldDigitCount = 7;
+  static constexpr float kGoldRollTime = VTCountRoll::kRollTime;
   static constexpr int kWeaponKindCount = 5;
   // Charge of the power bar that loads a free super-weapon shot.
   static constexpr int kFullPower = ::kFullPower;
@@ -169,6 +177,10 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   void grantFullCharge();
   // Loads the owned weapons' sheets; the fan's buttons of owned kinds work and show their icons.
   void refreshWeaponButtons();
+  // One frame of the gold counter's roll; unscheduled when it has arrived.
+  void rollGold(float dt);
+  // Writes the lowest seven decimal digits of `amount` into the counter.
+  void showGold(std::uint64_t amount);
   // Builds `kind` at `level` in place of the current weapon, whatever the current kind.
   void replaceWeapon(int kind, int level);
   // Closes an open store, pause panel or screenshot view.
@@ -186,6 +198,7 @@ class GameBottomLayer : public engine::Layer, public DataChangeListener, public 
   engine::RefPtr<Weapon> weapon;
   int weaponKind = 0;
   engine::RefPtr<engine::LabelAtlas> goldDigits[kGoldDigitCount];  // index 0 = units
+  VTCountRoll goldRoll{kGoldRollTime};                             // the amount the digits show
   bool weaponPanelOpen = false;
   bool weaponPanelMoving = false;
   engine::RefPtr<engine::Menu> weaponMenu;  // items tagged with their kind

@@ -69,8 +69,8 @@ void GameData::addMoney(int n) {
   dataChange();
 }
 
-bool GameData::reduceMoney(int n) {
-  if (!spend(n)) return false;
+bool GameData::reduceMoney(int n, Spending what) {
+  if (!spend(n, what)) return false;
   dataChange();
   return true;
 }
@@ -81,10 +81,10 @@ void GameData::credit(int n) {
   mark(kChangeMoney);
 }
 
-bool GameData::spend(int n) {
+bool GameData::spend(int n, Spending what) {
   if (!writable("spend")) return false;
   if (static_cast<unsigned>(n) > money.getValue()) {
-    if (presentation().notEnoughGold) presentation().notEnoughGold();
+    if (presentation().notEnoughGold) presentation().notEnoughGold(what);
     return false;
   }
   money -= static_cast<unsigned>(n);
@@ -114,14 +114,14 @@ bool GameData::takeFullCharge() {
 }
 
 bool GameData::buyWeapon(int kind, int price) {
-  if (!validIndex(kind, kWeaponKinds) || !spend(price)) return false;
+  if (!validIndex(kind, kWeaponKinds) || !spend(price, Spending::Purchase)) return false;
   weaponState[kind] = 1;
   mark(kChangeWeapons);
   return true;
 }
 
 bool GameData::buySkill(int kind, int price) {
-  if (!validIndex(kind, kSkillKinds) || !spend(price)) return false;
+  if (!validIndex(kind, kSkillKinds) || !spend(price, Spending::Purchase)) return false;
   skillCount[kind] += 1;
   mark(kChangeSkills);
   return true;

@@ -40,10 +40,12 @@ class GameData : public engine::RefCounted {
  public:
   static GameData* shareData();
 
+  // What a spend pays for: a shot or another cost of the hunt, or an article bought in the store.
+  enum class Spending { Play, Purchase };
   // What the record shows through the app (each may be empty: nothing is shown).
   struct Presentation {
-    std::function<void()> notEnoughGold;              // a spend was refused
-    std::function<void(int id)> achievementUnlocked;  // achievement id (0..33) was just unlocked
+    std::function<void(Spending what)> notEnoughGold;  // a spend was refused
+    std::function<void(int id)> achievementUnlocked;   // achievement id (0..33) was just unlocked
   };
   // Replaces the installed hooks (process-wide; they outlive a purge of the record).
   static void setPresentation(Presentation hooks);
@@ -52,11 +54,11 @@ class GameData : public engine::RefCounted {
   // Credits n gold (held within 0..4294967295: a credit never wraps), then dataChange().
   void addMoney(int n);
   // Spends n gold and returns true (then dataChange()); when n (taken as unsigned) exceeds the
-  // gold, shows the not-enough-gold prompt and returns false without any change.
-  bool reduceMoney(int n);
+  // gold, shows the not-enough-gold prompt (for `what`) and returns false without any change.
+  bool reduceMoney(int n, Spending what = Spending::Play);
   // The verbs under the two: change and mark, without announcing.
   void credit(int n);
-  bool spend(int n);
+  bool spend(int n, Spending what = Spending::Play);
 
   // --- the verbs of a game (each marks what it changed; the caller announces with dataChange()) ---
   // Experience inside the current level; a level-up that is due is settled by the next round.
@@ -67,6 +69,7 @@ class GameData : public engine::RefCounted {
   // charge; nothing is announced); false otherwise.
   bool takeFullCharge();
   // Weapon `kind` becomes owned for `price` gold; false (nothing bought) when it cannot be paid.
+  // Both are purchases: a refusal shows the store's own not-enough-gold prompt.
   bool buyWeapon(int kind, int price);
   // One more use of skill `kind` for `price` gold; false when it cannot be paid.
   bool buySkill(int kind, int price);

@@ -48,6 +48,10 @@ void StoreItemPanel::addItem(ToggleItem* cell) {
   if (!items.empty()) minX -= kPageWidth;
   items.pushBack(cell);
   container->addChild(cell);
+  if (engine::Node* picture = cell->getNormalNode()) {
+    const float w = picture->getContentSize().width * std::fabs(picture->getScaleX() * cell->getScaleX());
+    if (w > widestCell) widestCell = w;
+  }
   cell->setPosition(engine::Vec2(kPageWidth * i, kCellY * win.height));
 }
 
@@ -105,8 +109,12 @@ void StoreItemPanel::controlLoop(float) {
 
 engine::Rect StoreItemPanel::getClipRect() const {
   const engine::Size win = engine::Director::instance()->getWinSize();
-  return engine::Rect(win.width * 0.5f - backgroundW * kClipShare / 2, win.height * 0.5f - kClipBelow,
-                      backgroundW * kClipShare, kClipH);
+  // 0.9 of the background reaches past the near edge of the next page's cell (360 points on,
+  // less half its width), which then peeks in at the side: the window stops where it begins.
+  float width = backgroundW * kClipShare;
+  const float betweenNeighbours = 2.f * (kPageWidth - widestCell / 2.f);
+  if (widestCell > 0.f && betweenNeighbours < width) width = betweenNeighbours;
+  return engine::Rect(win.width * 0.5f - width / 2, win.height * 0.5f - kClipBelow, width, kClipH);
 }
 
 void StoreItemPanel::visit() {

@@ -55,8 +55,13 @@ class StoreItemPanel : public engine::Layer {
   bool isBusy() const { return busy; }
   bool isCellPressed() const { return cellPressed; }
   int getCurrentIndex() const { return currentIndex; }
-  // The scissor rectangle of the strip, in window points.
+  // The scissor rectangle of the strip, in window points: 330 high from H/2 - 210, centred, 0.9
+  // of the store background's width, but never wider than the space between the neighbours of
+  // a cell at rest (a page less half the widest cell on either side), so a strip at rest shows
+  // its current cell whole and nothing of the next ones.
   engine::Rect getClipRect() const;
+  // Width of the widest cell picture added so far (0 without cells).
+  float getWidestCell() const { return widestCell; }
 
   static constexpr float kPageWidth = 360.f;
   static constexpr float kDragBound = 179.f;
@@ -68,7 +73,8 @@ class StoreItemPanel : public engine::Layer {
   static constexpr float kPageTime = 0.5f;
   // The touch rectangle: (W/2 - 315, H/2 - 210, 620, 300).
   static constexpr float kTouchLeft = 315.f, kTouchBelow = 210.f, kTouchW = 620.f, kTouchH = 300.f;
-  // The clip rectangle: (W/2 - 0.45 bgW, H/2 - 210, 0.9 bgW, 330), bgW the store background's width.
+  // The clip rectangle: (W/2 - 0.45 bgW, H/2 - 210, 0.9 bgW, 330) at the widest, bgW the store
+  // background's width.
   static constexpr float kClipBelow = 210.f, kClipH = 330.f, kClipShare = 0.9f;
   static constexpr const char* kBackgroundFrame = "store_bg.png";
   static constexpr float kFallbackBackgroundW = 700.f;
@@ -89,4 +95,5 @@ class StoreItemPanel : public engine::Layer {
   bool busy = false;
   int currentIndex = 0;
   float backgroundW = kFallbackBackgroundW;
+  float widestCell = 0.f;
 };

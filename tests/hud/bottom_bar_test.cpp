@@ -2,6 +2,9 @@
 // weapon fan, the level buttons, the gold counter and the power bar.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "BottomFixture.h"
 #include "app/GameScene.h"
 #include "arms/SuperWeapon.h"
@@ -38,6 +41,9 @@ int changeBursts(engine::Node* parent) {
     if (dynamic_cast<ParticleChangeWeapon*>(child)) ++n;
   return n;
 }
+
+// Long enough for the gold counter's roll to end.
+constexpr float kGoldSettle = GameBottomLayer::kGoldRollTime + 0.05f;
 
 // Opens the fan with a touch on the cannon and waits until it has settled.
 void openFan(BottomTest* t, engine::testing::Harness* h, GameBottomLayer* bar) {
@@ -108,6 +114,8 @@ TEST_F(BottomBarTest, ATapOnTheFieldFiresTheCannon) {
   Bullet* bullet = field()->getBulletList().at(before);
   EXPECT_EQ(bullet->weaponType, 0);
   EXPECT_EQ(bullet->level, 0);
+  // The counter rolls to the new amount.
+  run(kGoldSettle);
   EXPECT_EQ(bar()->getGoldText(), "0000299");
   // Only the touch-began fires; moving and lifting the finger do nothing more.
   harness->touchDown(300, 320);
@@ -292,8 +300,86 @@ TEST_F(BottomBarTest, GoldCounterShowsTheLowestSevenDigitsWithLeadingZeros) {
     SCOPED_TRACE(c.money);
     record()->money = c.money;
     record()->dataChange();
+    run(kGoldSettle);
     EXPECT_EQ(bar()->getGoldText(), c.shown);
+    EXPECT_EQ(bar()->getGoldShown(), c.money);
   }
+}
+
+// Steps the game frame by frame for `seconds` and checks, at every frame, that the counter shows
+// an amount between `low` and `high`, moving only towards `target`, with the digits of the amount
+// it shows. Returns the time at which it arrived at `target` (or `seconds`).
+float watchTheRoll(engine::testing::Harness* h, GameBottomLayer* b, std::uint64_t low, std::uint64_t high,
+                   std::uint64_t target, float seconds) {
+  std::uint64_t last = b->getGoldShown();
+  float t = 0, arrived = seconds;
+  while (t < seconds) {
+    h->step(1);
+    t += engine::testing::Harness::kDefaultDt;
+    const std::uint64_t now = b->getGoldShown();
+    EXPECT_GE(now, low);
+    EXPECT_LE(now, high);
+    if (target >= last) {
+      EXPECT_GE(now, last);
+    } else {
+      EXPECT_LE(now, last);
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%07llu", static_cast<unsigned long long>(now % 10000000u));
+    EXPECT_EQ(b->getGoldText(), digits);
+    if (now == target && arrived == seconds) arrived = t;
+    last = now;
+  }
+  return arrived;
+}
+
+TEST_F(BottomBarTest, TheGoldCounterRollsToTheNewAmountAndArrivesExactlyOnTime) {
+  startGame();
+  const struct {
+    const char* name;
+    unsigned money;
+  } cases[] = {{"a task's reward", 700}, {"a big jump", 9999000}, {"all spent", 0}, {"one shot", 299}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    record()->money = EncryptData(300);
+    record()->dataChange();
+    run(kGoldSettle);
+    ASSERT_EQ(bar()->getGoldShown(), 300u);
+    record()->money = EncryptData(c.money);
+    record()->dataChange();
+    // The record holds the new amount at once; the counter starts from what it showed.
+    EXPECT_EQ(gold(), c.money);
+    EXPECT_EQ(bar()->getGoldShown(), 300u);
+    EXPECT_TRUE(bar()->isGoldRolling());
+    const std::uint64_t low = c.money < 300 ? c.money : 300, high = c.money < 300 ? 300 : c.money;
+    const float arrived = watchTheRoll(harness.get(), bar(), low, high, c.money, kGoldSettle);
+    // However far, it arrives within the roll time, exactly, and stays.
+    EXPECT_LE(arrived, GameBottomLayer::kGoldRollTime + engine::testing::Harness::kDefaultDt);
+    EXPECT_EQ(bar()->getGoldShown(), c.money);
+    EXPECT_FALSE(bar()->isGoldRolling());
+  }
+  // A big jump is on its way halfway through, not there at once nor at the end.
+  record()->money = EncryptData(1000300);
+  record()->dataChange();
+  run(GameBottomLayer::kGoldRollTime / 2);
+  EXPECT_GT(bar()->getGoldShown(), 300u);
+  EXPECT_LT(bar()->getGoldShown(), 1000300u);
+}
+
+TEST_F(BottomBarTest, AChangeDuringTheRollTurnsFromWhatTheCounterShows) {
+  startGame();
+  record()->addMoney(1000);  // 1300
+  run(0.2f);
+  const std::uint64_t seen = bar()->getGoldShown();
+  ASSERT_GT(seen, 300u);
+  ASSERT_LT(seen, 1300u);
+  // Spent down to 100 before the counter got to 1300: it turns where it stands and rolls down.
+  ASSERT_TRUE(record()->reduceMoney(1200));
+  EXPECT_EQ(gold(), 100u);
+  EXPECT_EQ(bar()->getGoldShown(), seen);
+  const float arrived = watchTheRoll(harness.get(), bar(), 100, seen, 100, kGoldSettle);
+  EXPECT_LE(arrived, GameBottomLayer::kGoldRollTime + engine::testing::Harness::kDefaultDt);
+  EXPECT_EQ(bar()->getGoldText(), "0000100");
 }
 
 TEST_F(BottomBarTest, GoldDigitsFollowTheCoinsOfACatch) {
@@ -359,6 +445,7 @@ TEST_F(BottomBarTest, WithoutItsPicturesTheBarStillWorks) {
   EXPECT_EQ(bar()->getGoldText(), "0000300");
   harness->tap(kField);
   EXPECT_EQ(gold(), 299u);
+  run(kGoldSettle);
   EXPECT_EQ(bar()->getGoldText(), "0000299");
   record()->powerValue = GameBottomLayer::kFullPower;
   record()->dataChange();

@@ -186,12 +186,19 @@ TEST_F(RecordRoundsTest, TheChargeIsFullAtFiveThousandAndTakenOnce) {
 TEST_F(RecordRoundsTest, TheRecordShowsOnlyWhatTheAppInstalled) {
   GameData* r = GameData::shareData();
   std::vector<std::string> shown;
-  GameData::setPresentation({[&shown] { shown.push_back("not enough gold"); },
+  GameData::setPresentation({[&shown](GameData::Spending what) {
+                               shown.push_back(what == GameData::Spending::Purchase ? "not enough gold to buy"
+                                                                                    : "not enough gold");
+                             },
                              [&shown](int id) { shown.push_back("achievement " + std::to_string(id)); }});
   EXPECT_FALSE(r->reduceMoney(301));
   r->countCatch(0);
   r->dataChange();
-  EXPECT_EQ(shown, (std::vector<std::string>{"not enough gold", "achievement 0"}));
+  // The store's two purchases say that they are purchases.
+  EXPECT_FALSE(r->buyWeapon(4, 100000));
+  EXPECT_FALSE(r->buySkill(0, 301));
+  EXPECT_EQ(shown, (std::vector<std::string>{"not enough gold", "achievement 0", "not enough gold to buy",
+                                             "not enough gold to buy"}));
   // Nothing installed: a refusal and an unlock are silent, and the rules hold all the same.
   GameData::setPresentation({});
   EXPECT_FALSE(r->buyWeapon(4, 100000));
@@ -201,7 +208,7 @@ TEST_F(RecordRoundsTest, TheRecordShowsOnlyWhatTheAppInstalled) {
   EXPECT_EQ(r->achievementDone[6], 0);  // the check runs before the level-up is settled
   r->dataChange();
   EXPECT_EQ(r->achievementDone[6], 1);
-  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown.size(), 4u);
   EXPECT_EQ(r->weaponState[4], 0);
 }
 

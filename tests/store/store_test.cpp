@@ -102,6 +102,71 @@ TEST_F(StoreTest, TooLittleGoldBuysNothingShowsThePromptAndStillAnnouncesTheChan
   }
 }
 
+// The newest prompt in the running scene, or null.
+PromptLayer* lastPrompt(engine::Scene* scene) {
+  PromptLayer* last = nullptr;
+  for (engine::Node* child : scene->getChildren())
+    if (auto* p = dynamic_cast<PromptLayer*>(child)) last = p;
+  return last;
+}
+
+TEST_F(StoreTest, InTheStoreTheNotEnoughGoldPromptSaysWhatHelpsThereAndInTheHuntItSendsToTheStore) {
+  const struct {
+    bool chinese;
+    bool realMoney;
+    const char* storeText;  // the prompt of a refused purchase
+  } cases[] = {
+      {false, true, "Not enough gold!\nBuy gold on the Gold tab,\nor catch more birds."},
+      {false, false, "Not enough gold!\nCatch more birds\nto earn more gold."},
+      {true, true,
+       "\xE9\x87\x91\xE5\xB8\x81\xE4\xB8\x8D\xE8\xB6\xB3\xEF\xBC\x81\n"                          // 金币不足！
+       "\xE8\xAF\xB7\xE5\x9C\xA8\xE2\x80\x9C\xE9\x87\x91\xE5\xB8\x81\xE2\x80\x9D"                // 请在“金币”
+       "\xE9\xA1\xB5\xE8\xB4\xAD\xE4\xB9\xB0\xE9\x87\x91\xE5\xB8\x81\xEF\xBC\x8C\n"              // 页购买金币，
+       "\xE6\x88\x96\xE5\xA4\x9A\xE6\x8D\x95\xE5\x87\xA0\xE5\x8F\xAA\xE9\xB8\x9F\xE3\x80\x82"},  // 或多捕几只鸟。
+      {true, false,
+       "\xE9\x87\x91\xE5\xB8\x81\xE4\xB8\x8D\xE8\xB6\xB3\xEF\xBC\x81\n"              // 金币不足！
+       "\xE5\xA4\x9A\xE6\x8D\x95\xE5\x87\xA0\xE5\x8F\xAA\xE9\xB8\x9F\xEF\xBC\x8C\n"  // 多捕几只鸟，
+       "\xE5\xB0\xB1\xE8\x83\xBD\xE8\xB5\x9A\xE5\x88\xB0\xE6\x9B\xB4\xE5\xA4\x9A"
+       "\xE9\x87\x91\xE5\xB8\x81\xE3\x80\x82"},  // 就能赚到更多金币。
+  };
+  // Out of the store the table's own text: the store is where more gold is to be had.
+  const char* huntText[] = {"Not enough gold!\nGet more in the store.",
+                            "\xE9\x87\x91\xE5\xB8\x81\xE4\xB8\x8D\xE8\xB6\xB3\xEF\xBC\x81\n"  // 金币不足！
+                            "\xE8\xAF\xB7\xE5\x88\xB0\xE5\x95\x86\xE5\x9F\x8E\xE8\xB4\xAD\xE4\xB9\xB0"
+                            "\xE9\x87\x91\xE5\xB8\x81\xE3\x80\x82"};  // 请到商城购买金币。
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.chinese ? "zh" : "en") << (c.realMoney ? ", real money" : ", gold only"));
+    engine::Device::setLanguage(c.chinese ? engine::Language::Chinese : engine::Language::English);
+    VTTextManager::purgeManager();
+    host.exchange = c.realMoney;
+    setGold(0);
+    StoreLayer* store = openStore();
+    // A prop and a weapon sold for gold: both refusals say what helps in the store.
+    for (int view : {1, 0}) {
+      ItemPanel* panel = openItem(store, view, view == 0 ? 1 : 3);
+      ASSERT_NE(panel, nullptr);
+      const int before = prompts(scene);
+      panel->onBuyCallback(nullptr);
+      ASSERT_EQ(prompts(scene), before + 1);
+      PromptLayer* prompt = lastPrompt(scene);
+      ASSERT_NE(prompt->getLabel(), nullptr);
+      EXPECT_EQ(prompt->getLabel()->getString(), c.storeText);
+      prompt->hideLayer();
+      panel->onCloseCallback(nullptr);
+      run(0.8f);
+    }
+    store->onClose(nullptr);
+    run(0.8f);
+    // The hunt's spending (a shot) refused: the table's text, whatever the host says.
+    const int before = prompts(scene);
+    EXPECT_FALSE(record()->reduceMoney(1));
+    ASSERT_EQ(prompts(scene), before + 1);
+    EXPECT_EQ(lastPrompt(scene)->getLabel()->getString(), huntText[c.chinese ? 1 : 0]);
+    lastPrompt(scene)->hideLayer();
+    run(0.8f);
+  }
+}
+
 TEST_F(StoreTest, AnOwnedWeaponCannotBeBoughtAgain) {
   record()->weaponState[1] = 1;
   setGold(20000);

@@ -66,8 +66,13 @@ TEST_F(StripTest, CellsSitOnePageApartAndAnswerInTheMiddleOfTheirPicture) {
   EXPECT_EQ(cell->getHitRect(), engine::Rect(-60, -72, 120, 144));
   EXPECT_EQ(cell->getContentSize(), engine::Size(120, 144));
   EXPECT_FALSE(cell->getPressedNode()->isVisible());
-  EXPECT_EQ(strip->getClipRect(), engine::Rect(400 - 315, 30, 630, 330));
+  // 0.9 of the 700-point background would be 630 points, past the near edges of the neighbours
+  // (360 - 75 points from the middle): the window ends there.
+  EXPECT_FLOAT_EQ(strip->getWidestCell(), 150.f);
+  EXPECT_EQ(strip->getClipRect(), engine::Rect(400 - 285, 30, 570, 330));
   EXPECT_EQ(strip->getTouchRect(), engine::Rect(85, 30, 620, 300));
+  // Without cells, or with cells too narrow to reach it, the window is 0.9 of the background.
+  EXPECT_EQ(makeStrip(0)->getClipRect(), engine::Rect(400 - 315, 30, 630, 330));
 }
 
 TEST_F(StripTest, ADragOfNinePointsFiresTheCellAndOneOfTenDoesNot) {
@@ -179,6 +184,54 @@ TEST_F(StripTest, ACancelledTouchFiresNothingAndFreesTheStrip) {
   EXPECT_EQ(taps->fired, 0);
   harness->tap(kCell0);
   EXPECT_EQ(taps->fired, 1);
+}
+
+// The box of a cell's picture in window points.
+engine::Rect windowBox(ToggleItem* cell) {
+  engine::Node* picture = cell->getNormalNode();
+  const engine::Size s = picture->getContentSize();
+  const engine::Vec2 a = picture->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 b = picture->convertToWorldSpace(engine::Vec2(s.width, s.height));
+  return engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+TEST_F(StripTest, AtRestEveryTabShowsItsCurrentCellWholeAndNothingOfTheNextOnes) {
+  host.exchange = true;  // all three tabs
+  StoreLayer* store = openStore();
+  for (int view = 0; view < 3; ++view) {
+    SCOPED_TRACE(testing::Message() << "tab " << view);
+    store->showViewHandler(view);
+    StoreItemPanel* strip = store->getStrip(view);
+    const int cells = static_cast<int>(strip->getItems().size());
+    ASSERT_GT(cells, 1);
+    const engine::Rect clip = strip->getClipRect();
+    for (int page = 0; page < cells; ++page) {
+      SCOPED_TRACE(testing::Message() << "page " << page);
+      if (page > 0) {
+        store->onArrowRight(nullptr);
+        run(0.7f);
+      }
+      ASSERT_EQ(strip->getCurrentIndex(), page);
+      for (int i = 0; i < cells; ++i) {
+        const engine::Rect box = windowBox(strip->getItems()[i]);
+        if (i == page) {
+          EXPECT_GE(box.getMinX(), clip.getMinX());
+          EXPECT_LE(box.getMaxX(), clip.getMaxX());
+          EXPECT_GE(box.getMinY(), clip.getMinY());
+          EXPECT_LE(box.getMaxY(), clip.getMaxY());
+        } else {
+          // No column of the other cells lies inside the window (touching its edge is outside).
+          const float overlap = std::fmin(box.getMaxX(), clip.getMaxX()) - std::fmax(box.getMinX(), clip.getMinX());
+          EXPECT_LE(overlap, 0.01f) << "cell " << i;
+        }
+      }
+    }
+    // Back to the first page for the next tab's arrows (only the visible strip pages).
+    for (int page = cells - 1; page > 0; --page) {
+      store->onArrowLeft(nullptr);
+      run(0.7f);
+    }
+  }
 }
 
 TEST_F(StripTest, InTheStoreOnlyTheVisibleStripPagesAndATapOpensTheItemPanel) {
