@@ -31,6 +31,9 @@ constexpr int kDrainMs = 1000;
 constexpr std::size_t kDrainBytes = 256 * 1024;
 constexpr int kReapIntervalMs = 50;
 constexpr long kTurnedAwayLogSeconds = 10;
+// Request threads per event set: one set for all of them would have every thread wait on the
+// kernel's lock of that set for each request.
+constexpr int kThreadsPerEventSet = 8;
 
 std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -186,6 +189,7 @@ enum class Phase { Idle, Head, Body, Writing, Draining };
 struct FrontServer::Connection {
   std::uint64_t id = 0;
   int fd = -1;
+  int eventSet = -1;  // the epoll set it waits in
   std::string peer;
   int peerPort = 0;
   std::string local;
@@ -264,7 +268,7 @@ FrontServer::~FrontServer() {
     if (!entry.second->closed) ::close(entry.second->fd);
   }
   if (listenFd_ >= 0) ::close(listenFd_);
-  if (epollFd_ >= 0) ::close(epollFd_);
+  for (const int set : eventSets_) ::close(set);
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
@@ -305,27 +309,35 @@ int FrontServer::bind(const std::string& host, int port, std::string* error) {
   int boundPort = 0;
   describe(bound, &ignored, &boundPort);
 
-  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (epollFd_ < 0 || wakeFd_ < 0) {
-    *error = std::string("cannot make the event set: ") + std::strerror(errno);
+  const int sets = std::max(1, limits_.threads / kThreadsPerEventSet);
+  for (int i = 0; i < sets && wakeFd_ >= 0; ++i) {
+    const int set = epoll_create1(EPOLL_CLOEXEC);
+    if (set < 0) break;
+    eventSets_.push_back(set);
+    epoll_event wakeEvent{EPOLLIN, {}};  // stays readable once written: wakes every thread
+    wakeEvent.data.u64 = kWakeId;
+    epoll_ctl(set, EPOLL_CTL_ADD, wakeFd_, &wakeEvent);
+  }
+  if (wakeFd_ < 0 || static_cast<int>(eventSets_.size()) < sets) {
+    *error = std::string("cannot make the event sets: ") + std::strerror(errno);
     ::close(fd);
     return -1;
   }
   listenFd_ = fd;
   epoll_event listenEvent{EPOLLIN | EPOLLONESHOT, {}};
   listenEvent.data.u64 = kListenId;
-  epoll_event wakeEvent{EPOLLIN, {}};  // stays readable once written: wakes every thread
-  wakeEvent.data.u64 = kWakeId;
-  epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &listenEvent);
-  epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &wakeEvent);
+  epoll_ctl(eventSets_.front(), EPOLL_CTL_ADD, listenFd_, &listenEvent);
   return boundPort;
 }
 
 bool FrontServer::run() {
   if (listenFd_ < 0) return false;
   std::vector<std::thread> threads;
-  for (int i = 0; i < std::max(1, limits_.threads); ++i) threads.emplace_back([this] { work(); });
+  for (int i = 0; i < std::max(1, limits_.threads); ++i) {
+    const int set = eventSets_[static_cast<std::size_t>(i) % eventSets_.size()];
+    threads.emplace_back([this, set] { work(set); });
+  }
   reap();
   for (std::thread& thread : threads) thread.join();
   std::lock_guard<std::mutex> lock(tableLock_);
@@ -346,10 +358,10 @@ void FrontServer::stop() {
   }
 }
 
-void FrontServer::work() {
+void FrontServer::work(int eventSet) {
   while (!stopping_) {
     epoll_event event{};
-    const int n = epoll_wait(epollFd_, &event, 1, -1);
+    const int n = epoll_wait(eventSet, &event, 1, -1);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       std::perror("vantrel-leaderboard: epoll_wait");
@@ -432,6 +444,7 @@ void FrontServer::acceptAll() {
           fromPeer < limits_.maxConnectionsPerAddress) {
         ++fromPeer;
         connection->id = nextId_++;
+        connection->eventSet = eventSets_[connection->id % eventSets_.size()];
         connection->deadline = afterMs(limits_.idleTimeoutMs);
         connections_.emplace(connection->id, connection);
         admitted = true;
@@ -461,14 +474,14 @@ void FrontServer::acceptAll() {
   }
   epoll_event listenEvent{EPOLLIN | EPOLLONESHOT, {}};
   listenEvent.data.u64 = kListenId;
-  epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &listenEvent);
+  epoll_ctl(eventSets_.front(), EPOLL_CTL_MOD, listenFd_, &listenEvent);
 }
 
 void FrontServer::arm(Connection& connection, bool forWriting) {
   epoll_event event{static_cast<std::uint32_t>((forWriting ? EPOLLOUT : EPOLLIN) | EPOLLONESHOT), {}};
   event.data.u64 = connection.id;
-  if (epoll_ctl(epollFd_, EPOLL_CTL_MOD, connection.fd, &event) != 0 &&
-      epoll_ctl(epollFd_, EPOLL_CTL_ADD, connection.fd, &event) != 0) {
+  if (epoll_ctl(connection.eventSet, EPOLL_CTL_MOD, connection.fd, &event) != 0 &&
+      epoll_ctl(connection.eventSet, EPOLL_CTL_ADD, connection.fd, &event) != 0) {
     close(connection);
   }
 }

@@ -7,9 +7,9 @@
 //   int port = server.bind("127.0.0.1", 0, &error);   // the port taken, or -1
 //   server.run();                          // until stop() (any thread)
 //
-// Every connection lives in one epoll set; the request threads wait on it together and each
-// takes one ready connection at a time. A thread reads what has arrived and goes back to the set
-// unless a whole request (head and body) is there: only then is the request handed to
+// Every connection lives in one of a few epoll sets (one per eight request threads); the request
+// threads of a set wait on it together and each takes one ready connection at a time. A thread reads what has arrived
+// and goes back to the set unless a whole request (head and body) is there: only then is the request handed to
 // cpp-httplib (from memory, never blocking on the client) and the answer written without
 // waiting; what the peer does not take at once is written as it drains. So a request thread
 // waits only for the store, and thousands of slow or idle connections cost a little memory each.
@@ -83,7 +83,7 @@ class FrontServer : public httplib::Server {
   struct Connection;
   using ConnectionPtr = std::shared_ptr<Connection>;
 
-  void work();
+  void work(int eventSet);
   void reap();
   void acceptAll();
   void serve(const ConnectionPtr& connection);
@@ -99,7 +99,7 @@ class FrontServer : public httplib::Server {
 
   FrontLimits limits_;
   int listenFd_ = -1;
-  int epollFd_ = -1;
+  std::vector<int> eventSets_;  // epoll sets, each waited on by its share of the request threads
   int wakeFd_ = -1;
   std::atomic<bool> stopping_{false};
   std::mutex tableLock_;

@@ -1,5 +1,8 @@
 #include "LeaderboardService.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,9 +76,22 @@ void logRequest(const httplib::Request& req, const httplib::Response& res) {
     std::snprintf(took, sizeof took, "%.2fms", static_cast<double>(micros) / 1000.0);
   }
   requestTimed = false;
-  // The path without its query: the log carries no player ids.
-  std::fprintf(stderr, "%s %s %s %s %d %zuB %s\n", when, req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(),
-               res.status, res.body.size(), took);
+  // The path without its query: the log carries no player ids. One write of the whole line,
+  // without the stream's lock that every request thread would wait on.
+  char line[512];
+  const int length = std::snprintf(line, sizeof line, "%s %s %s %s %d %zuB %s\n", when, req.remote_addr.c_str(),
+                                   req.method.c_str(), req.path.c_str(), res.status, res.body.size(), took);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof line) {
+    std::size_t written = 0;
+    while (written < static_cast<std::size_t>(length)) {
+      const ssize_t n = ::write(STDERR_FILENO, line + written, static_cast<std::size_t>(length) - written);
+      if (n <= 0 && errno != EINTR) break;
+      if (n > 0) written += static_cast<std::size_t>(n);
+    }
+  } else {
+    std::fprintf(stderr, "%s %s %s %s %d %zuB %s\n", when, req.remote_addr.c_str(), req.method.c_str(),
+                 req.path.c_str(), res.status, res.body.size(), took);
+  }
 }
 
 }  // namespace

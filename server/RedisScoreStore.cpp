@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,27 +226,42 @@ void RedisScoreStore::giveBack(redisContext* context, bool healthy) {
   idle.push_back(context);
 }
 
+// One request waiting for its batch: an upload, or the asker's own line of a ranking.
+struct RedisScoreStore::Job {
+  enum class Kind { Upload, OwnLine };
+  Kind kind = Kind::Upload;
+  const std::string* rid = nullptr;
+  const std::string* uid = nullptr;
+  std::int64_t score = 0;   // upload: the game's score
+  std::string storedScore;  // upload: as kept in the sorted set ("-1234")
+  std::string profile;      // upload: the profile JSON
+  // The answer, set by the batch that carried the job.
+  bool ok = false;
+  std::string error;
+  ReplyPtr rank, ownScore, ownProfile;  // own line: ZRANK, ZSCORE, HGET
+  // Waiting for a batch leader: Done once answered, or Lead with the next batch to send.
+  enum class State { Waiting, Done, Lead };
+  std::mutex stateLock;
+  State state = State::Waiting;
+  std::vector<Job*> next;
+  std::condition_variable wake;
+};
+
+// The best rows of one game as read from Redis, best first, with their profiles.
+struct RedisScoreStore::TopRows {
+  std::vector<RankedPlayer> rows;
+};
+
 namespace {
 
-// An upload: the better score and the latest profile, in one step of Redis.
-//   KEYS: scores, players; ARGV: stored score (negated), uid, profile JSON
-constexpr const char* kUploadScript =
-    "redis.call('ZADD', KEYS[1], 'LT', ARGV[1], ARGV[2])\n"
-    "redis.call('HSET', KEYS[2], ARGV[2], ARGV[3])\n"
-    "return 1\n";
-
-// A ranking: the best rows with their profiles and the asker's rank, score and profile, in one
-// step (so one round trip, and one view of the set).
-//   KEYS: scores, players; ARGV: last row index, uid
-//   -> {top (uid, stored score, ...), rank or nil, stored score or nil, profiles (rows', then own)}
-constexpr const char* kRankingScript =
+// The best rows with their profiles, in one step (one round trip, one view of the set).
+//   KEYS: scores, players; ARGV: last row index -> {top (uid, stored score, ...), profiles}
+constexpr const char* kTopScript =
     "local top = redis.call('ZRANGE', KEYS[1], 0, ARGV[1], 'WITHSCORES')\n"
-    "local rank = redis.call('ZRANK', KEYS[1], ARGV[2])\n"
-    "local score = redis.call('ZSCORE', KEYS[1], ARGV[2])\n"
     "local fields = {}\n"
     "for i = 1, #top, 2 do fields[#fields + 1] = top[i] end\n"
-    "fields[#fields + 1] = ARGV[2]\n"
-    "return {top, rank or false, score or false, redis.call('HMGET', KEYS[2], unpack(fields))}\n";
+    "if #fields == 0 then return {top, {}} end\n"
+    "return {top, redis.call('HMGET', KEYS[2], unpack(fields))}\n";
 
 std::string sha1Hex(const char* text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -260,12 +276,8 @@ std::string sha1Hex(const char* text) {
   return hex;
 }
 
-const std::string& uploadSha() {
-  static const std::string sha = sha1Hex(kUploadScript);
-  return sha;
-}
-const std::string& rankingSha() {
-  static const std::string sha = sha1Hex(kRankingScript);
+const std::string& topSha() {
+  static const std::string sha = sha1Hex(kTopScript);
   return sha;
 }
 
@@ -286,80 +298,308 @@ ReplyPtr runScript(redisContext* context, const char* script, const std::string&
   return reply;
 }
 
+// The arguments of one command, pointing into strings that outlive it.
+class Command {
+ public:
+  Command& operator<<(const std::string& arg) {
+    pointers_.push_back(arg.data());
+    lengths_.push_back(arg.size());
+    return *this;
+  }
+  Command& operator<<(const char* arg) {
+    pointers_.push_back(arg);
+    lengths_.push_back(std::strlen(arg));
+    return *this;
+  }
+  bool appendTo(redisContext* context) {
+    return redisAppendCommandArgv(context, static_cast<int>(pointers_.size()), pointers_.data(), lengths_.data()) ==
+           REDIS_OK;
+  }
+
+ private:
+  std::vector<const char*> pointers_;
+  std::vector<std::size_t> lengths_;
+};
+
+// What went wrong with a reply (null: the connection).
+std::string replyError(const redisContext* context, const redisReply* reply) {
+  if (!reply || context->err) return context->err ? context->errstr : "no answer";
+  if (reply->type == REDIS_REPLY_ERROR) return std::string(reply->str, reply->len);
+  return "an unexpected answer";
+}
+
 }  // namespace
 
-bool RedisScoreStore::submit(const ScoreUpload& upload, std::string* error) {
-  redisContext* context = take(error);
-  if (!context) return false;
-  ReplyPtr reply = runScript(
-      context, kUploadScript, uploadSha(),
-      {scoresKey(upload.rid), playersKey(upload.rid), std::to_string(-upload.score), upload.uid, profileJson(upload)});
-  const bool ok = reply && reply->type == REDIS_REPLY_INTEGER;
-  const bool healthy = context->err == 0;
-  if (!ok) {
-    fail(error, std::string("Redis refused the upload") + (context->err ? std::string(": ") + context->errstr
-                                                           : reply && reply->type == REDIS_REPLY_ERROR
-                                                               ? std::string(": ") + reply->str
-                                                               : std::string()));
+void RedisScoreStore::run(Job& job) {
+  std::vector<Job*> batch;
+  {
+    std::lock_guard<std::mutex> lock(batchLock);
+    queued.push_back(&job);
+    if (batchesInFlight < kBatchesInFlight) {
+      ++batchesInFlight;
+      batch.swap(queued);
+    }
   }
-  giveBack(context, healthy);
-  return ok;
+  if (batch.empty()) {
+    // A batch leader answers this job, or hands it the next batch to lead.
+    std::unique_lock<std::mutex> lock(job.stateLock);
+    job.wake.wait(lock, [&] { return job.state != Job::State::Waiting; });
+    if (job.state == Job::State::Done) return;
+    batch.swap(job.next);
+  }
+  runBatch(batch);
+  // What queued up meanwhile goes next, led by its first job, so that this one is answered now.
+  std::vector<Job*> next;
+  {
+    std::lock_guard<std::mutex> lock(batchLock);
+    if (queued.empty()) {
+      --batchesInFlight;
+    } else {
+      next.swap(queued);
+    }
+  }
+  if (!next.empty()) {
+    Job* leader = next.front();
+    std::lock_guard<std::mutex> lock(leader->stateLock);
+    leader->next.swap(next);
+    leader->state = Job::State::Lead;
+    leader->wake.notify_one();
+  }
+  for (Job* carried : batch) {
+    if (carried == &job) continue;
+    std::lock_guard<std::mutex> lock(carried->stateLock);
+    carried->state = Job::State::Done;
+    carried->wake.notify_one();
+  }
+}
+
+void RedisScoreStore::runBatch(const std::vector<Job*>& batch) {
+  std::string error;
+  redisContext* context = take(&error);
+  if (!context) {
+    for (Job* job : batch) job->error = error;
+    return;
+  }
+  // The uploads of each game together; the own lines after them.
+  std::vector<std::pair<std::string, std::vector<Job*>>> games;
+  std::vector<Job*> ownLines;
+  for (Job* job : batch) {
+    if (job->kind == Job::Kind::OwnLine) {
+      ownLines.push_back(job);
+      continue;
+    }
+    auto game = std::find_if(games.begin(), games.end(), [&](const auto& g) { return g.first == *job->rid; });
+    if (game == games.end()) game = games.insert(games.end(), {*job->rid, {}});
+    game->second.push_back(job);
+  }
+  std::vector<std::string> keys;  // outlive the commands
+  keys.reserve(2 * (games.size() + ownLines.size()));
+  bool sent = true;
+  for (const auto& [rid, uploads] : games) {
+    // The profiles first: a score is never seen without its profile. In batch order, so that the
+    // latest profile of a player who uploads twice wins (and ZADD LT keeps the better score).
+    Command profiles, scores;
+    profiles << "HSET" << keys.emplace_back(playersKey(rid));
+    scores << "ZADD" << keys.emplace_back(scoresKey(rid)) << "LT";
+    for (const Job* upload : uploads) {
+      profiles << *upload->uid << upload->profile;
+      scores << upload->storedScore << *upload->uid;
+    }
+    sent = sent && profiles.appendTo(context) && scores.appendTo(context);
+  }
+  for (const Job* own : ownLines) {
+    const std::string& scoresName = keys.emplace_back(scoresKey(*own->rid));
+    const std::string& playersName = keys.emplace_back(playersKey(*own->rid));
+    sent = sent && (Command() << "ZRANK" << scoresName << *own->uid).appendTo(context) &&
+           (Command() << "ZSCORE" << scoresName << *own->uid).appendTo(context) &&
+           (Command() << "HGET" << playersName << *own->uid).appendTo(context);
+  }
+
+  std::vector<Job*> acknowledged;
+  for (const auto& game : games) {
+    ReplyPtr profiles = sent ? nextReply(context) : nullptr;
+    ReplyPtr scores = profiles ? nextReply(context) : nullptr;
+    const bool ok = profiles && scores && profiles->type == REDIS_REPLY_INTEGER && scores->type == REDIS_REPLY_INTEGER;
+    const std::string why =
+        ok ? std::string()
+           : replyError(context, !profiles || profiles->type == REDIS_REPLY_INTEGER ? scores.get() : profiles.get());
+    for (Job* upload : game.second) {
+      upload->ok = ok;
+      upload->error = why;
+      if (ok) acknowledged.push_back(upload);
+    }
+  }
+  for (Job* own : ownLines) {
+    own->rank = sent ? nextReply(context) : nullptr;
+    own->ownScore = own->rank ? nextReply(context) : nullptr;
+    own->ownProfile = own->ownScore ? nextReply(context) : nullptr;
+    const redisReply* replies[] = {own->rank.get(), own->ownScore.get(), own->ownProfile.get()};
+    own->ok = true;
+    for (const redisReply* reply : replies) {
+      if (!reply || reply->type == REDIS_REPLY_ERROR) {
+        own->ok = false;
+        own->error = replyError(context, reply);
+        break;
+      }
+    }
+  }
+  if (!acknowledged.empty()) uploaded(acknowledged);
+  giveBack(context, context->err == 0);
+}
+
+void RedisScoreStore::uploaded(const std::vector<Job*>& uploads) {
+  std::lock_guard<std::mutex> lock(topLock);
+  for (const Job* upload : uploads) {
+    const auto cache = tops.find(*upload->rid);
+    if (cache == tops.end()) continue;  // no rows kept or being read
+    TopCache& top = cache->second;
+    bool changes = top.reading || !top.rows || top.rows->rows.size() < static_cast<std::size_t>(kMaxCount) + 1 ||
+                   upload->score >= top.rows->rows.back().score;
+    for (std::size_t i = 0; !changes && i < top.rows->rows.size(); ++i) changes = top.rows->rows[i].uid == *upload->uid;
+    if (changes) ++top.generation;
+  }
+}
+
+std::shared_ptr<const RedisScoreStore::TopRows> RedisScoreStore::readTop(const std::string& rid, int count,
+                                                                         std::string* error) {
+  redisContext* context = take(error);
+  if (!context) return nullptr;
+  ReplyPtr reply =
+      runScript(context, kTopScript, topSha(), {scoresKey(rid), playersKey(rid), std::to_string(count - 1)});
+  const bool ok = reply && reply->type == REDIS_REPLY_ARRAY && reply->elements == 2 &&
+                  reply->element[0]->type == REDIS_REPLY_ARRAY && reply->element[0]->elements % 2 == 0 &&
+                  reply->element[1]->type == REDIS_REPLY_ARRAY &&
+                  reply->element[1]->elements == reply->element[0]->elements / 2;
+  std::shared_ptr<TopRows> top;
+  if (ok) {
+    top = std::make_shared<TopRows>();
+    const redisReply* rows = reply->element[0];
+    const redisReply* profiles = reply->element[1];
+    top->rows.reserve(rows->elements / 2);
+    for (std::size_t i = 0; i < rows->elements; i += 2) {
+      RankedPlayer player;
+      player.uid.assign(rows->element[i]->str, rows->element[i]->len);
+      player.score = storedScore(rows->element[i + 1]->str);
+      player.rank = static_cast<std::int64_t>(top->rows.size()) + 1;
+      readProfile(profiles->element[i / 2], &player);
+      top->rows.push_back(std::move(player));
+    }
+  } else {
+    fail(error, "Redis did not give the ranking: " + replyError(context, reply.get()));
+  }
+  giveBack(context, context->err == 0);
+  return top;
+}
+
+std::shared_ptr<const RedisScoreStore::TopRows> RedisScoreStore::topRows(const std::string& rid, int count,
+                                                                         std::string* error) {
+  if (topCacheTime.count() <= 0) return readTop(rid, count, error);
+  std::unique_lock<std::mutex> lock(topLock);
+  TopCache& top = tops[rid];
+  for (;;) {
+    if (top.rows && top.rowsGeneration == top.generation &&
+        std::chrono::steady_clock::now() - top.readAt < topCacheTime)
+      return top.rows;
+    if (!top.reading) break;
+    // One read at a time: it may do for this request too. When it fails, so does this request
+    // (rather than every waiting request trying again, one after the other).
+    const std::uint64_t reads = top.reads;
+    topRead.wait(lock, [&] { return top.reads != reads; });
+    if (!top.lastError.empty()) {
+      fail(error, top.lastError);
+      return nullptr;
+    }
+  }
+  top.reading = true;
+  const std::uint64_t generation = top.generation;
+  const auto began = std::chrono::steady_clock::now();
+  lock.unlock();
+  std::string why;
+  std::shared_ptr<const TopRows> rows = readTop(rid, kMaxCount + 1, &why);
+  lock.lock();
+  top.reading = false;
+  ++top.reads;
+  top.lastError = rows ? std::string() : why;
+  if (rows) {
+    top.rows = rows;
+    top.rowsGeneration = generation;
+    top.readAt = began;
+  }
+  topRead.notify_all();
+  if (!rows) fail(error, why);
+  return rows;
+}
+
+bool RedisScoreStore::submit(const ScoreUpload& upload, std::string* error) {
+  Job job;
+  job.rid = &upload.rid;
+  job.uid = &upload.uid;
+  job.score = upload.score;
+  job.storedScore = std::to_string(-upload.score);
+  job.profile = profileJson(upload);
+  run(job);
+  if (!job.ok) fail(error, "Redis refused the upload: " + job.error);
+  return job.ok;
 }
 
 bool RedisScoreStore::submitMany(const std::vector<ScoreUpload>& uploads, std::string* error) {
-  redisContext* context = take(error);
-  if (!context) return false;
-  // Pipelined, and loaded first so that EVALSHA finds it.
-  bool ok = append(context, {"SCRIPT", "LOAD", kUploadScript});
-  for (const ScoreUpload& upload : uploads) {
-    ok = ok && append(context, {"EVALSHA", uploadSha(), "2", scoresKey(upload.rid), playersKey(upload.rid),
-                                std::to_string(-upload.score), upload.uid, profileJson(upload)});
+  std::vector<Job> jobs(uploads.size());
+  std::vector<Job*> batch;
+  for (std::size_t i = 0; i < uploads.size(); ++i) {
+    jobs[i].rid = &uploads[i].rid;
+    jobs[i].uid = &uploads[i].uid;
+    jobs[i].score = uploads[i].score;
+    jobs[i].storedScore = std::to_string(-uploads[i].score);
+    jobs[i].profile = profileJson(uploads[i]);
+    batch.push_back(&jobs[i]);
   }
-  for (std::size_t i = 0; ok && i <= uploads.size(); ++i) {
-    ReplyPtr reply = nextReply(context);
-    ok = reply && reply->type != REDIS_REPLY_ERROR;
+  if (batch.empty()) return true;
+  runBatch(batch);
+  for (const Job& job : jobs) {
+    if (!job.ok) return fail(error, "Redis refused the uploads: " + job.error);
   }
-  const bool healthy = context->err == 0;
-  if (!ok) fail(error, std::string("Redis refused the uploads") + (context->err ? ": " : "") + context->errstr);
-  giveBack(context, healthy && ok);
-  return ok;
+  return true;
 }
 
 bool RedisScoreStore::ranking(const TopQuery& query, Ranking* out, std::string* error) {
-  redisContext* context = take(error);
-  if (!context) return false;
+  std::shared_ptr<const TopRows> top = topRows(query.rid, query.count, error);
+  if (!top) return false;
+  Job own;
+  own.kind = Job::Kind::OwnLine;
+  own.rid = &query.rid;
+  own.uid = &query.uid;
+  run(own);
+  if (!own.ok) return fail(error, "Redis did not give the ranking: " + own.error);
+
   Ranking result;
   result.own.uid = query.uid;
-  ReplyPtr reply = runScript(context, kRankingScript, rankingSha(),
-                             {scoresKey(query.rid), playersKey(query.rid), std::to_string(query.count - 1), query.uid});
-  bool ok = reply && reply->type == REDIS_REPLY_ARRAY && reply->elements == 4 &&
-            reply->element[0]->type == REDIS_REPLY_ARRAY && reply->element[0]->elements % 2 == 0 &&
-            reply->element[3]->type == REDIS_REPLY_ARRAY &&
-            reply->element[3]->elements == reply->element[0]->elements / 2 + 1;
-  if (ok) {
-    const redisReply* top = reply->element[0];
-    const redisReply* rank = reply->element[1];
-    const redisReply* score = reply->element[2];
-    const redisReply* profiles = reply->element[3];
-    for (std::size_t i = 0; i < top->elements; i += 2) {
-      RankedPlayer player;
-      player.uid.assign(top->element[i]->str, top->element[i]->len);
-      player.score = storedScore(top->element[i + 1]->str);
-      player.rank = static_cast<std::int64_t>(result.top.size()) + 1;
-      readProfile(profiles->element[i / 2], &player);
-      result.top.push_back(std::move(player));
-    }
-    if (rank->type == REDIS_REPLY_INTEGER && score->type == REDIS_REPLY_STRING) {
-      result.own.rank = rank->integer + 1;
-      result.own.score = storedScore(score->str);
-      readProfile(profiles->element[profiles->elements - 1], &result.own);
-    }
+  if (own.rank->type == REDIS_REPLY_INTEGER && own.ownScore->type == REDIS_REPLY_STRING) {
+    result.own.rank = own.rank->integer + 1;
+    result.own.score = storedScore(own.ownScore->str);
+    readProfile(own.ownProfile.get(), &result.own);
   }
-  const bool healthy = context->err == 0;
-  if (!ok) fail(error, std::string("Redis did not give the ranking") + (context->err ? ": " : "") + context->errstr);
-  giveBack(context, healthy);
-  if (ok && out) *out = std::move(result);
-  return ok;
+  // The kept rows with the asker's own row as it is now, in its place by score (then uid), so
+  // that a player always sees their latest upload among the rows it reached.
+  std::vector<const RankedPlayer*> order;
+  order.reserve(top->rows.size() + 1);
+  bool placed = result.own.rank == 0;
+  for (const RankedPlayer& row : top->rows) {
+    if (row.uid == query.uid) continue;
+    if (!placed && (result.own.score > row.score || (result.own.score == row.score && result.own.uid < row.uid))) {
+      order.push_back(&result.own);
+      placed = true;
+    }
+    order.push_back(&row);
+  }
+  if (!placed) order.push_back(&result.own);  // below every kept row: shown when they are fewer than asked
+  const std::size_t shown = std::min<std::size_t>(order.size(), static_cast<std::size_t>(query.count));
+  result.top.reserve(shown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    result.top.push_back(*order[i]);
+    result.top.back().rank = static_cast<std::int64_t>(i) + 1;
+  }
+  if (out) *out = std::move(result);
+  return true;
 }
 
 bool RedisScoreStore::secret(std::string* out, std::string* error) {

@@ -5,7 +5,7 @@
 //                       [--upload-limit-uid N] [--upload-limit-address N] [--backlog N]
 //                       [--header-timeout S] [--body-timeout S] [--idle-timeout S]
 //                       [--max-header-bytes N] [--max-header-lines N]
-//                       [--max-connections N] [--connections-per-address N]
+//                       [--max-connections N] [--connections-per-address N] [--top-cache S]
 //
 // Defaults: --listen 127.0.0.1:8080, --sqlite $XDG_DATA_HOME/vantrel/leaderboard.sqlite (or
 // ~/.local/share/vantrel/...), --game corvatine, --threads 64 (requests handled at once). Port 0
@@ -15,7 +15,8 @@
 // --upload-limit-address: uploads a minute one player and one peer address may make (12 and
 // 600; 0 = no limit), past which an upload gets 429 with Retry-After. The connection bounds are
 // those of HttpFront.h (defaults there; times in seconds, fractions allowed). A Redis that keeps
-// nothing on disk is refused unless --redis-volatile (RedisScoreStore.h). Once listening it
+// nothing on disk is refused unless --redis-volatile (RedisScoreStore.h); --top-cache: how long each
+// process shows the best rows it read from Redis (1 s; 0 = read them for every ranking). Once listening it
 // prints "vantrel-leaderboard listening on HOST:PORT (STORE)" on standard output; requests are
 // logged to standard error, one line each. SIGTERM or SIGINT stops it cleanly.
 #include <pthread.h>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,7 @@ struct Options {
   std::string sqlite;
   std::string redis;
   bool redisVolatile = false;
+  int topCacheMs = 1000;
   std::set<std::string> games;
   std::set<std::string> allowedOrigins;
   vtlb::UploadLimitSettings limits;
@@ -61,7 +64,7 @@ void usage(FILE* out) {
                "                           [--upload-limit-uid N] [--upload-limit-address N] [--backlog N]\n"
                "                           [--header-timeout S] [--body-timeout S] [--idle-timeout S]\n"
                "                           [--max-header-bytes N] [--max-header-lines N]\n"
-               "                           [--max-connections N] [--connections-per-address N]\n");
+               "                           [--max-connections N] [--connections-per-address N] [--top-cache S]\n");
 }
 
 std::string defaultDataFolder() {
@@ -130,6 +133,14 @@ bool parseOptions(int argc, char** argv, Options* options) {
       options->redis = argv[++i];
     } else if (arg == "--redis-volatile") {
       options->redisVolatile = true;
+    } else if (arg == "--top-cache" && hasValue) {
+      char* end = nullptr;
+      const double seconds = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0' || !(seconds >= 0 && seconds <= 3600)) {
+        std::fprintf(stderr, "vantrel-leaderboard: --top-cache wants seconds, 0 to 3600\n");
+        return false;
+      }
+      options->topCacheMs = static_cast<int>(seconds * 1000);
     } else if (arg == "--game" && hasValue) {
       const std::string rid = argv[++i];
       if (rid.empty() || rid.size() > vtlb::kMaxRidBytes || !vtlb::countCleanCharacters(rid)) {
@@ -208,6 +219,7 @@ std::unique_ptr<vtlb::ScoreStore> openStore(const Options& options, std::string*
   if (!options.redis.empty()) {
     std::string warning;
     auto store = vtlb::RedisScoreStore::open(options.redis, options.redisVolatile, error, &warning);
+    if (store) store->keepTopFor(std::chrono::milliseconds(options.topCacheMs));
     if (store && !warning.empty())
       std::fprintf(stderr, "vantrel-leaderboard: Redis at %s: %s\n", options.redis.c_str(), warning.c_str());
     return store;

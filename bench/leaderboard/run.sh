@@ -8,9 +8,10 @@
 #   3. one server on SQLite, the same two runs;
 #   4. the slow-client figure: rankings on one process while 256 connections send their heads a
 #      line at a time (leaderboard_load --slow-heads).
-# Each line: requests per second, the worst p50 / p99 over the wrk runs of that line and the share
-# of one core Redis used meanwhile (its own ceiling is near 100 %), and the cores the server
-# processes and the wrk processes used (a load generator that is not the limit leaves cores idle). The
+# Each line: requests per second, the worst p50 / p99 over the wrk runs of that line, the share of
+# one core Redis used meanwhile (its own ceiling is near 100 %) and its CPU time per request, and
+# the cores the server processes and the wrk processes used (a load generator that is not the
+# limit leaves cores idle). The
 # machine's load average is printed first: every figure is only as quiet as the machine was.
 #
 #   bench/leaderboard/run.sh [build-folder]      (default: build; needs the normal build)
@@ -71,7 +72,7 @@ wrk_ms() {
   awk -v p="$1" '$1 == p { v = $2; if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v) } else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 }; printf "%.2f", v }'
 }
 
-row() { printf "| %-30s | %-23s | %9s | %8s | %8s | %9s | %11s | %8s |\n" "$@"; }
+row() { printf "| %-30s | %-23s | %9s | %8s | %8s | %9s | %10s | %11s | %8s |\n" "$@"; }
 
 # CPU time (clock ticks) the given processes have used so far.
 ticks_of() { local t=0 pid; for pid in "$@"; do t=$((t + $(awk '{ print $14 + $15 }' "/proc/$pid/stat"))); done; echo "$t"; }
@@ -98,7 +99,9 @@ wrk_row() {
   local redis_cpu servers_cpu wrk_cpu elapsed hz
   hz="$(getconf CLK_TCK)"
   elapsed="$(awk -v t0="$started" -v t1="$(date +%s.%N)" 'BEGIN { print t1 - t0 }')"
-  redis_cpu="$(awk -v a="$ticks_before" -v b="$(redis_ticks)" -v t="$elapsed" -v hz="$hz" \
+  local redis_after
+  redis_after="$(redis_ticks)"
+  redis_cpu="$(awk -v a="$ticks_before" -v b="$redis_after" -v t="$elapsed" -v hz="$hz" \
     'BEGIN { printf "%.0f %%", 100 * (b - a) / hz / t }')"
   servers_cpu="$(awk -v a="$servers_before" -v b="$(ticks_of "${server_pids[@]}")" -v t="$elapsed" -v hz="$hz" \
     'BEGIN { printf "%.1f", (b - a) / hz / t }')"
@@ -111,8 +114,11 @@ wrk_row() {
     p50="$(printf "%s\n%s\n" "$p50" "$(wrk_ms 50% <"$out")" | sort -g | tail -n1)"
     p99="$(printf "%s\n%s\n" "$p99" "$(wrk_ms 99% <"$out")" | sort -g | tail -n1)"
   done
+  local redis_us=""
+  [ "$store" = redis ] && redis_us="$(awk -v a="$ticks_before" -v b="$redis_after" -v t="$elapsed" -v hz="$hz" \
+    -v r="$total" 'BEGIN { printf "%.1f", 1e6 * (b - a) / hz / t / r }')"
   row "$label" "$what" "$total" "$p50" "$p99" "$([ "$store" = redis ] && echo "$redis_cpu" || echo "")" \
-    "$servers_cpu" "$wrk_cpu"
+    "$redis_us" "$servers_cpu" "$wrk_cpu"
   [ "$errors" -eq 0 ] || echo "  ($errors errors or non-200 answers in that run)"
 }
 
@@ -133,14 +139,21 @@ pids+=($!)
 redis_pid=$!
 grep -m1 -q "ready to accept connections" <"$work/redis.out"
 "$seed" --redis "unix:$work/redis.sock" --players "$players" --seed-only >/dev/null
+# Redis's CPU time per command of a redis-benchmark run that took ticks $1 to $2.
+redis_us_each() {
+  awk -v a="$1" -v b="$2" -v hz="$(getconf CLK_TCK)" -v n="${REDIS_REQUESTS:-300000}" 'BEGIN { printf "%.1f", 1e6 * (b - a) / hz / n }'
+}
+ticks0="$(redis_ticks)"
 zadd="$(redis_rate ZADD vantrel:lb:ceiling:scores __rand_int__ player-__rand_int__)"
+ticks1="$(redis_ticks)"
 zrevrange="$(redis_rate ZREVRANGE vantrel:lb:corvatine:scores 0 29 WITHSCORES)"
+ticks2="$(redis_ticks)"
 
-row "setup" "traffic" "req/s" "p50 ms" "p99 ms" "Redis CPU" "servers CPU" "wrk CPU"
+row "setup" "traffic" "req/s" "p50 ms" "p99 ms" "Redis CPU" "Redis µs" "servers CPU" "wrk CPU"
 row "------------------------------" "-----------------------" "---------" "--------" "--------" "---------" \
-  "-----------" "--------"
-row "Redis alone (redis-benchmark)" "ZADD" "$zadd" "" "" "" "" ""
-row "Redis alone (redis-benchmark)" "ZREVRANGE 0 29" "$zrevrange" "" "" "" "" ""
+  "----------" "-----------" "--------"
+row "Redis alone (redis-benchmark)" "ZADD" "$zadd" "" "" "" "$(redis_us_each "$ticks0" "$ticks1")" "" ""
+row "Redis alone (redis-benchmark)" "ZREVRANGE 0 29" "$zrevrange" "" "" "" "$(redis_us_each "$ticks1" "$ticks2")" "" ""
 store=redis
 for n in $processes; do
   for i in $(seq "$n"); do start_server "redis-$n-$i" --redis "unix:$work/redis.sock"; done
@@ -156,5 +169,5 @@ wrk_row "SQLite (WAL, group commits)" upload.lua "uploads"
 wrk_row "SQLite (WAL, group commits)" ranking.lua "rankings (top 30 + own)"
 line="$("$load" --target "${targets[0]}" --slow-heads 256 --threads 1 --upload-share 0 --seconds "$each" --players "$players")"
 row "SQLite, 256 slow heads open" "rankings, 1 connection" "$(awk '{print $6}' <<<"$line")" \
-  "$(awk '{print $8}' <<<"$line")" "$(awk '{print $10}' <<<"$line")" "" "" ""
+  "$(awk '{print $8}' <<<"$line")" "$(awk '{print $10}' <<<"$line")" "" "" "" ""
 stop_servers

@@ -304,6 +304,60 @@ TEST(SharedRedis, TwoServerProcessesServeOneRanking) {
             member(json_object_get(fromB.get(), "myRankInfo"), "rankIndex"));
 }
 
+// Each process shows the best rows it read for a while (--top-cache), but never hides a player's
+// own upload: the asker's row is shown as it is now, in its place among the kept rows by score,
+// and an upload through the same process drops the kept rows at once. With --top-cache 0 every
+// ranking reads its rows.
+TEST(SharedRedis, KeptTopRowsStillShowTheAskerWhereTheirRankIs) {
+  TempFolder folder("lbkepttop");
+  RedisProcess redis(folder.path());
+  ASSERT_TRUE(redis.ready());
+  LeaderboardServerProcess a, keeping, reading;
+  ASSERT_TRUE(a.start({"--redis", redis.address(), "--upload-limit-uid", "0"}, folder.file("a.log")));
+  ASSERT_TRUE(keeping.start({"--redis", redis.address(), "--top-cache", "600"}, folder.file("keeping.log")));
+  ASSERT_TRUE(reading.start({"--redis", redis.address(), "--top-cache", "0"}, folder.file("reading.log")));
+  httplib::Client toA("127.0.0.1", a.port()), toKeeping("127.0.0.1", keeping.port()),
+      toReading("127.0.0.1", reading.port());
+  for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(upload(toA, "p" + std::to_string(i), value("P" + std::to_string(i), 1, 10 * (i + 1))), 200);
+  auto before = ranking(toKeeping, 30, "p0");  // now kept by that process
+  ASSERT_TRUE(before);
+  EXPECT_EQ(names(before.get()), (std::vector<std::string>{"P4:50", "P3:40", "P2:30", "P1:20", "P0:10"}));
+
+  // Through the other process: p0 takes the lead, a newcomer comes third.
+  ASSERT_EQ(upload(toA, "p0", value("Zero", 2, 100)), 200);
+  ASSERT_EQ(upload(toA, "new", value("New", 3, 35)), 200);
+  auto own = ranking(toKeeping, 30, "p0");
+  ASSERT_TRUE(own);
+  const std::vector<std::string> ownRows = rows(own.get());
+  ASSERT_EQ(ownRows.size(), 5u);  // the kept rows, the asker's row moved up by their new score
+  EXPECT_EQ(ownRows.front(), "p0:100");
+  EXPECT_EQ(names(own.get()).front(), "Zero:100");
+  json_t* info = json_object_get(own.get(), "myRankInfo");
+  EXPECT_EQ(member(info, "rankIndex"), "1");
+  EXPECT_EQ(member(info, "nickname"), "Zero");
+  // Someone else on the keeping process sees the kept rows (the newcomer is not among them yet).
+  auto other = ranking(toKeeping, 30, "p4");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(names(other.get()), (std::vector<std::string>{"P4:50", "P3:40", "P2:30", "P1:20", "P0:10"}));
+  // The newcomer sees themselves among the kept rows, by their score; their rank is the fresh one.
+  auto newcomer = ranking(toKeeping, 30, "new");
+  ASSERT_TRUE(newcomer);
+  EXPECT_EQ(names(newcomer.get()), (std::vector<std::string>{"P4:50", "P3:40", "New:35", "P2:30", "P1:20", "P0:10"}));
+  EXPECT_EQ(member(json_object_get(newcomer.get(), "myRankInfo"), "rankIndex"), "4");
+  // A process that keeps nothing reads the rows as they are now.
+  auto fresh = ranking(toReading, 30, "p4");
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(names(fresh.get()), (std::vector<std::string>{"Zero:100", "P4:50", "P3:40", "New:35", "P2:30", "P1:20"}));
+  // An upload through the keeping process itself drops what it kept.
+  ASSERT_EQ(upload(toKeeping, "p1", value("One", 1, 20)), 200);
+  auto after = ranking(toKeeping, 30, "p4");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(names(after.get()), (std::vector<std::string>{"Zero:100", "P4:50", "P3:40", "New:35", "P2:30", "One:20"}));
+  LeaderboardServerProcess bad;
+  EXPECT_FALSE(bad.start({"--redis", redis.address(), "--top-cache", "-1"}, folder.file("bad.log")));
+}
+
 // Uploads past a player's or an address's limit get 429 with the seconds to wait; rankings are
 // not limited.
 TEST(ServerLimits, UploadsPerUidAndPerAddress) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "RedisScoreStore.h"
 #include "SqliteScoreStore.h"
@@ -119,6 +120,63 @@ TEST(StoreRanks, RedisAgreesWithASortOfEveryPlayer) {
   ASSERT_TRUE(store) << error;
   Reference reference;
   fill(*store, &reference);
+  expectRanksMatch(*store, reference);
+}
+
+// Many request threads at once: their uploads and rankings go to Redis together in batches, and
+// each is answered with its own result. Every thread sees its own upload in its next ranking; the
+// end result is the plain sort of every upload.
+TEST(StoreRanks, RedisBatchesManyThreadsWithoutMixingThemUp) {
+  TempFolder folder("lbranksbatch");
+  vttest::RedisProcess redis(folder.path());
+  ASSERT_TRUE(redis.ready());
+  std::string error;
+  auto store = vtlb::RedisScoreStore::open(redis.address(), false, &error);
+  ASSERT_TRUE(store) << error;
+  constexpr int kThreads = 16;
+  constexpr int kEach = 60;
+  std::vector<Reference> seen(kThreads);
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 random(static_cast<unsigned>(t));
+      std::uniform_int_distribution<std::int64_t> any(0, 100000);
+      for (int i = 0; i < kEach && failures[t].empty(); ++i) {
+        // Its own players, and one player every thread uploads for.
+        const std::string uid = i % 10 == 9 ? "shared" : "t" + std::to_string(t) + "-" + std::to_string(i % 20);
+        const std::int64_t score = any(random);
+        std::string why;
+        if (!store->submit(makeUpload(uid, score), &why)) {
+          failures[t] = "upload: " + why;
+          break;
+        }
+        seen[t].upload(uid, score);
+        vtlb::Ranking ranking;
+        if (!store->ranking({"corvatine", 30, uid}, &ranking, &why)) {
+          failures[t] = "ranking: " + why;
+          break;
+        }
+        const bool shown = std::any_of(ranking.top.begin(), ranking.top.end(), [&](const vtlb::RankedPlayer& row) {
+          return row.uid == uid && row.score == ranking.own.score;
+        });
+        if (ranking.own.uid != uid || ranking.own.rank == 0 || ranking.own.score < score ||
+            (ranking.own.rank <= 30 && !shown) || ranking.own.nickname != "N" + uid) {
+          failures[t] = uid + " sees rank " + std::to_string(ranking.own.rank) + " score " +
+                        std::to_string(ranking.own.score) + " name " + ranking.own.nickname.value_or("(none)") +
+                        (shown ? " in the rows" : " not in the rows") + " after uploading " + std::to_string(score) +
+                        ", " + std::to_string(ranking.top.size()) + " rows, the last " +
+                        (ranking.top.empty() ? "-" : std::to_string(ranking.top.back().score));
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  Reference reference;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], "") << "thread " << t;
+    for (const auto& [uid, score] : seen[t].best) reference.upload(uid, score);
+  }
   expectRanksMatch(*store, reference);
 }
 
