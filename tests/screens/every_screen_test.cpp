@@ -112,6 +112,11 @@ class EveryScreen : public vtlook::ScreenLookTest {
   }
 
   engine::Scene* running() const { return engine::Director::instance()->getRunningScene(); }
+  // Is `n` part of the running scene (a node of no scene is drawn nowhere)?
+  bool onScreen(const engine::Node* n) const {
+    while (n && n->getParent()) n = n->getParent();
+    return n && n == running();
+  }
   engine::Node* panel() const { return running() ? running()->getChildByTag(VTExitableLayer::kPanelTag) : nullptr; }
   template <class T>
   T* find() const {
@@ -165,7 +170,8 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
   ASSERT_NE(store, nullptr);
   // The player's gold shows in the store, and an owned weapon shows that it is owned.
   ASSERT_NE(store->getGoldLabel(), nullptr);
-  EXPECT_TRUE(shown(store->getGoldLabel()));
+  EXPECT_TRUE(shown(store->getGoldLabel()) && onScreen(store->getGoldLabel())) << "the store shows no gold";
+  expectLabelFits(store->getGoldLabel(), store->getBackground(), "the store's gold");
   EXPECT_EQ(store->getGoldLabel()->getString(), std::to_string(static_cast<unsigned>(GameData::shareData()->money)));
   for (ToggleItem* cell : store->getStrip(0)->getItems()) {
     const bool owned = GameData::shareData()->weaponState[cell->getIndex()] > 0;
