@@ -75,6 +75,13 @@ vtlook::Box listWindow(const VTListView* list) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// A row's text that the list shows (scrolled into its window from top to bottom): the ones a
+// player reads, which must then keep inside the window from left to right as well.
+bool inRowsShown(const engine::Node* text, const vtlook::Box& window) {
+  const vtlook::Box b = worldBox(text);
+  return b.y0 >= window.y0 && b.y1 <= window.y1;
+}
+
 // Rows of the leaderboard built the way the panel builds them from a reply.
 struct BoardRows : LeaderBoardLayer {
   static engine::Node* row(const LeaderBoardLayer* board, const VTLeaderBoardItemData& line, int position) {
@@ -212,7 +219,8 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
         // The rows wholly inside the list's window are the ones a player reads.
         const vtlook::Box window = listWindow(list);
         for (engine::Node* t : vtlook::collectTexts(list)) {
-          if (!worldBox(t).inside(window, 0.f)) continue;
+          if (!inRowsShown(t, window)) continue;
+          EXPECT_TRUE(worldBox(t).inside(window, 0.5f)) << vtlook::describe(t) << " leaves the list";
           expectLabelFits(t, nullptr, "achievement row");
           expectReadable(t, "achievement row");
         }
@@ -275,7 +283,8 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
     const vtlook::Box window = listWindow(board->getList());
     for (engine::Node* row : board->getList()->getChildren()) {
       for (engine::Node* t : vtlook::collectTexts(row)) {
-        if (!worldBox(t).inside(window, 0.f)) continue;
+        if (!inRowsShown(t, window)) continue;
+        EXPECT_TRUE(worldBox(t).inside(window, 0.5f)) << vtlook::describe(t) << " leaves the list";
         expectLabelFits(t, t->getParent(), "leaderboard row");
       }
     }
@@ -292,7 +301,7 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
     run(1.0f);
     ASSERT_NE(panel(), nullptr) << which;
     snap(which);
-    if (std::string(which) != "more-games") check(panel(), nullptr, which);
+    check(panel(), nullptr, which);
     expectLanguage(panel(), which);
     closePanel();
   }
