@@ -217,7 +217,9 @@ void GameMainLayer::addFlycoin(int value, const engine::Vec2& point) {
 void GameMainLayer::addFloatNum(int number, const engine::Vec2& point) {
   auto* floating = new FloatNum(number, kFloatNumSeconds);
   floating->autorelease();
-  floating->setPosition(point);
+  // Off the numbers already rising, so that each one can be read.
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  floating->setPosition(FloatNum::findFreeSpot(this, floating, point, engine::Rect(0, 0, win.width, win.height)));
   addChild(floating, kZFloatNum);
 }
 

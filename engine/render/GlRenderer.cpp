@@ -354,6 +354,7 @@ void GlRenderer::beginFrame() {
   openBatches_ = 0;
   breaks_ = BatchBreaks();
   drawCalls_ = 0;
+  batchLog_.clear();
   quadsThisFrame_ = 0;
   inFrame_ = true;
   invalidateStateCache();
@@ -668,6 +669,7 @@ void GlRenderer::drawOne(Batch& b) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * kIndicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
   quadsThisFrame_ += quads;
+  if (logBatches_) batchLog_.push_back(DrawnBatch{b.units, b.blend, quads});
   b.vertices.clear();
   b.boxes.clear();
   b.units.clear();
@@ -739,6 +741,10 @@ unsigned GlRenderer::prepareTexture(const Texture* texture) {
   mutableTexture->releasePixels();
   ++texturesUploaded_;
   return name;
+}
+
+void GlRenderer::textureLoaded(Texture* texture) {
+  if (texture && texture->isReloadableFromFile()) prepareTexture(texture);
 }
 
 void GlRenderer::releaseTexture(Texture* texture) {

@@ -110,6 +110,8 @@ class GlRenderer : public Renderer {
   void disableScissor() override;
   void flush() override;
   int getDrawCallCount() const override { return drawCalls_; }
+  // Uploads a picture read from a file at once (prepareTexture).
+  void textureLoaded(Texture* texture) override;
   // Why the draw calls of this frame were separate: for each new batch, what kept the quad out of
   // the batches before it (a quad joins an earlier batch of its kind when nothing drawn after
   // that batch lies under it).
@@ -121,6 +123,15 @@ class GlRenderer : public Renderer {
     int flushes = 0;  // scissor, target or custom GL drawing (flush()) in between
   };
   const BatchBreaks& getBatchBreaks() const { return breaks_; }
+  // Benchmarks and tests: with the log on, every draw call of the frame (since beginFrame), in
+  // order: the GL names of the textures it samples, its blend function and its quads.
+  struct DrawnBatch {
+    std::vector<unsigned> textures;
+    BlendFunc blend;
+    std::size_t quads = 0;
+  };
+  void setBatchLogEnabled(bool enabled) { logBatches_ = enabled; }
+  const std::vector<DrawnBatch>& getBatchLog() const { return batchLog_; }
   // Quads drawn since beginFrame.
   std::size_t getQuadCount() const { return quadsThisFrame_; }
   // Texture uploads since init (a texture is uploaded once per context).
@@ -265,6 +276,8 @@ class GlRenderer : public Renderer {
   std::size_t textureRowUpdates_ = 0;
   std::size_t updatedRows_ = 0;
   bool batching_ = true;
+  bool logBatches_ = false;
+  std::vector<DrawnBatch> batchLog_;
   bool initialised_ = false;
   bool inFrame_ = false;
 };

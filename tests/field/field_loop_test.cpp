@@ -309,6 +309,40 @@ TEST_F(FieldLoopTest, BulletsNetsAndBeamsTakeTheirZOrders) {
   EXPECT_FLOAT_EQ(field->lightList.back()->getPositionX(), 400);
 }
 
+TEST_F(FieldLoopTest, NumbersOfCatchesAtOnePlaceStandApartAndALoneOneWhereItWasAsked) {
+  // Three birds caught under one net: their numbers would all stand at the catch point + (40, 0).
+  for (int i = 0; i < 3; ++i) field->addFlycoin(25, {300, 200});
+  std::vector<FloatNum*> numbers;
+  for (engine::Node* child : field->getChildren())
+    if (auto* n = dynamic_cast<FloatNum*>(child)) numbers.push_back(n);
+  ASSERT_EQ(numbers.size(), 3u);
+  EXPECT_EQ(numbers[0]->getPosition(), engine::Vec2(340, 200));  // the first one where it was asked
+  steps(2);                                                      // the top of the pop
+  for (std::size_t a = 0; a < numbers.size(); ++a)
+    for (std::size_t b = a + 1; b < numbers.size(); ++b) {
+      const engine::Rect ra = numbers[a]->getPopBox(), rb = numbers[b]->getPopBox();
+      const bool overlap = ra.getMinX() < rb.getMaxX() && rb.getMinX() < ra.getMaxX() && ra.getMinY() < rb.getMaxY() &&
+                           rb.getMinY() < ra.getMaxY();
+      EXPECT_FALSE(overlap) << a << " and " << b;
+    }
+  // Lined up in a column: the second right below the first (a step up counts double: they
+  // rise), the third above it.
+  const engine::Rect own = numbers[0]->getOwnBox();
+  const float row = own.size.height * FloatNum::kPopOver;
+  EXPECT_NEAR(numbers[1]->getPositionX(), numbers[0]->getPositionX(), 1e-3);
+  EXPECT_NEAR(numbers[1]->getPositionY() - numbers[0]->getPositionY(), -row, 1e-3);
+  EXPECT_NEAR(numbers[2]->getPositionX(), numbers[0]->getPositionX(), 1e-3);
+  EXPECT_NEAR(numbers[2]->getPositionY() - numbers[0]->getPositionY(), row, 1e-3);
+  // A lone number stays where it was asked, even partly out of the window.
+  steps(60);
+  field->addFlycoin(25, {780, 470});
+  FloatNum* lone = nullptr;
+  for (engine::Node* child : field->getChildren())
+    if (auto* n = dynamic_cast<FloatNum*>(child)) lone = n;
+  ASSERT_NE(lone, nullptr);
+  EXPECT_EQ(lone->getPosition(), engine::Vec2(820, 470));
+}
+
 TEST_F(FieldLoopTest, DoubleCoinsForACatch) {
   GameData::shareData()->coinMultiplier = 2;
   field->addFlycoin(32, {300, 200});
