@@ -78,11 +78,12 @@ engine::Rect contentBox(const engine::Node* node) {
   return engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
-// What `node` draws in window points: the union of the boxes of it and its shown descendants.
+// What `node` draws in window points: the union of the boxes of it and its shown descendants
+// (a layer is a window-sized holder: only what it holds counts).
 void addDrawnBox(const engine::Node* node, engine::Rect& box, bool& any) {
   if (!node->isVisible()) return;
   const engine::Size s = node->getContentSize();
-  if (s.width > 0 && s.height > 0) {
+  if (s.width > 0 && s.height > 0 && !dynamic_cast<const engine::Layer*>(node)) {
     const engine::Rect b = contentBox(node);
     box = any ? box.unionWithRect(b) : b;
     any = true;
