@@ -423,8 +423,11 @@ bool addsNothing(const Quad& q, BlendFunc blend) {
 
 }  // namespace
 
-bool GlRenderer::accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area) const {
+bool GlRenderer::accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area,
+                         bool sparkle) const {
   if (b.program != program || b.blend != blend) return false;
+  // Every pixel of a batch that holds sparkles pays for their arithmetic: such batches may be kept small.
+  if ((sparkle || b.additive) && b.area + area > additiveBatchArea_) return false;
   if (b.vertices.size() + kVerticesPerQuad > kMaxQuadsPerBatch * kVerticesPerQuad) return false;
   if (program == multiTextureProgram_.get()) {
     const bool known = !name || std::find(b.units.begin(), b.units.end(), name) != b.units.end();
@@ -535,7 +538,7 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
           target = &c;
           break;
         }
-        if (joinsPremultiplied && accepts(c, p, name, BlendFunc::alphaPremultiplied(), area)) {
+        if (joinsPremultiplied && accepts(c, p, name, BlendFunc::alphaPremultiplied(), area, true)) {
           target = &c;
           blendMode = kBlendModeAdditive;
           break;

@@ -97,6 +97,14 @@ class GlRenderer : public Renderer {
   // none, as on the software GL even small mixed batches cost more than the draw calls they save).
   static constexpr float kMixedBatchArea = 0.f;
   void setMixedBatchArea(float points) { mixedBatchArea_ = points; }
+  // A batch that holds sparkles (textured additive quads drawn in a premultiplied batch, see below)
+  // runs their arithmetic on every one of its pixels, off the software GL's fast path. Sparkles join
+  // a batch, and other quads a batch holding sparkles, only while its quads' boxes add up to at
+  // most this area (design points squared; by default kAdditiveBatchArea: no limit, as the draw
+  // calls a limit adds cost about what it saves); else the sparkles draw in a batch of their own
+  // blend function. render_bench --sweep compares limits.
+  static constexpr float kAdditiveBatchArea = 1e30f;
+  void setAdditiveBatchArea(float points) { additiveBatchArea_ = points; }
   // Batching on (default) merges compatible quads as above; off sends each quad alone, with its
   // own blend function.
   void setBatchingEnabled(bool enabled) { batching_ = enabled; }
@@ -230,7 +238,8 @@ class GlRenderer : public Renderer {
 
   // Whether a quad of this program, texture (GL name, 0: none) and blend may join the batch.
   // `area`: the quad's box in design points squared.
-  bool accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area) const;
+  bool accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area,
+               bool sparkle = false) const;
   // Opens a batch after the last one, counting why the last one could not take the quad.
   Batch& openBatch(ShaderProgram* program, BlendFunc blend, unsigned name, bool untextured);
   // Draws one batch and empties it.
@@ -270,6 +279,7 @@ class GlRenderer : public Renderer {
   int textureUnits_ = 1;
   int unitsPerBatch_ = 1;
   float mixedBatchArea_ = kMixedBatchArea;
+  float additiveBatchArea_ = kAdditiveBatchArea;
   int drawCalls_ = 0;
   std::size_t quadsThisFrame_ = 0;
   std::size_t texturesUploaded_ = 0;

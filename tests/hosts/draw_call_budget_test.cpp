@@ -1,7 +1,7 @@
 // The game's frames stay within their draw-call budget: the game scene on the software GL, the
 // player firing every 12 frames (birds of every sheet, shots, nets, coins with their sparkle
 // trails, the HUD), every frame of the run from the first one takes at most kBudget draw calls
-// (batches of one texture each, see GlRenderer.h; the background, the HUD, coins, nets, cannons,
+// (batches of one texture each, see GlRenderer.h; the HUD, coins, nets, cannons,
 // particles and digits share one page of the package, the birds another, see assets/SHEETS.md; the
 // labels' glyphs share the glyph atlas's page). The draw calls of the frame that takes the most are
 // printed.
@@ -55,7 +55,7 @@ std::string describeBatches(const engine::GlRenderer& gl) {
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 constexpr int kFrames = 600;
-constexpr int kBudget = 12;  // 7 at most today
+constexpr int kBudget = 12;  // 8 at most today
 
 TEST(DrawCallBudget, EveryFrameOfAFiringGameStaysWithinTheBudget) {
   const std::string dir = VT_BUDGET_DIR;

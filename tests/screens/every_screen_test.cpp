@@ -75,6 +75,13 @@ vtlook::Box listWindow(const VTListView* list) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// A row's text that the list shows (scrolled into its window from top to bottom): the ones a
+// player reads, which must then keep inside the window from left to right as well.
+bool inRowsShown(const engine::Node* text, const vtlook::Box& window) {
+  const vtlook::Box b = worldBox(text);
+  return b.y0 >= window.y0 && b.y1 <= window.y1;
+}
+
 // Rows of the leaderboard built the way the panel builds them from a reply.
 struct BoardRows : LeaderBoardLayer {
   static engine::Node* row(const LeaderBoardLayer* board, const VTLeaderBoardItemData& line, int position) {
@@ -112,6 +119,11 @@ class EveryScreen : public vtlook::ScreenLookTest {
   }
 
   engine::Scene* running() const { return engine::Director::instance()->getRunningScene(); }
+  // Is `n` part of the running scene (a node of no scene is drawn nowhere)?
+  bool onScreen(const engine::Node* n) const {
+    while (n && n->getParent()) n = n->getParent();
+    return n && n == running();
+  }
   engine::Node* panel() const { return running() ? running()->getChildByTag(VTExitableLayer::kPanelTag) : nullptr; }
   template <class T>
   T* find() const {
@@ -165,7 +177,8 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
   ASSERT_NE(store, nullptr);
   // The player's gold shows in the store, and an owned weapon shows that it is owned.
   ASSERT_NE(store->getGoldLabel(), nullptr);
-  EXPECT_TRUE(shown(store->getGoldLabel()));
+  EXPECT_TRUE(shown(store->getGoldLabel()) && onScreen(store->getGoldLabel())) << "the store shows no gold";
+  expectLabelFits(store->getGoldLabel(), store->getBackground(), "the store's gold");
   EXPECT_EQ(store->getGoldLabel()->getString(), std::to_string(static_cast<unsigned>(GameData::shareData()->money)));
   for (ToggleItem* cell : store->getStrip(0)->getItems()) {
     const bool owned = GameData::shareData()->weaponState[cell->getIndex()] > 0;
@@ -206,7 +219,8 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
         // The rows wholly inside the list's window are the ones a player reads.
         const vtlook::Box window = listWindow(list);
         for (engine::Node* t : vtlook::collectTexts(list)) {
-          if (!worldBox(t).inside(window, 0.f)) continue;
+          if (!inRowsShown(t, window)) continue;
+          EXPECT_TRUE(worldBox(t).inside(window, 0.5f)) << vtlook::describe(t) << " leaves the list";
           expectLabelFits(t, nullptr, "achievement row");
           expectReadable(t, "achievement row");
         }
@@ -269,7 +283,8 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
     const vtlook::Box window = listWindow(board->getList());
     for (engine::Node* row : board->getList()->getChildren()) {
       for (engine::Node* t : vtlook::collectTexts(row)) {
-        if (!worldBox(t).inside(window, 0.f)) continue;
+        if (!inRowsShown(t, window)) continue;
+        EXPECT_TRUE(worldBox(t).inside(window, 0.5f)) << vtlook::describe(t) << " leaves the list";
         expectLabelFits(t, t->getParent(), "leaderboard row");
       }
     }
@@ -286,7 +301,7 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
     run(1.0f);
     ASSERT_NE(panel(), nullptr) << which;
     snap(which);
-    if (std::string(which) != "more-games") check(panel(), nullptr, which);
+    check(panel(), nullptr, which);
     expectLanguage(panel(), which);
     closePanel();
   }
