@@ -1,6 +1,7 @@
 #include "field/FloatNum.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -40,7 +41,7 @@ bool inside(const engine::Rect& r, const engine::Rect& bounds) {
 }
 }  // namespace
 
-FloatNum::FloatNum(int number, float duration) {
+FloatNum::FloatNum(int number, float duration) : lifetime(duration) {
   setCascadeOpacityEnabled(true);
 
   engine::Texture* atlas = engine::TextureCache::instance()->addImage(kDigitAtlas);
@@ -92,8 +93,10 @@ engine::Rect FloatNum::getOwnBox() const {
 
 engine::Rect FloatNum::getPopBox() const { return scaledAt(getOwnBox(), kPopOver, getPosition()); }
 
+float FloatNum::getBrightRise() const { return lifetime > kBrightTime ? kRise * kBrightTime / lifetime : kRise; }
+
 engine::Vec2 FloatNum::findFreeSpot(const engine::Node* parent, const FloatNum* incoming, const engine::Vec2& wanted,
-                                    const engine::Rect& bounds) {
+                                    const engine::Rect& bounds, const std::vector<engine::Rect>& clearOf) {
   if (!parent || !incoming) return wanted;
   const engine::Rect own = incoming->getOwnBox();
   if (own.size.width <= 0 || own.size.height <= 0) return wanted;
@@ -102,9 +105,20 @@ engine::Vec2 FloatNum::findFreeSpot(const engine::Node* parent, const FloatNum* 
     const auto* other = dynamic_cast<const FloatNum*>(child);
     if (other && other != incoming) taken.push_back(other->getPopBox());
   }
+  // The boxes to keep clear of, in the parent's space.
+  std::vector<engine::Rect> covered;
+  for (const engine::Rect& c : clearOf) {
+    const engine::Vec2 a = parent->convertToNodeSpace(engine::Vec2(c.getMinX(), c.getMinY()));
+    const engine::Vec2 b = parent->convertToNodeSpace(engine::Vec2(c.getMaxX(), c.getMaxY()));
+    covered.emplace_back(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+  }
+  const float rise = incoming->getBrightRise();
   const auto free = [&](const engine::Vec2& at) {
     const engine::Rect r = scaledAt(own, kPopOver, at);
-    return std::none_of(taken.begin(), taken.end(), [&r](const engine::Rect& t) { return covers(r, t); });
+    if (std::any_of(taken.begin(), taken.end(), [&r](const engine::Rect& t) { return covers(r, t); })) return false;
+    // Its way up while it is bright.
+    const engine::Rect way(r.origin.x, r.origin.y, r.size.width, r.size.height + rise);
+    return std::none_of(covered.begin(), covered.end(), [&way](const engine::Rect& c) { return covers(way, c); });
   };
   // Where it was asked for, even partly out of the window, as long as it covers nothing.
   if (free(wanted)) return wanted;
@@ -131,21 +145,29 @@ engine::Vec2 FloatNum::findFreeSpot(const engine::Node* parent, const FloatNum* 
   };
   bool found = false;
   Spot best{wanted, 0};
-  for (const engine::Rect& t : taken) {
-    const engine::Vec2 corners[] = {
-        {t.getMinX(), t.getMaxY()},                    // above
-        {t.getMaxX(), t.getMinY()},                    // to the right
-        {t.getMinX(), t.getMinY() - pop.size.height},  // below
-        {t.getMinX() - pop.size.width, t.getMinY()},   // to the left
-    };
-    for (const engine::Vec2& corner : corners) {
-      const Spot spot{corner - pop.origin, 0};
-      const Spot measured{spot.at, distance(spot.at)};
-      if ((!found || nearer(measured, best)) && fits(measured.at)) {
-        best = measured;
-        found = true;
-      }
+  const auto consider = [&](const engine::Vec2& corner) {  // where the box's lower left corner goes
+    const Spot measured{corner - pop.origin, distance(corner - pop.origin)};
+    if ((!found || nearer(measured, best)) && fits(measured.at)) {
+      best = measured;
+      found = true;
     }
+  };
+  for (const engine::Rect& t : taken) {
+    consider({t.getMinX(), t.getMaxY()});                    // above
+    consider({t.getMaxX(), t.getMinY()});                    // to the right
+    consider({t.getMinX(), t.getMinY() - pop.size.height});  // below
+    consider({t.getMinX() - pop.size.width, t.getMinY()});   // to the left
+  }
+  // Just beside or below a covered box, at the wanted height or column or lined up with the box;
+  // below means low enough that its way up while bright stays under it.
+  const engine::Vec2 wantedCorner = wanted + pop.origin;
+  for (const engine::Rect& c : covered) {
+    const float under = c.getMinY() - rise - pop.size.height;
+    consider({c.getMaxX(), wantedCorner.y});
+    consider({c.getMaxX(), c.getMinY()});
+    consider({wantedCorner.x, under});
+    consider({c.getMinX(), under});
+    consider({c.getMinX() - pop.size.width, wantedCorner.y});
   }
   if (found) return best.at;
   // Hemmed in on every side: the nearest cell of a grid of half its box around `wanted`.

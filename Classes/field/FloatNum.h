@@ -8,7 +8,11 @@
 //
 // Numbers that would cover one another (a net that catches a flock, the ten numbers of a task's
 // reward) stand apart instead: findFreeSpot moves a new number off the ones already floating. All
-// numbers rise at one speed, so numbers that start apart stay apart for their whole lives.
+// numbers rise at one speed, so numbers that start apart stay apart for their whole lives. The
+// same search keeps a number clear of boxes it is given (what the HUD draws over the field) for
+// as long as the number is bright.
+#include <vector>
+
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
@@ -19,6 +23,9 @@ class FloatNum : public engine::Node {
 
   // The pop when it appears: from this scale over this one back to 1, each step in kPopTime.
   static constexpr float kPopFrom = 0.6f, kPopOver = 1.25f, kPopTime = 0.12f;
+  // The time, from its start, over which a number stays clear of the boxes it is given: the first
+  // half of a 2 s fade.
+  static constexpr float kBrightTime = 1.0f;
 
   FloatNum(int number, float duration);
   static FloatNum* create(int number, float duration);
@@ -35,10 +42,19 @@ class FloatNum : public engine::Node {
   // twice; at equal cost higher spots first, then those to the right);
   // else the nearest such spot on a grid of half its box within kSearchRings rings of `wanted`;
   // else `wanted`.
+  // A spot counts as free only when, besides, its box at the top of its pop and on its way up for
+  // kBrightTime covers none of `clearOf` (boxes in window points); the spots just beside and
+  // below those boxes are tried as well.
   static engine::Vec2 findFreeSpot(const engine::Node* parent, const FloatNum* incoming, const engine::Vec2& wanted,
-                                   const engine::Rect& bounds);
+                                   const engine::Rect& bounds, const std::vector<engine::Rect>& clearOf = {});
   static constexpr int kSearchRings = 12;
+
+  // How far it rises in its first kBrightTime.
+  float getBrightRise() const;
 
   // End of the rise: removes the children and the node itself.
   void floatEndCallback();
+
+ private:
+  float lifetime = 0.f;
 };

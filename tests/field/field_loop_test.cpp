@@ -343,6 +343,32 @@ TEST_F(FieldLoopTest, NumbersOfCatchesAtOnePlaceStandApartAndALoneOneWhereItWasA
   EXPECT_EQ(lone->getPosition(), engine::Vec2(820, 470));
 }
 
+TEST_F(FieldLoopTest, ANumberKeepsClearOfTheBoxesItIsGivenWhileItIsBright) {
+  FloatNum* number = FloatNum::create(25, 2.0f);
+  ASSERT_NE(number, nullptr);
+  const engine::Rect window(0, 0, 800, 480);
+  const engine::Rect box(250, 180, 180, 70);  // say, a bubble over the field
+  const engine::Vec2 wanted(340, 200);
+  // Nothing to keep clear of: where it was asked.
+  EXPECT_EQ(FloatNum::findFreeSpot(field, number, wanted, window), wanted);
+  const engine::Vec2 at = FloatNum::findFreeSpot(field, number, wanted, window, {box});
+  number->setPosition(at);
+  const engine::Rect pop = number->getPopBox();
+  const float rise = FloatNum::kRise * FloatNum::kBrightTime / 2.0f;
+  EXPECT_FLOAT_EQ(number->getBrightRise(), rise);
+  // Neither where it pops nor its way up over its first second reaches into the box.
+  const engine::Rect way(pop.origin.x, pop.origin.y, pop.size.width, pop.size.height + rise);
+  const bool overlap = way.getMinX() < box.getMaxX() && box.getMinX() < way.getMaxX() &&
+                       way.getMinY() < box.getMaxY() && box.getMinY() < way.getMaxY();
+  EXPECT_FALSE(overlap) << at.x << "," << at.y;
+  // It stands right against the box, not somewhere far off: beside it, or just below it.
+  const bool beside =
+      std::fabs(pop.getMinX() - box.getMaxX()) < 1e-3f || std::fabs(pop.getMaxX() - box.getMinX()) < 1e-3f;
+  const bool below = std::fabs(way.getMaxY() - box.getMinY()) < 1e-3f;
+  EXPECT_TRUE(beside || below) << at.x << "," << at.y;
+  EXPECT_TRUE(pop.getMinX() >= 0 && pop.getMaxX() <= 800 && pop.getMinY() >= 0 && pop.getMaxY() <= 480);
+}
+
 TEST_F(FieldLoopTest, DoubleCoinsForACatch) {
   GameData::shareData()->coinMultiplier = 2;
   field->addFlycoin(32, {300, 200});

@@ -24,6 +24,7 @@
 #include "tasks/GameTask.h"
 #include "tasks/TaskLayer.h"
 #include "tasks/TaskPanel.h"
+#include "tests/support/GameWorld.h"
 
 namespace tasktest {
 namespace {
@@ -391,6 +392,85 @@ TEST_F(TaskTest, TheTenNumbersOfARewardStandApartSoEachCanBeRead) {
     for (engine::Node* child : field()->getChildren()) left += dynamic_cast<FloatNum*>(child) ? 1 : 0;
     EXPECT_EQ(left, 0);
     run(2.0f);  // the coins arrive
+  }
+}
+
+// What a node draws in window points: the union of it and its shown descendants.
+engine::Rect shownBox(const engine::Node* node) {
+  engine::Rect box;
+  bool any = false;
+  std::vector<const engine::Node*> todo{node};
+  while (!todo.empty()) {
+    const engine::Node* n = todo.back();
+    todo.pop_back();
+    if (!n->isVisible()) continue;
+    for (const engine::Node* child : n->getChildren()) todo.push_back(child);
+    const engine::Size s = n->getContentSize();
+    if (s.width <= 0 || s.height <= 0) continue;
+    const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 c = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
+    const engine::Rect r(std::fmin(a.x, c.x), std::fmin(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
+    box = any ? box.unionWithRect(r) : r;
+    any = true;
+  }
+  return box;
+}
+
+TEST_F(TaskTest, TheNumbersOfARewardAreClearOfTheBubbleAndTheEggButtonFromTheirFirstFrame) {
+  // The bubble and the buttons at the sizes of the game's pictures.
+  auto* frames = engine::SpriteFrameCache::instance();
+  frames->addSpriteFrame(vttest::blankFrame(engine::Size(181, 68)), "task_hint.png");
+  for (const char* name : {"btn_egg_nor.png", "btn_egg_dow.png", "btn_egg_dis.png"})
+    frames->addSpriteFrame(vttest::blankFrame(engine::Size(64, 64)), name);
+  for (const char* name : {"task_btn_nor.png", "task_btn_dow.png"})
+    frames->addSpriteFrame(vttest::blankFrame(engine::Size(66, 66)), name);
+  startTasks();
+  run(2.5f);
+  record()->eggCount = 2;
+  layer()->giveEggBack();  // the egg button shows a count
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SCOPED_TRACE(attempt);
+    engine::Clock::advance(1.0);
+    AwardData* award = new AwardData(100, 5);
+    layer()->taskCompletedCallback(award);
+    award->release();
+    std::vector<FloatNum*> numbers;
+    for (engine::Node* child : field()->getChildren())
+      if (auto* n = dynamic_cast<FloatNum*>(child)) numbers.push_back(n);
+    ASSERT_EQ(numbers.size(), 10u);
+    // The bubble at its full size, where it stands once grown; the buttons as drawn.
+    engine::Sprite* bubble = layer()->getTaskHint();
+    const engine::Size b = bubble->getContentSize();
+    const engine::Rect bubbleBox(bubble->getPositionX() - b.width / 2, bubble->getPositionY() - b.height / 2, b.width,
+                                 b.height);
+    const struct {
+      const char* name;
+      engine::Rect box;
+    } covers[] = {{"bubble", bubbleBox},
+                  {"egg button", shownBox(layer()->getEggButton())},
+                  {"task button", shownBox(layer()->getTaskButton())}};
+    const float moments[] = {1.f / 60, 0.5f - 1.f / 60, 0.5f};  // the first frame, 0.5 s, 1 s
+    for (float wait : moments) {
+      run(wait);
+      for (const auto& c : covers)
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+          EXPECT_FALSE(cover(drawnBox(numbers[i]), c.box))
+              << "number " << i << " at " << drawnBox(numbers[i]).origin.x << "," << drawnBox(numbers[i]).origin.y
+              << " under the " << c.name;
+    }
+    // The bubble is really there by then.
+    EXPECT_FLOAT_EQ(bubble->getScale(), 1.f);
+    // The reward is paid as before: ten numbers of 10 that rise, fade and are gone after 2 s.
+    for (FloatNum* n : numbers) {
+      auto* digits = dynamic_cast<engine::LabelAtlas*>(n->getChildren().at(0));
+      ASSERT_NE(digits, nullptr);
+      EXPECT_EQ(digits->getString(), "10");
+    }
+    run(1.05f);
+    int left = 0;
+    for (engine::Node* child : field()->getChildren()) left += dynamic_cast<FloatNum*>(child) ? 1 : 0;
+    EXPECT_EQ(left, 0);
+    run(5.0f);  // the coins arrive, the bubble is gone
   }
 }
 
