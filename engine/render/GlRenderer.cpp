@@ -284,6 +284,11 @@ void GlRenderer::invalidateStateCache() {
   for (unsigned& u : boundUnits_) u = kUnknownName;
   activeUnit_ = -1;
   boundBlend_ = BlendFunc{0u, 0u};
+  // Custom GL drawing and whatever runs after a frame find blending on, as the defaults have it.
+  if (blendOff_) {
+    glEnable(GL_BLEND);
+    blendOff_ = false;
+  }
   // Raw GL drawing must not find the unit array still reading the quad buffer.
   if (initialised_) glDisableVertexAttribArray(kAttributeTextureUnit);
 }
@@ -389,6 +394,10 @@ void GlRenderer::endFrame() {
   if (!initialised_) return;
   drawBatches();
   if (!targets_stack_.empty() && targets_stack_.front().scissor) disableScissor();
+  if (blendOff_) {
+    glEnable(GL_BLEND);
+    blendOff_ = false;
+  }
   inFrame_ = false;
 }
 
@@ -401,6 +410,15 @@ constexpr std::size_t kLookBack = 32;
 constexpr float kMarginPixels = 0.125f;
 
 bool sameColour(const Color4B& a, const Color4B& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Whether the quad of an opaque texture gives every pixel alpha 255 in white, so that straight or
+// premultiplied blending gives its colour unchanged (the destination times zero).
+bool replacesDestination(const Quad& q, BlendFunc blend) {
+  if (blend != BlendFunc::alphaPremultiplied() && blend != BlendFunc::alphaNonPremultiplied()) return false;
+  const Color4B white(255, 255, 255, 255);
+  return sameColour(q.bl.color, white) && sameColour(q.br.color, white) && sameColour(q.tr.color, white) &&
+         sameColour(q.tl.color, white);
+}
 
 // Whether drawing the quad changes no pixel, whatever its texture holds: every corner's colour
 // is zero for what the blend function takes from the source.
@@ -464,6 +482,7 @@ GlRenderer::Batch& GlRenderer::openBatch(ShaderProgram* program, BlendFunc blend
   b.untextured = untextured;
   b.additive = false;
   b.colourQuads = false;
+  b.opaque = false;
   b.area = 0;
   b.vertices.clear();
   b.boxes.clear();
@@ -559,6 +578,9 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
       target = &openBatch(p, b, name, name == 0);
     }
     if (multi && !name) target->colourQuads = true;
+    const bool opaque =
+        multi && name && texture->isOpaque() && !ownColour && blendMode == kBlendModeOwn && replacesDestination(q, b);
+    target->opaque = (target->boxes.empty() || target->opaque) && opaque;
     target->area += area;
     float unit = -1.f;
     if (name) {
@@ -662,7 +684,15 @@ void GlRenderer::drawOne(Batch& b) {
   // left there by earlier batches would make a new combination of almost every batch: its memory
   // would grow with the frames drawn.
   for (int u = static_cast<int>(b.units.size()); u < programUnits; ++u) bindUnit(u, 0);
-  if (boundBlend_ != b.blend) {
+  if (b.opaque != blendOff_) {
+    if (b.opaque) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+    }
+    blendOff_ = b.opaque;
+  }
+  if (!b.opaque && boundBlend_ != b.blend) {
     // The alpha channel always composites "over": blending into a transparent render target
     // must not square the alpha of straight-alpha sources.
     glBlendFuncSeparate(b.blend.src, b.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -672,12 +702,13 @@ void GlRenderer::drawOne(Batch& b) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * kIndicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
   quadsThisFrame_ += quads;
-  if (logBatches_) batchLog_.push_back(DrawnBatch{b.units, b.blend, quads});
+  if (logBatches_) batchLog_.push_back(DrawnBatch{b.units, b.blend, quads, !b.opaque});
   b.vertices.clear();
   b.boxes.clear();
   b.units.clear();
   b.additive = false;
   b.colourQuads = false;
+  b.opaque = false;
 }
 
 void GlRenderer::flush() {
@@ -738,6 +769,11 @@ unsigned GlRenderer::prepareTexture(const Texture* texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   // Row 0 of the pixels is the top of the picture and lands at t = 0, as sprites expect.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // Once, while the pixels are here: an opaque picture is drawn with blending off.
+  bool opaque = true;
+  const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  for (std::size_t i = 0; i < texels && opaque; ++i) opaque = pixels[i * 4 + 3] == 255;
+  mutableTexture->setOpaque(opaque);
   mutableTexture->setGlName(name);
   mutableTexture->clearDirtyRows();
   // A picture from a file is held by the driver alone from now on (read again after a context loss).

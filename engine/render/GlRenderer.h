@@ -29,7 +29,11 @@
 // are drawn in the premultiplied batch with the colour their own blend would add (exact). A
 // textured additive quad (a sparkle) onto the window may join a premultiplied batch of its
 // texture: its colour times its alpha with alpha 0, which the premultiplied blend adds (at most two
-// levels per channel from its own blend). Quads that change no pixel are left out. Scissor and
+// levels per channel from its own blend). Quads that change no pixel are left out. A batch whose
+// every quad is an opaque picture (every texel's alpha 255, found when it is uploaded) drawn in
+// white, with straight or premultiplied alpha, is drawn with blending off: its colour replaces
+// what lies under it, as the blend would, and a software GL skips reading and blending the
+// destination (exact, the same pixels). Scissor and
 // target changes and flush() draw everything collected, with one upload of every batch's
 // vertices. The counter of draw calls restarts at beginFrame. Textures are uploaded from their
 // RGBA pixels the first time they are drawn.
@@ -137,6 +141,7 @@ class GlRenderer : public Renderer {
     std::vector<unsigned> textures;
     BlendFunc blend;
     std::size_t quads = 0;
+    bool blended = true;  // false: an opaque batch, drawn with blending off
   };
   void setBatchLogEnabled(bool enabled) { logBatches_ = enabled; }
   const std::vector<DrawnBatch>& getBatchLog() const { return batchLog_; }
@@ -229,6 +234,7 @@ class GlRenderer : public Renderer {
     bool untextured = false;   // a node's own program: the batch is of colour quads
     bool additive = false;     // holds textured quads of additive blending (kBlendModeAdditive)
     bool colourQuads = false;  // holds quads without texture (built-in program)
+    bool opaque = false;       // every quad replaces what lies under it: drawn with blending off
     float area = 0;            // of its quads' boxes, design points squared
     std::vector<BatchVertex> vertices;
     std::size_t firstVertex = 0;  // where its vertices start in the frame's vertex buffer
@@ -269,6 +275,7 @@ class GlRenderer : public Renderer {
   unsigned boundUnits_[kMaxTextureUnits] = {};
   int activeUnit_ = -1;
   BlendFunc boundBlend_{0u, 0u};
+  bool blendOff_ = false;  // GL_BLEND disabled for an opaque batch
   bool stateValid_ = false;
 
   unsigned vertexBuffer_ = 0;

@@ -75,6 +75,7 @@ bool Texture::updatePixels(int x, int y, int width, int height, const std::uint8
         pixels_.begin() + static_cast<long>((static_cast<std::size_t>(y + row) * static_cast<std::size_t>(width_) +
                                              static_cast<std::size_t>(x)) *
                                             4));
+  opaque_ = false;
   if (hasDirtyRows()) {
     dirtyBegin_ = std::min(dirtyBegin_, y);
     dirtyEnd_ = std::max(dirtyEnd_, y + height);

@@ -76,6 +76,10 @@ class Texture : public RefCounted {
   // pass it to the release hook.
   unsigned getGlName() const { return glName_; }
   void setGlName(unsigned name) { glName_ = name; }
+  // Whether every texel's alpha was 255 when the renderer uploaded the picture (it scans the pixels
+  // before they go); a texture whose pixels change afterwards (updatePixels) is no longer opaque.
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool opaque) { opaque_ = opaque; }
 
   // The file the picture came from ("" for textures made from data); for log lines.
   const std::string& getPath() const { return path_; }
@@ -99,6 +103,7 @@ class Texture : public RefCounted {
   unsigned glName_ = 0;
   std::string path_;
   bool reloadable_ = false;
+  bool opaque_ = false;
   int dirtyBegin_ = 0;
   int dirtyEnd_ = 0;
 };

@@ -28,7 +28,8 @@
 
 namespace {
 
-// The draw calls of the frame just drawn, one line each: the textures they sample, blend, quads.
+// The draw calls of the frame just drawn, one line each: the textures they sample, blend (off for an
+// opaque batch), quads.
 std::string describeBatches(const engine::GlRenderer& gl) {
   std::string out;
   for (const engine::GlRenderer::DrawnBatch& b : gl.getBatchLog()) {
@@ -45,8 +46,9 @@ std::string describeBatches(const engine::GlRenderer& gl) {
       names += (names.empty() ? "" : " + ") + what;
     }
     char line[160];
-    std::snprintf(line, sizeof line, "  %-44s blend %04x/%04x %4zu quads\n", names.empty() ? "(colour)" : names.c_str(),
-                  b.blend.src, b.blend.dst, b.quads);
+    std::snprintf(line, sizeof line, "  %-44s blend %04x/%04x%s %4zu quads\n",
+                  names.empty() ? "(colour)" : names.c_str(), b.blend.src, b.blend.dst,
+                  b.blended ? "" : " (off: opaque)", b.quads);
     out += line;
   }
   return out;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "GlTestSupport.h"
@@ -416,6 +417,104 @@ TEST_F(GlRendererTest, ColourQuadsInThePremultipliedBatchMatchTheirOwnBlendForEv
       EXPECT_EQ(different, 0u) << "blend " << blend.src << "/" << blend.dst << ", alpha from " << half * 128;
     }
   }
+}
+
+// A picture whose every texel is opaque, drawn in white with straight or premultiplied alpha,
+// replaces what lies under it: its batch is drawn with blending off. Any transparent texel, an
+// opacity below 255, a tint or another blend keeps blending, and so does a batch that mixes such a
+// quad with opaque ones.
+struct OpaqueCase {
+  const char* name;
+  bool transparentTexel;
+  engine::BlendFunc blend;
+  std::uint8_t opacity;
+  engine::Color3B tint;
+  bool fadedNeighbour;  // a second, half-faded sprite of the same texture beside it
+  bool blended;
+};
+
+void PrintTo(const OpaqueCase& c, std::ostream* os) { *os << c.name; }
+
+class OpaqueBatchTest : public GlTest, public ::testing::WithParamInterface<OpaqueCase> {};
+
+TEST_P(OpaqueBatchTest, OnlyOpaquePicturesDrawWithoutBlending) {
+  const OpaqueCase& c = GetParam();
+  const Color4B colour(30, 140, 220, 255);
+  auto px = makePixels(
+      8, 8, [&](int x, int y) { return c.transparentTexel && x == 7 && y == 0 ? Color4B(0, 0, 0, 0) : colour; });
+  engine::Texture* t = engine::Texture::createWithData(px.data(), 8, 8);
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(engine::ColorLayer::create(Color4B(200, 40, 40, 255), 800, 480));
+  engine::Sprite* s = spriteAt(t, 200, 240, 16);
+  s->setBlendFunc(c.blend);
+  s->setOpacity(c.opacity);
+  s->setColor(c.tint);
+  scene->addChild(s);
+  if (c.fadedNeighbour) {
+    engine::Sprite* faded = spriteAt(t, 600, 240, 16);
+    faded->setOpacity(128);
+    scene->addChild(faded);
+  }
+  // Half-transparent white over the middle of the picture, drawn after it: blending is on again.
+  engine::ColorLayer* veil = engine::ColorLayer::create(Color4B(255, 255, 255, 128), 40, 40);
+  veil->setPosition(180, 220);
+  scene->addChild(veil);
+  gl().setBatchLogEnabled(true);
+  harness().runScene(scene);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));  // as the frame found it
+  const std::vector<engine::GlRenderer::DrawnBatch>& log = gl().getBatchLog();
+  int picture = 0;
+  for (const engine::GlRenderer::DrawnBatch& b : log) {
+    const bool ofPicture = std::find(b.textures.begin(), b.textures.end(), t->getGlName()) != b.textures.end();
+    if (!ofPicture) {
+      EXPECT_TRUE(b.blended) << "a batch without the picture";
+      continue;
+    }
+    ++picture;
+    EXPECT_EQ(b.blended, c.blended);
+  }
+  EXPECT_EQ(picture, 1);
+  const Picture p = capture();
+  if (c.opacity == 255 && c.tint == engine::Color3B(255, 255, 255) && c.blend != kAdd) {
+    EXPECT_EQ(p.at(75, 100), colour);  // inside the picture, away from the veil
+  }
+  // The veil: half of the white added over what lies under it.
+  const Color4B veiled = p.at(100, 120);
+  const Color4B under = p.at(75, 100);
+  EXPECT_TRUE(
+      near(veiled,
+           Color4B(static_cast<std::uint8_t>((under.r + 255) / 2), static_cast<std::uint8_t>((under.g + 255) / 2),
+                   static_cast<std::uint8_t>((under.b + 255) / 2), 255),
+           3));
+}
+
+const engine::Color3B kWhite3(255, 255, 255);
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, OpaqueBatchTest,
+    ::testing::Values(OpaqueCase{"OpaquePremultiplied", false, kPre, 255, kWhite3, false, false},
+                      OpaqueCase{"OpaqueStraightAlpha", false, kStraight, 255, kWhite3, false, false},
+                      OpaqueCase{"OneTransparentTexel", true, kPre, 255, kWhite3, false, true},
+                      OpaqueCase{"OpacityBelowFull", false, kPre, 254, kWhite3, false, true},
+                      OpaqueCase{"Tinted", false, kPre, 255, engine::Color3B(255, 200, 255), false, true},
+                      OpaqueCase{"Additive", false, kAdd, 255, kWhite3, false, true},
+                      OpaqueCase{"BatchedWithAFadedQuad", false, kPre, 255, kWhite3, true, true}),
+    [](const ::testing::TestParamInfo<OpaqueCase>& info) { return std::string(info.param.name); });
+
+// A picture whose pixels change after its upload (a glyph atlas) is not taken for opaque.
+TEST_F(GlRendererTest, APictureThatChangesKeepsBlending) {
+  engine::Texture* t = solidTexture(Color4B(10, 20, 30, 255));
+  engine::Scene* scene = engine::Scene::create();
+  scene->addChild(spriteAt(t, 200, 240, 16));
+  harness().runScene(scene);
+  EXPECT_TRUE(t->isOpaque());
+  const std::vector<std::uint8_t> same(4 * 4, 255);
+  ASSERT_TRUE(t->updatePixels(0, 0, 2, 2, same.data()));
+  EXPECT_FALSE(t->isOpaque());
+  gl().setBatchLogEnabled(true);
+  harness().step(1);
+  ASSERT_EQ(gl().getBatchLog().size(), 1u);
+  EXPECT_TRUE(gl().getBatchLog()[0].blended);
 }
 
 // Quads that add nothing (additive without colour or alpha, premultiplied fully transparent) are
