@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A million players: seeds PLAYERS (1,000,000) scores into a SQLite file and into a Redis (socket
 # file only, append-only file synced every second) through the stores' own code, times a player's
-# own rank, the top 30 and both on each store (leaderboard_seed, no HTTP), then one server on each
-# store under wrk for rankings of random players (the whole request).
+# own rank, the top 30 and both on each store (leaderboard_seed, no HTTP, Redis read every time),
+# then one server on each store under wrk for rankings of random players (the whole request; on
+# Redis once as the server runs by default and once with --top-cache 0).
 #
 #   bench/leaderboard/million.sh [build-folder]      (default: build)
 # Environment: PLAYERS (1000000), RANKINGS (20000 timed per kind), SECONDS_EACH (5), CONNECTIONS (32).
@@ -51,4 +52,5 @@ grep -m1 -q "ready to accept connections" <"$work/redis.out"
 "$build/bin/leaderboard_seed" --redis "unix:$work/redis.sock" --players "$players" --rankings "$rankings"
 echo "Redis memory: $(/usr/bin/redis-cli -s "$work/redis.sock" info memory | awk -F: '/^used_memory_human/ { print $2 }' | tr -d '\r')"
 serve_and_load Redis --redis "unix:$work/redis.sock"
+serve_and_load "Redis, every ranking reading its rows (--top-cache 0)" --redis "unix:$work/redis.sock" --top-cache 0
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
