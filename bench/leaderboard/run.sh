@@ -16,7 +16,13 @@
 #
 #   bench/leaderboard/run.sh [build-folder]      (default: build; needs the normal build)
 # Environment: SECONDS_EACH (5), CONNECTIONS (64 over all processes), WRK_THREADS (4 per wrk),
-# PLAYERS (10000), THREADS (server request threads, 64 as the server), PROCESSES ("1 2 4").
+# PLAYERS (10000), THREADS (server request threads, 64 as the server), PROCESSES ("1 2 4"),
+# CORES_EACH (2; 0 = no pinning).
+#
+# Scale-out is what more server processes add when each brings its own cores, as each would on
+# its own machine: so each Redis server process is held to CORES_EACH cores of its own (taskset),
+# Redis to one, the load generators (wrk, redis-benchmark) to the cores left over, where the
+# machine has enough of them. The SQLite server is not held.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 here="$root/bench/leaderboard"
@@ -30,7 +36,22 @@ wrk_threads="${WRK_THREADS:-4}"
 players="${PLAYERS:-10000}"
 threads="${THREADS:-64}"
 processes="${PROCESSES:-1 2 4}"
+cores_each="${CORES_EACH:-2}"
 export PLAYERS="$players"
+
+# The cores plan: Redis on core 0, server i (1-based) on its own CORES_EACH cores after it, the load
+# generators on the rest; no pinning when fewer than 4 cores would be left for them.
+most=1
+for n in $processes; do [ "$n" -gt "$most" ] && most="$n"; done
+cores="$(nproc)"
+redis_cpus="" load_cpus=""
+if [ "$cores_each" -gt 0 ] && [ $((cores - 1 - most * cores_each)) -ge 4 ]; then
+  redis_cpus=0
+  load_cpus="$((1 + most * cores_each))-$((cores - 1))"
+fi
+server_cpus() { if [ -n "$redis_cpus" ]; then echo "$((1 + ($1 - 1) * cores_each))-$(($1 * cores_each))"; fi; }
+# pin CPUS: the command prefix that holds a program to CPUS (none for "").
+pin() { if [ -n "$1" ]; then echo "/usr/bin/taskset -c $1"; fi; }
 for tool in "$server" "$seed" "$load" /usr/bin/wrk /usr/bin/redis-server /usr/bin/redis-benchmark; do
   [ -x "$tool" ] || { echo "run.sh: missing $tool (build first; tools/setup installs wrk and redis)" >&2; exit 1; }
 done
@@ -46,10 +67,10 @@ trap cleanup EXIT
 
 # Starts a server with the given store options; appends 127.0.0.1:PORT to $targets.
 start_server() {
-  local name="$1"
-  shift
+  local name="$1" cpus="$2"
+  shift 2
   mkfifo "$work/$name.banner"
-  "$server" --listen 127.0.0.1:0 --threads "$threads" --upload-limit-uid 0 --upload-limit-address 0 \
+  $(pin "$cpus") "$server" --listen 127.0.0.1:0 --threads "$threads" --upload-limit-uid 0 --upload-limit-address 0 \
     --connections-per-address 100000 "$@" >"$work/$name.banner" 2>"$work/$name.log" &
   pids+=($!)
   server_pids+=($!)
@@ -91,7 +112,7 @@ wrk_row() {
   servers_before="$(ticks_of "${server_pids[@]}")"
   started="$(date +%s.%N)"
   for target in "${targets[@]}"; do
-    /usr/bin/time -f "%S %U" -o "$work/wrk-${target##*:}.cpu" /usr/bin/wrk -t"$wrk_threads" -c"$each_connections" \
+    /usr/bin/time -f "%S %U" -o "$work/wrk-${target##*:}.cpu" $(pin "$load_cpus") /usr/bin/wrk -t"$wrk_threads" -c"$each_connections" \
       -d"${each}s" --latency -s "$here/$script" "http://$target" >"$work/wrk-${target##*:}.txt" &
     wrk_pids+=($!)
   done
@@ -124,16 +145,19 @@ wrk_row() {
 
 # redis-benchmark's requests per second for one command.
 redis_rate() {
-  /usr/bin/redis-benchmark -s "$work/redis.sock" -c 50 -n "${REDIS_REQUESTS:-300000}" -r "$players" -q "$@" |
+  $(pin "$load_cpus") /usr/bin/redis-benchmark -s "$work/redis.sock" -c 50 -n "${REDIS_REQUESTS:-300000}" -r "$players" -q "$@" |
     tr '\r' '\n' | awk '/requests per second/ { for (i = 1; i <= NF; i++) if ($i == "requests") v = $(i - 1) } END { printf "%.0f", v }'
 }
 
 echo "leaderboard load: $connections connections, ${each} s per run, $players players, $threads request threads" \
   "per server, wrk -t$wrk_threads per process; $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ -n "$redis_cpus" ]; then
+  echo "cores: Redis $redis_cpus; Redis server processes $cores_each each ($(for i in $(seq "$most"); do printf '%s ' "$(server_cpus "$i")"; done | sed 's/ $//')); wrk and redis-benchmark $load_cpus; the SQLite server any"
+fi
 echo
 
 mkfifo "$work/redis.out"
-/usr/bin/redis-server --port 0 --unixsocket "$work/redis.sock" --save "" --appendonly yes --appendfsync everysec \
+$(pin "$redis_cpus") /usr/bin/redis-server --port 0 --unixsocket "$work/redis.sock" --save "" --appendonly yes --appendfsync everysec \
   --dir "$work" >"$work/redis.out" &
 pids+=($!)
 redis_pid=$!
@@ -156,7 +180,7 @@ row "Redis alone (redis-benchmark)" "ZADD" "$zadd" "" "" "" "$(redis_us_each "$t
 row "Redis alone (redis-benchmark)" "ZREVRANGE 0 29" "$zrevrange" "" "" "" "$(redis_us_each "$ticks1" "$ticks2")" "" ""
 store=redis
 for n in $processes; do
-  for i in $(seq "$n"); do start_server "redis-$n-$i" --redis "unix:$work/redis.sock"; done
+  for i in $(seq "$n"); do start_server "redis-$n-$i" "$(server_cpus "$i")" --redis "unix:$work/redis.sock"; done
   wrk_row "Redis, $n process$([ "$n" = 1 ] || echo es)" upload.lua "uploads"
   wrk_row "Redis, $n process$([ "$n" = 1 ] || echo es)" ranking.lua "rankings (top 30 + own)"
   stop_servers
@@ -164,7 +188,7 @@ done
 
 store=sqlite
 "$seed" --sqlite "$work/scores.sqlite" --players "$players" --seed-only >/dev/null
-start_server sqlite --sqlite "$work/scores.sqlite"
+start_server sqlite "" --sqlite "$work/scores.sqlite"
 wrk_row "SQLite (WAL, group commits)" upload.lua "uploads"
 wrk_row "SQLite (WAL, group commits)" ranking.lua "rankings (top 30 + own)"
 line="$("$load" --target "${targets[0]}" --slow-heads 256 --threads 1 --upload-share 0 --seconds "$each" --players "$players")"
