@@ -9,9 +9,9 @@
 #   4. the slow-client figure: rankings on one process while 256 connections send their heads a
 #      line at a time (leaderboard_load --slow-heads).
 # Each line: requests per second, the worst p50 / p99 over the wrk runs of that line, the share of
-# one core Redis used meanwhile (its own ceiling is near 100 %) and its CPU time per request, and
-# the cores the server processes and the wrk processes used (a load generator that is not the
-# limit leaves cores idle). The
+# one core Redis used meanwhile (its own ceiling is near 100 %) and its CPU time per request, the
+# cores the server processes and the wrk processes used (a load generator that is not the limit
+# leaves cores idle), and the machine's load average when the line was done. The
 # machine's load average is printed first: every figure is only as quiet as the machine was.
 #
 #   bench/leaderboard/run.sh [build-folder]      (default: build; needs the normal build)
@@ -93,7 +93,9 @@ wrk_ms() {
   awk -v p="$1" '$1 == p { v = $2; if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v) } else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 }; printf "%.2f", v }'
 }
 
-row() { printf "| %-30s | %-23s | %9s | %8s | %8s | %9s | %10s | %11s | %8s |\n" "$@"; }
+row() { printf "| %-30s | %-23s | %9s | %8s | %8s | %9s | %10s | %11s | %8s | %5s |\n" "$@"; }
+# The machine's load average over the last minute, for the row just measured.
+load1() { cut -d' ' -f1 /proc/loadavg; }
 
 # CPU time (clock ticks) the given processes have used so far.
 ticks_of() { local t=0 pid; for pid in "$@"; do t=$((t + $(awk '{ print $14 + $15 }' "/proc/$pid/stat"))); done; echo "$t"; }
@@ -139,7 +141,7 @@ wrk_row() {
   [ "$store" = redis ] && redis_us="$(awk -v a="$ticks_before" -v b="$redis_after" -v t="$elapsed" -v hz="$hz" \
     -v r="$total" 'BEGIN { printf "%.1f", 1e6 * (b - a) / hz / t / r }')"
   row "$label" "$what" "$total" "$p50" "$p99" "$([ "$store" = redis ] && echo "$redis_cpu" || echo "")" \
-    "$redis_us" "$servers_cpu" "$wrk_cpu"
+    "$redis_us" "$servers_cpu" "$wrk_cpu" "$(load1)"
   [ "$errors" -eq 0 ] || echo "  ($errors errors or non-200 answers in that run)"
 }
 
@@ -170,14 +172,16 @@ redis_us_each() {
 ticks0="$(redis_ticks)"
 zadd="$(redis_rate ZADD vantrel:lb:ceiling:scores __rand_int__ player-__rand_int__)"
 ticks1="$(redis_ticks)"
+load_zadd="$(load1)"
 zrevrange="$(redis_rate ZREVRANGE vantrel:lb:corvatine:scores 0 29 WITHSCORES)"
 ticks2="$(redis_ticks)"
 
-row "setup" "traffic" "req/s" "p50 ms" "p99 ms" "Redis CPU" "Redis µs" "servers CPU" "wrk CPU"
+row "setup" "traffic" "req/s" "p50 ms" "p99 ms" "Redis CPU" "Redis µs" "servers CPU" "wrk CPU" "load"
 row "------------------------------" "-----------------------" "---------" "--------" "--------" "---------" \
-  "----------" "-----------" "--------"
-row "Redis alone (redis-benchmark)" "ZADD" "$zadd" "" "" "" "$(redis_us_each "$ticks0" "$ticks1")" "" ""
-row "Redis alone (redis-benchmark)" "ZREVRANGE 0 29" "$zrevrange" "" "" "" "$(redis_us_each "$ticks1" "$ticks2")" "" ""
+  "----------" "-----------" "--------" "-----"
+row "Redis alone (redis-benchmark)" "ZADD" "$zadd" "" "" "" "$(redis_us_each "$ticks0" "$ticks1")" "" "" "$load_zadd"
+row "Redis alone (redis-benchmark)" "ZREVRANGE 0 29" "$zrevrange" "" "" "" "$(redis_us_each "$ticks1" "$ticks2")" "" "" \
+  "$(load1)"
 store=redis
 for n in $processes; do
   for i in $(seq "$n"); do start_server "redis-$n-$i" "$(server_cpus "$i")" --redis "unix:$work/redis.sock"; done
@@ -193,5 +197,5 @@ wrk_row "SQLite (WAL, group commits)" upload.lua "uploads"
 wrk_row "SQLite (WAL, group commits)" ranking.lua "rankings (top 30 + own)"
 line="$("$load" --target "${targets[0]}" --slow-heads 256 --threads 1 --upload-share 0 --seconds "$each" --players "$players")"
 row "SQLite, 256 slow heads open" "rankings, 1 connection" "$(awk '{print $6}' <<<"$line")" \
-  "$(awk '{print $8}' <<<"$line")" "$(awk '{print $10}' <<<"$line")" "" "" "" ""
+  "$(awk '{print $8}' <<<"$line")" "$(awk '{print $10}' <<<"$line")" "" "" "" "" "$(load1)"
 stop_servers
