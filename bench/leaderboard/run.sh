@@ -4,7 +4,9 @@
 #   1. Redis (socket file only, append-only file synced every second) and its own ceiling:
 #      redis-benchmark's ZADD and ZREVRANGE rates on that Redis;
 #   2. 1, 2 and 4 server processes on that one Redis, driven by wrk (uploads only, then rankings
-#      only, random players; the connections spread over the processes);
+#      only, random players; CONNECTIONS to each process, so that a process more serves more
+#      clients: a closed loop of too few connections would measure their round trips, not the
+#      servers);
 #   3. one server on SQLite, the same two runs;
 #   4. the slow-client figure: rankings on one process while 256 connections send their heads a
 #      line at a time (leaderboard_load --slow-heads).
@@ -15,14 +17,15 @@
 # machine's load average is printed first: every figure is only as quiet as the machine was.
 #
 #   bench/leaderboard/run.sh [build-folder]      (default: build; needs the normal build)
-# Environment: SECONDS_EACH (5), CONNECTIONS (64 over all processes), WRK_THREADS (4 per wrk),
+# Environment: SECONDS_EACH (5), CONNECTIONS (64 to each process), WRK_THREADS (4 per wrk),
 # PLAYERS (10000), THREADS (server request threads, 64 as the server), PROCESSES ("1 2 4"),
 # CORES_EACH (2; 0 = no pinning).
 #
 # Scale-out is what more server processes add when each brings its own cores, as each would on
 # its own machine: so each Redis server process is held to CORES_EACH cores of its own (taskset),
 # Redis to one, the load generators (wrk, redis-benchmark) to the cores left over, where the
-# machine has enough of them. The SQLite server is not held.
+# machine has enough of them. The SQLite server is not held, nor the last Redis line's one
+# process (what a single process does with the whole machine).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 here="$root/bench/leaderboard"
@@ -103,12 +106,11 @@ ticks_of() { local t=0 pid; for pid in "$@"; do t=$((t + $(awk '{ print $14 + $1
 # CPU time (clock ticks) Redis has used so far.
 redis_ticks() { awk '{ print $14 + $15 }' "/proc/$redis_pid/stat"; }
 
-# wrk_row LABEL SCRIPT: one wrk per target at once, the connections shared out.
+# wrk_row LABEL SCRIPT: one wrk per target at once, CONNECTIONS each.
 wrk_row() {
   local label="$1" script="$2" what="$3"
-  local total=0 p50=0 p99=0 errors=0 n=${#targets[@]}
-  local each_connections=$((connections / n))
-  [ "$each_connections" -ge "$wrk_threads" ] || each_connections="$wrk_threads"
+  local total=0 p50=0 p99=0 errors=0
+  local each_connections="$connections"
   local wrk_pids=() ticks_before servers_before started
   ticks_before="$(redis_ticks)"
   servers_before="$(ticks_of "${server_pids[@]}")"
@@ -151,7 +153,7 @@ redis_rate() {
     tr '\r' '\n' | awk '/requests per second/ { for (i = 1; i <= NF; i++) if ($i == "requests") v = $(i - 1) } END { printf "%.0f", v }'
 }
 
-echo "leaderboard load: $connections connections, ${each} s per run, $players players, $threads request threads" \
+echo "leaderboard load: $connections connections per process, ${each} s per run, $players players, $threads request threads" \
   "per server, wrk -t$wrk_threads per process; $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ -n "$redis_cpus" ]; then
   echo "cores: Redis $redis_cpus; Redis server processes $cores_each each ($(for i in $(seq "$most"); do printf '%s ' "$(server_cpus "$i")"; done | sed 's/ $//')); wrk and redis-benchmark $load_cpus; the SQLite server any"
@@ -189,6 +191,13 @@ for n in $processes; do
   wrk_row "Redis, $n process$([ "$n" = 1 ] || echo es)" ranking.lua "rankings (top 30 + own)"
   stop_servers
 done
+if [ -n "$redis_cpus" ]; then
+  # What one process does with every core the others leave it.
+  start_server redis-any "" --redis "unix:$work/redis.sock"
+  wrk_row "Redis, 1 process on any core" upload.lua "uploads"
+  wrk_row "Redis, 1 process on any core" ranking.lua "rankings (top 30 + own)"
+  stop_servers
+fi
 
 store=sqlite
 "$seed" --sqlite "$work/scores.sqlite" --players "$players" --seed-only >/dev/null
