@@ -135,6 +135,10 @@ void GameScene::addFlyCoin(int value, const engine::Vec2& point) {
   if (mainLayer) mainLayer->addFlycoin(value, point);
 }
 
+void GameScene::coveredBoxes(std::vector<engine::Rect>& out) const {
+  if (taskLayer) taskLayer->coveredBoxes(out);
+}
+
 void GameScene::addAEffect(int skillKind, engine::Vec2 point) {
   if (mainLayer) mainLayer->addAEffect(skillKind, point);
 }

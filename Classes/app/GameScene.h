@@ -59,6 +59,8 @@ class GameScene : public engine::Scene, public FieldOwner, public GameStage {
   void countEgg() override;
   void hideBars() override { hindBar(); }
   void showBars() override { showBar(); }
+  // The task layer's buttons, panel and bubble.
+  void coveredBoxes(std::vector<engine::Rect>& out) const override;
   // Callers are parts of the running game scene; a call without a task layer is dropped too.
   void setSmallHeadVisible(bool visible) override;
   // --- forwarding to the bottom bar ---

@@ -24,6 +24,8 @@
 //
 // Weapons (arms/) do not see this interface: they fire through their own WeaponField, which the
 // bottom bar implements on top of the field world it is handed.
+#include <vector>
+
 #include "engine/base/Types.h"
 
 class FieldWorld {
@@ -68,4 +70,8 @@ class FieldOwner {
   virtual void countEgg() = 0;
   virtual void hideBars() = 0;
   virtual void showBars() = 0;
+  // Appends the boxes, in window points, that the layers drawn over the field cover now or are
+  // about to cover (a bubble on its way in counts at its full size). The field's floating
+  // numbers keep clear of them, so that each can be read from its first frame.
+  virtual void coveredBoxes(std::vector<engine::Rect>& out) const = 0;
 };

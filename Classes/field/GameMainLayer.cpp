@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
@@ -217,7 +218,15 @@ void GameMainLayer::addFlycoin(int value, const engine::Vec2& point) {
 void GameMainLayer::addFloatNum(int number, const engine::Vec2& point) {
   auto* floating = new FloatNum(number, kFloatNumSeconds);
   floating->autorelease();
-  floating->setPosition(point);
+  // Off the numbers already rising and the HUD over the field, so that each one can be read.
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  std::vector<engine::Rect> covered;
+  if (owner) owner->coveredBoxes(covered);
+  // A number that has to move goes somewhere in the window above the bottom bar's picture.
+  float above = 0.f;
+  if (bottomBar && bottomBar->isVisible()) above = std::fmax(0.f, bottomBar->getBoundingBox().getMaxY());
+  floating->setPosition(
+      FloatNum::findFreeSpot(this, floating, point, engine::Rect(0, above, win.width, win.height - above), covered));
   addChild(floating, kZFloatNum);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/actions/Composition.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/TextureCache.h"
@@ -14,8 +15,8 @@ const HelpCaption HelpLayer::kCaptions[12] = {
     {110, 620, "截图分享", "ScreenShot"}, {490, 635, "经验栏", "Exp Bar"},
     {750, 635, "金蛋", "Gold Egg"},       {840, 457, "道\n具", "Props"},
     {61, 190, "商城", "Store"},           {206, 105, "资产", "Property"},
-    {275, 202, "武器降级", "Upgrade"},    {512, 202, "更换武器", "Switch Weapons"},
-    {749, 202, "武器升级", "Demote"},     {806, 86, "能量条", "Super Power"},
+    {275, 202, "武器降级", "Demote"},     {512, 202, "更换武器", "Switch Weapons"},
+    {749, 202, "武器升级", "Upgrade"},    {806, 86, "能量条", "Super Power"},
     {960, 164, "暂停", "Pause"},          {290, 635, "免费金币", "Free Gold"},
 };
 
@@ -42,6 +43,15 @@ bool HelpLayer::init() {
     if (!label) continue;
     label->setPosition(engine::Vec2(c.x, c.y));
     label->setVisible(false);
+    // A dark plate under the caption: the picture's sky and clouds are as light as the words.
+    const engine::Size t = label->getContentSize();
+    if (engine::ColorLayer* plate =
+            engine::ColorLayer::create(kPlateColour, t.width + 2 * kPlatePad, t.height + kPlatePad)) {
+      plate->setPosition(engine::Vec2(c.x - t.width / 2 - kPlatePad, c.y - t.height / 2 - kPlatePad / 2));
+      plate->setVisible(false);
+      picture->addChild(plate);
+      plates.emplace_back(plate);
+    }
     picture->addChild(label);
     captions.emplace_back(label);
   }
@@ -59,6 +69,7 @@ HelpLayer::~HelpLayer() { engine::TextureCache::instance()->removeTexture(kPictu
 void HelpLayer::showEndCallback() {
   quitting = false;
   for (const auto& label : captions) label->setVisible(true);
+  for (const auto& plate : plates) plate->setVisible(true);
 }
 
 bool HelpLayer::touchBegan(engine::Touch*) {
@@ -69,5 +80,6 @@ bool HelpLayer::touchBegan(engine::Touch*) {
 void HelpLayer::onQuit() {
   if (quitting) return;
   for (const auto& label : captions) label->setVisible(false);
+  for (const auto& plate : plates) plate->setVisible(false);
   VTExitableLayer::onQuit();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/Types.h"
 #include "ui/VTExitableLayer.h"
 
 namespace engine {
@@ -39,9 +40,13 @@ class HelpLayer : public VTExitableLayer {
   static constexpr const char* kFont = "CourierNewPS-BoldMT";
   static constexpr float kFontSize = 30;
   static constexpr float kFadeTime = 1.f;
+  // The plate under each caption, and how far it reaches beyond the words (picture points).
+  static constexpr engine::Color4B kPlateColour{10, 25, 45, 170};
+  static constexpr float kPlatePad = 8.f;
 
  protected:
   HelpLayer();
   engine::RefPtr<engine::Sprite> picture;
   std::vector<engine::RefPtr<engine::LabelTTF>> captions;
+  std::vector<engine::RefPtr<engine::Node>> plates;
 };

@@ -57,7 +57,8 @@ bool MoreGamesLayer::init() {
           engine::Vec2(b.width * 0.96f * 0.25f * (static_cast<float>(s) + 0.5f) + b.width * 0.02f, b.height * 0.03f));
       if (engine::LabelTTF* title = engine::LabelTTF::create(chinese ? e.titleZh : e.titleEn, "", 15)) {
         title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        title->setColor(engine::Color3B(81, 109, 183));
+        // A deeper shade of the panel's blue: (81, 109, 183) stood out only 3:1 from the panel.
+        title->setColor(engine::Color3B(25, 40, 105));
         title->setPosition(engine::Vec2(icon.width / 2, -20));
         item->addChild(title);
       }

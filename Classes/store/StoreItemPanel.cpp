@@ -8,11 +8,19 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/ui/ClippingNode.h"
 #include "store/ToggleItem.h"
+
+namespace {
+// The marker's dots: the lit one in the colour of a chosen tab, the others in the panel's frame
+// blue, both dark enough to read on the panel's cream.
+constexpr engine::Color4B kLitDot(232, 120, 24, 255);
+constexpr engine::Color4B kDot(96, 124, 176, 255);
+}  // namespace
 
 bool StoreItemPanel::init() {
   if (!engine::Layer::init()) return false;
@@ -26,12 +34,17 @@ bool StoreItemPanel::init() {
   touchRect = engine::Rect(win.width / 2 - kTouchLeft, win.height / 2 - kTouchBelow, kTouchW, kTouchH);
   centerPoint = engine::Vec2(win.width / 2, win.height / 2);
 
-  // Only the background's size is needed, for the clip rectangle.
+  // Only the background's size is needed, for the clip rectangle and the marker's place.
   if (engine::SpriteFrame* bg = engine::SpriteFrameCache::instance()->findSpriteFrame(kBackgroundFrame)) {
     backgroundW = bg->getOriginalSize().width;
+    backgroundH = bg->getOriginalSize().height;
   } else {
     engine::log("StoreItemPanel: missing frame %s; clipping to %.0f points", kBackgroundFrame, kFallbackBackgroundW);
   }
+  marker = engine::Node::create();
+  if (!marker) return false;
+  marker->setVisible(false);
+  addChild(marker.get());
 
   setTouchMode(engine::TouchMode::OneByOne);
   setTouchPriority(-128);
@@ -51,8 +64,55 @@ void StoreItemPanel::addItem(ToggleItem* cell) {
   if (engine::Node* picture = cell->getNormalNode()) {
     const float w = picture->getContentSize().width * std::fabs(picture->getScaleX() * cell->getScaleX());
     if (w > widestCell) widestCell = w;
+    const float h = picture->getContentSize().height * std::fabs(picture->getScaleY() * cell->getScaleY());
+    if (h > tallestCell) tallestCell = h;
   }
   cell->setPosition(engine::Vec2(kPageWidth * i, kCellY * win.height));
+  buildMarker();
+}
+
+void StoreItemPanel::buildMarker() {
+  if (!marker) return;
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  // Halfway between the cells' lower edge and the background's, on the panel below the cells,
+  // and never below the clip window, which would cut it off.
+  const float cellsBottom = centerPoint.y + kCellY * win.height - tallestCell / 2;
+  const float panelBottom = win.height / 2 - backgroundH / 2;
+  float y = (cellsBottom + panelBottom) / 2;
+  const float lowest = win.height / 2 - kClipBelow + kLitDotSide / 2;
+  if (y < lowest) y = lowest;
+  marker->setPosition(engine::Vec2(centerPoint.x, y));
+  marker->removeAllChildren(true);
+  const int n = static_cast<int>(items.size());
+  for (int i = 0; i < n; ++i) {
+    if (engine::ColorLayer* dot = engine::ColorLayer::create(kDot, kDotSide, kDotSide)) marker->addChild(dot, 0, i);
+  }
+  marker->setVisible(n > 1);
+  markedPage = -1;
+  markPage();
+}
+
+void StoreItemPanel::markPage() {
+  const int n = static_cast<int>(items.size());
+  if (!marker || !container || n == 0) return;
+  // The page the strip would snap to now: the nearest one (halfway counts as the next).
+  int page = static_cast<int>(std::lround((centerPoint.x - container->getPositionX()) / kPageWidth));
+  if (page < 0) page = 0;
+  if (page > n - 1) page = n - 1;
+  if (page == markedPage) return;
+  markedPage = page;
+  const float first = -kDotPitch * static_cast<float>(n - 1) / 2;
+  for (engine::Node* child : marker->getChildren()) {
+    auto* dot = dynamic_cast<engine::ColorLayer*>(child);
+    if (!dot) continue;
+    const bool lit = dot->getTag() == page;
+    const engine::Color4B& c = lit ? kLitDot : kDot;
+    const float side = lit ? kLitDotSide : kDotSide;
+    dot->setColor(engine::Color3B(c.r, c.g, c.b));
+    dot->setOpacity(c.a);
+    dot->setContentSize(engine::Size(side, side));
+    dot->setPosition(engine::Vec2(first + kDotPitch * static_cast<float>(dot->getTag()) - side / 2, -side / 2));
+  }
 }
 
 void StoreItemPanel::moveRight() {
@@ -87,7 +147,10 @@ void StoreItemPanel::itemTouchEndHandle() {
 }
 
 void StoreItemPanel::controlLoop(float) {
-  if (!isVisible() || busy || !container) return;
+  if (!isVisible() || !container) return;
+  // The marker follows the container also while a finger or a paging move holds it.
+  markPage();
+  if (busy) return;
   const int d = static_cast<int>(container->getPositionX() - centerPoint.x);
   currentIndex = std::abs(d / 10) / 36;
   const int page = static_cast<int>(kPageWidth);
@@ -105,6 +168,7 @@ void StoreItemPanel::controlLoop(float) {
     x -= kGlideStep;
   }
   container->setPosition(engine::Vec2(x, centerPoint.y));
+  markPage();
 }
 
 engine::Rect StoreItemPanel::getClipRect() const {
@@ -152,6 +216,7 @@ void StoreItemPanel::touchMoved(engine::Touch* touch) {
   if (cx > maxX) cx = maxX;
   container->setPositionX(cx);
   lastTouchX = x;
+  markPage();
 }
 
 void StoreItemPanel::touchEnded(engine::Touch*) {

@@ -15,7 +15,11 @@
 // horizontally fires the cell it began on when it ends. A cancelled touch releases the cell
 // without firing and frees the strip.
 //
-// Ownership: the strip retains its cells and its container (both also children).
+// Under the cells a page marker (one dot per cell, the page the strip rests on or is nearest to
+// lit) tells a finger that a tab holds more articles than the one in view; it follows drags,
+// paging and snapping, and is hidden for a strip of one cell.
+//
+// Ownership: the strip retains its cells, its container and its marker (all also children).
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/base/Types.h"
@@ -62,6 +66,11 @@ class StoreItemPanel : public engine::Layer {
   engine::Rect getClipRect() const;
   // Width of the widest cell picture added so far (0 without cells).
   float getWidestCell() const { return widestCell; }
+  // The page marker: a node at the window's centre column, halfway between the cells' lower edge
+  // and the store background's; its children are the dots, child i for page i, centred on it.
+  engine::Node* getPageMarker() const { return marker.get(); }
+  // The lit dot: the page nearest to the container's offset (0 without cells).
+  int getMarkedPage() const { return markedPage; }
 
   static constexpr float kPageWidth = 360.f;
   static constexpr float kDragBound = 179.f;
@@ -79,9 +88,17 @@ class StoreItemPanel : public engine::Layer {
   static constexpr const char* kBackgroundFrame = "store_bg.png";
   static constexpr float kFallbackBackgroundW = 700.f;
   static constexpr int kPageActionTag = 0x5E01;
+  // Marker dots, square colour quads: side of an unlit and of the lit dot, and the space between
+  // the centres of two neighbours.
+  static constexpr float kDotSide = 8.f, kLitDotSide = 12.f, kDotPitch = 22.f;
+  static constexpr float kFallbackBackgroundH = 440.f;
 
  protected:
   StoreItemPanel() = default;
+  // One dot per cell, laid out again after a cell is added.
+  void buildMarker();
+  // Lights the dot of the page nearest to the container.
+  void markPage();
 
   engine::RefVector<ToggleItem> items;
   engine::RefPtr<engine::Node> container;
@@ -95,5 +112,9 @@ class StoreItemPanel : public engine::Layer {
   bool busy = false;
   int currentIndex = 0;
   float backgroundW = kFallbackBackgroundW;
+  float backgroundH = kFallbackBackgroundH;
   float widestCell = 0.f;
+  float tallestCell = 0.f;
+  engine::RefPtr<engine::Node> marker;
+  int markedPage = 0;
 };

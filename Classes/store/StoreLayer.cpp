@@ -208,6 +208,8 @@ void StoreLayer::buildGold() {
 
 void StoreLayer::onEnter() {
   VTExitableLayer::onEnter();
+  goldRoll.jumpTo(static_cast<unsigned>(GameData::shareData()->money));
+  showGold();
   if (!listening) {
     listening = true;
     GameData::shareData()->addAListener(this);
@@ -224,8 +226,11 @@ void StoreLayer::onExit() {
 
 void StoreLayer::datachangeHandler() {
   GameData* record = GameData::shareData();
-  if (goldLabel && record->changed(kChangeMoney))
-    goldLabel->setString(std::to_string(static_cast<unsigned>(record->money)));
+  if (record->changed(kChangeMoney)) {
+    goldRoll.rollTo(static_cast<unsigned>(record->money));
+    if (goldRoll.rolling()) schedule(ENGINE_SEL_TIMER(StoreLayer::rollGold));
+    showGold();
+  }
   if (!weaponStrip || !record->changed(kChangeWeapons)) return;
   for (ToggleItem* cell : weaponStrip->getItems()) {
     const int i = cell->getIndex();
@@ -236,6 +241,15 @@ void StoreLayer::datachangeHandler() {
     if (engine::Node* price = cell->getChildByTag(kCellPriceTag)) price->setVisible(!owned);
     if (engine::Node* sign = cell->getChildByTag(kCellSignTag)) sign->setVisible(!owned);
   }
+}
+
+void StoreLayer::rollGold(float dt) {
+  if (goldRoll.advance(dt)) showGold();
+  if (!goldRoll.rolling()) unschedule(ENGINE_SEL_TIMER(StoreLayer::rollGold));
+}
+
+void StoreLayer::showGold() {
+  if (goldLabel) goldLabel->setString(std::to_string(goldRoll.shown()));
 }
 
 void StoreLayer::buildButtons() {

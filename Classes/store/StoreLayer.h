@@ -21,6 +21,7 @@
 #include "engine/base/RefPtr.h"
 #include "record/DataChangeListener.h"
 #include "store/StoreCatalogue.h"
+#include "ui/VTCountRoll.h"
 #include "ui/VTExitableLayer.h"
 #include "ui/VTPanelParts.h"
 
@@ -83,10 +84,13 @@ class StoreLayer : public VTExitableLayer, public DataChangeListener {
   static constexpr int kCellPriceTag = 0x5E31, kCellSignTag = 0x5E32, kCellOwnedTag = 0x5E33;
 
   // The player's gold and which weapons are owned, kept up to date while the store is shown.
+  // The gold rolls to a new amount as the bottom bar's counter does (VTCountRoll); a store that
+  // opens shows the gold as it is.
   void datachangeHandler() override;
   void onEnter() override;
   void onExit() override;
   engine::LabelBMFont* getGoldLabel() const { return goldLabel; }
+  bool isGoldRolling() const { return goldRoll.rolling(); }
 
  protected:
   // Out of line: the members point to classes only declared here.
@@ -96,6 +100,9 @@ class StoreLayer : public VTExitableLayer, public DataChangeListener {
   void buildButtons();
   void buildTabs(bool realMoney);
   void buildGold();
+  // One frame of the gold's roll; unscheduled when it has arrived.
+  void rollGold(float dt);
+  void showGold();
 
   // The store's frames and texture, for the store's life (first, so it goes last).
   VTSheetUse sheetUse{"store.plist", {"store.png"}};
@@ -105,6 +112,7 @@ class StoreLayer : public VTExitableLayer, public DataChangeListener {
   engine::RefPtr<engine::Menu> tabMenu;
   engine::Sprite* background = nullptr;      // a child
   engine::LabelBMFont* goldLabel = nullptr;  // a child of the background
+  VTCountRoll goldRoll;                      // the amount goldLabel shows
   bool saved = false;
   bool listening = false;
 };

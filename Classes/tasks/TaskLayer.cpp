@@ -1,8 +1,10 @@
 #include "tasks/TaskLayer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/actions/CallbackActions.h"
 #include "engine/actions/Composition.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/IntervalActions.h"
@@ -11,12 +13,15 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrame.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/sprites/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "field/FlyCoin.h"
 #include "field/GameStage.h"
 #include "record/GameData.h"
 #include "services/VTTextManager.h"
@@ -29,6 +34,11 @@
 namespace {
 // Tag of the running slide, so a new slide replaces one still under way.
 constexpr int kSlideActionTag = 0x5D03;
+// Tag of the wait of a reward's coins on their spot.
+constexpr int kCoinsWaitActionTag = 0x5D04;
+// The coins' picture, for the size of their spot.
+constexpr const char* kCoinFrame = "gold_0.png";
+constexpr float kFallbackCoinSide = 40.f;
 constexpr int kMenuZ = 2;
 constexpr float kButtonScale = 0.68f;
 constexpr float kTipPulse = 1.3f;
@@ -58,6 +68,45 @@ engine::Sprite* frameSprite(const char* name) {
 const char* textOf(const char* key) {
   const char* text = VTTextManager::shareManager()->getStringByName(key);
   return text ? text : "";
+}
+
+// The box of `node`'s content in window points.
+engine::Rect contentBox(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
+  return engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+// What `node` draws in window points: the union of the boxes of it and its shown descendants
+// (a layer is a window-sized holder: only what it holds counts).
+void addDrawnBox(const engine::Node* node, engine::Rect& box, bool& any) {
+  if (!node->isVisible()) return;
+  const engine::Size s = node->getContentSize();
+  if (s.width > 0 && s.height > 0 && !dynamic_cast<const engine::Layer*>(node)) {
+    const engine::Rect b = contentBox(node);
+    box = any ? box.unionWithRect(b) : b;
+    any = true;
+  }
+  for (const engine::Node* child : node->getChildren()) addDrawnBox(child, box, any);
+}
+
+// The box of a sprite at scale 1 about its anchor, in window points (for one that is growing).
+engine::Rect fullSizeBox(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  const engine::Vec2 at = node->getPosition(), anchor = node->getAnchorPoint();
+  const engine::Vec2 low(at.x - anchor.x * s.width, at.y - anchor.y * s.height);
+  const engine::Vec2 high(low.x + s.width, low.y + s.height);
+  const engine::Node* parent = node->getParent();
+  const engine::Vec2 a = parent ? parent->convertToWorldSpace(low) : low;
+  const engine::Vec2 b = parent ? parent->convertToWorldSpace(high) : high;
+  return engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+bool shownInLayer(const engine::Node* node, const engine::Node* layer) {
+  for (; node && node != layer; node = node->getParent())
+    if (!node->isVisible()) return false;
+  return node != nullptr;
 }
 
 std::string decimal(int n, const char* format) {
@@ -192,11 +241,20 @@ void TaskLayer::taskCompletedCallback(engine::RefCounted* sender) {
   const int multiplier = record->coinMultiplier > 0 ? record->coinMultiplier : 1;
   const int c = award->awardGold / multiplier / 10;
   const engine::Size win = engine::Director::instance()->getWinSize();
+  // While the coins wait on their spot, the numbers stand clear of it (coveredBoxes).
+  rewardCoinsWaiting = true;
+  stopActionByTag(kCoinsWaitActionTag);
+  engine::Action* wait =
+      engine::Sequence::create({engine::DelayTime::create(FlyCoin::kStartPause),
+                                engine::CallFunc::create(this, ENGINE_SEL_VOID(TaskLayer::rewardCoinsGone))});
+  wait->setTag(kCoinsWaitActionTag);
+  runAction(wait);
+  const int spread = static_cast<int>(kRewardSpread);
   for (int i = 0; i < kRewardFlights; ++i) {
     const long r1 = lrand48();
     const long r2 = lrand48();
-    const engine::Vec2 at(kCoinX * win.width + static_cast<float>(50 - r1 % 100),
-                          kCoinY * win.height + static_cast<float>(50 - r2 % 100));
+    const engine::Vec2 at(kCoinX * win.width + static_cast<float>(spread - r1 % (2 * spread)),
+                          kCoinY * win.height + static_cast<float>(spread - r2 % (2 * spread)));
     if (stage) stage->addFlyCoin(c, at);
   }
   record->earnExperience(award->awardExp);
@@ -248,6 +306,35 @@ void TaskLayer::setSmallHeadVisible(bool visible) {
   smallHeadVisible = visible;
   if (smallHeadLevelLabel) smallHeadLevelLabel->setString(decimal(GameData::shareData()->level, "%02d"));
   if (smallHead) smallHead->setVisible(visible);
+}
+
+void TaskLayer::coveredBoxes(std::vector<engine::Rect>& out) const {
+  for (const engine::Node* node :
+       {static_cast<const engine::Node*>(taskButton), static_cast<const engine::Node*>(taskTip),
+        static_cast<const engine::Node*>(eggButton.get()), static_cast<const engine::Node*>(taskPanel),
+        static_cast<const engine::Node*>(smallHead.get())}) {
+    if (!node || !shownInLayer(node, this)) continue;
+    engine::Rect box;
+    bool any = false;
+    addDrawnBox(node, box, any);
+    if (any) out.push_back(box);
+  }
+  // The bubble grows from nothing when it pops: it counts whole from the moment it starts.
+  if (taskHint && shownInLayer(taskHint, this) &&
+      (taskHint->getScaleX() > 0.f || taskHint->getNumberOfRunningActions() > 0))
+    out.push_back(fullSizeBox(taskHint));
+  if (rewardCoinsWaiting) out.push_back(rewardCoinsBox());
+}
+
+engine::Rect TaskLayer::rewardCoinsBox() {
+  const engine::Size win = engine::Director::instance()->getWinSize();
+  engine::Size coin(kFallbackCoinSide, kFallbackCoinSide);
+  if (engine::SpriteFrame* frame = engine::SpriteFrameCache::instance()->findSpriteFrame(kCoinFrame))
+    coin = frame->getOriginalSize();
+  // The draws reach kRewardSpread - 1 below and kRewardSpread above the point.
+  return engine::Rect(kCoinX * win.width - kRewardSpread - coin.width / 2,
+                      kCoinY * win.height - kRewardSpread - coin.height / 2, 2 * kRewardSpread + coin.width,
+                      2 * kRewardSpread + coin.height);
 }
 
 void TaskLayer::moveOut() {

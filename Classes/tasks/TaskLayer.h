@@ -8,8 +8,10 @@
 // the experience at once (saved, then announced). Owned by the game scene (one extra reference
 // in GameScene::taskLayer).
 #include <string>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -46,6 +48,13 @@ class TaskLayer : public engine::Layer {
   // One more golden egg counted in the record (no data-change announcement).
   void addAnEgg();
   void setSmallHeadVisible(bool visible);
+  // Appends the boxes, in window points, of what the layer shows over the field: the task and egg
+  // buttons, the task panel and the small head while shown, the bubble while it shows or is on
+  // its way in or out, at its full size, and the spot of a reward's coins while they wait there.
+  void coveredBoxes(std::vector<engine::Rect>& out) const;
+  // The spot where a reward's ten coins wait before they fly: the reward point with its spread
+  // and a coin's size around it.
+  static engine::Rect rewardCoinsBox();
   bool isSmallHeadVisible() const { return smallHeadVisible; }
 
   // Slides to (-0.4 W, 0) in 0.5 s with back-in easing / back to (0, 0) with back-out easing.
@@ -71,12 +80,15 @@ class TaskLayer : public engine::Layer {
   static constexpr float kCoinX = 120.f / 1024.f;
   static constexpr float kCoinY = 0.5598958f;
   static constexpr int kRewardFlights = 10;
+  // The reward's coins lie up to this far from the reward point either way.
+  static constexpr float kRewardSpread = 50.f;
 
  protected:
   TaskLayer();
   // Grows the bubble, keeps it `stay` seconds, shrinks it.
   void popHint(const std::string& text, float stay);
   void refreshEggs();
+  void rewardCoinsGone() { rewardCoinsWaiting = false; }
 
   TaskPanel* taskPanel = nullptr;
   engine::Sprite* taskTip = nullptr;
@@ -88,5 +100,6 @@ class TaskLayer : public engine::Layer {
   engine::RefPtr<engine::LabelAtlas> smallHeadLevelLabel;
   engine::RefPtr<engine::Sprite> smallHead;
   bool smallHeadVisible = false;
+  bool rewardCoinsWaiting = false;
   GameStage* stage = nullptr;
 };

@@ -337,7 +337,8 @@ void TutorialsLayer::addCoin(int value, const engine::Vec2& point) {
 
 void TutorialsLayer::addFloatNum(int number, const engine::Vec2& point) {
   if (FloatNum* floating = FloatNum::create(number, kFloatNumSeconds)) {
-    floating->setPosition(point);
+    const engine::Size win = engine::Director::instance()->getWinSize();
+    floating->setPosition(FloatNum::findFreeSpot(this, floating, point, engine::Rect(0, 0, win.width, win.height)));
     addChild(floating, kZCoin);
   }
 }

@@ -5,13 +5,18 @@
 #include FT_FREETYPE_H
 #include <ftw.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -40,6 +45,12 @@ void Registry::add(const std::string& name, int w, int h, DrawFn fn) {
   if (w <= 0 || h <= 0) throw std::runtime_error("picture with empty size: " + name);
   pics_[name] = Picture{w, h, std::move(fn)};
   once_[name] = std::make_unique<std::once_flag>();
+}
+
+void Registry::setPalette(const std::string& name) {
+  auto it = pics_.find(name);
+  if (it == pics_.end()) throw std::runtime_error("no picture named " + name);
+  it->second.palette = true;
 }
 
 const Picture& Registry::get(const std::string& name) const {
@@ -133,8 +144,53 @@ std::vector<uint8_t> pngBytes(cairo_surface_t* s) {
   return out;
 }
 
+void runProgram(const std::vector<std::string>& args, const std::string& what) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot start " + args.front() + " for " + what);
+  if (pid == 0) {
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args.front() + " failed for " + what);
+}
+
+std::vector<uint8_t> palettePngBytes(cairo_surface_t* s, const std::string& name) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-palette-XXXXXX";
+  if (!mkdtemp(&folder[0])) throw std::runtime_error("cannot make a temporary folder for " + name);
+  const std::string in = folder + "/in.png", out = folder + "/out.png";
+  std::vector<uint8_t> bytes;
+  std::string failure;
+  try {
+    const std::vector<uint8_t> full = pngBytes(s);
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(full.data()), static_cast<std::streamsize>(full.size()));
+    runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", in, "-filter_complex",
+                "split[a][b];[a]palettegen=max_colors=256:stats_mode=full[p];[b][p]paletteuse=dither=floyd_steinberg",
+                "-pix_fmt", "pal8", "-f", "image2", out},
+               name);
+    std::ifstream result(out, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
+    if (bytes.empty()) failure = "ffmpeg wrote no palette picture for " + name;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  rmdir(folder.c_str());
+  if (!failure.empty()) throw std::runtime_error(failure);
+  return bytes;
+}
+
 void writePicture(const std::string& rel, cairo_surface_t* s) {
-  std::vector<uint8_t> bytes = pngBytes(s);
+  const bool palette = registry().has(rel) && registry().get(rel).palette;
+  std::vector<uint8_t> bytes = palette ? palettePngBytes(s, rel) : pngBytes(s);
   if (rel.size() > 9 && rel.compare(rel.size() - 9, 9, ".vantrel1") == 0) {
     engine::scrambleBytes(bytes.data(), bytes.size());
   }

@@ -28,6 +28,9 @@ using DrawFn = std::function<void(cairo_t*, int w, int h)>;
 struct Picture {
   int w = 0, h = 0;
   DrawFn draw;
+  // Written as a PNG of 256 colours (dithered) instead of full colour: for the few pictures a
+  // player's browser must fetch before the first frame, where a third of the bytes is worth it.
+  bool palette = false;
 };
 
 // Every picture of the package is registered under its file or frame name.
@@ -38,6 +41,8 @@ class Registry {
   Registry& operator=(const Registry&) = delete;
   ~Registry();
   void add(const std::string& name, int w, int h, DrawFn fn);
+  // Marks a registered picture to be written with a palette (Picture::palette).
+  void setPalette(const std::string& name);
   bool has(const std::string& name) const { return pics_.count(name) != 0; }
   const Picture& get(const std::string& name) const;
   std::vector<std::string> names() const;
@@ -60,9 +65,16 @@ void writeText(const std::string& rel, const std::string& text);
 // Removes files under the output root that this run did not write (left from older data).
 void removeStale();
 std::vector<uint8_t> pngBytes(cairo_surface_t* s);
+// The picture as a PNG of at most 256 colours (ffmpeg's palettegen and paletteuse, Floyd-Steinberg
+// dithering; the same bytes on every run); name labels errors.
+std::vector<uint8_t> palettePngBytes(cairo_surface_t* s, const std::string& name);
 // Writes a picture; ".vantrel1" names are written as scrambled PNG, ".vantrel2" as
-// scrambled JPEG is not produced by this generator.
+// scrambled JPEG is not produced by this generator. A registered picture marked for a palette
+// is written as palettePngBytes.
 void writePicture(const std::string& rel, cairo_surface_t* s);
+// Runs a program (looked up on the PATH) with a fixed argument list, no shell; throws naming
+// `what` unless it exits with status 0.
+void runProgram(const std::vector<std::string>& args, const std::string& what);
 // Runs jobs on a few threads.
 void parallel(const std::vector<std::function<void()>>& jobs, int threads = 0);
 

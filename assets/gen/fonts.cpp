@@ -93,7 +93,9 @@ void writeFont(const FontSpec& style, const std::vector<char32_t>& chars) {
   cairo_font_extents(pc, &fe);
   // The CJK face has no bold cut: its glyphs are thickened by a stroke of their own fill, so
   // that Chinese stands as heavy as the bold Latin beside it, with the same outline around it.
-  const double cjkBold = style.size * 0.055;
+  // A fortieth of the size each side: more closes the small counters (the screen test measures
+  // the strokes of both against each other).
+  const double cjkBold = style.size * 0.025;
   const double pad = style.outlineW + cjkBold + 1;
   std::vector<Glyph> glyphs;
   for (char32_t cp : chars) {

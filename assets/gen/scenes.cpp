@@ -409,6 +409,8 @@ void registerScenes() {
     text(cr, "VANTREL", Font::SansBold, 64, w / 2.0, h * 0.66, hex(0xFFFFFF), hex(0xBFE3FF), hex(0x02122E), 3);
     text(cr, "G A M E S", Font::SansBold, 22, w / 2.0, h * 0.76, hex(0xFFD166), hex(0xFFB703), hex(0x02122E), 1.5);
   });
+  // The splash: with the module, the first thing a browser fetches, so a palette picture.
+  r.setPalette("vantrel1.png");
   r.add("vantrel.png", 420, 24, [](cairo_t* cr, int w, int h) {
     rrect(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
     fillStroke(cr, vgrad(0, h, hex(0xFFE066), hex(0xFF8C00)), hex(0xFFFFFF), 2);

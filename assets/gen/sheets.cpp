@@ -101,6 +101,85 @@ int pack(std::vector<Placed>& items, int width, int pad) {
   return y + shelf + pad;
 }
 
+// Maximal-rectangles packing into a fixed width (best short side fit, each frame at the free
+// rectangle that leaves the least on its shorter side): fills the room beside short frames that
+// shelves leave empty. Returns the used height, or -1 when a frame is wider than the page.
+int packMaxRects(std::vector<Placed>& items, int width, int pad, int maxHeight) {
+  struct R {
+    int x, y, w, h;
+  };
+  std::vector<R> free{{pad, pad, width - pad, maxHeight - pad}};
+  int used = 0;
+  for (auto& it : items) {
+    const int w = it.trim.w + pad, h = it.trim.h + pad;  // the frame and the gap after it
+    if (it.trim.w + 2 * pad > width) return -1;
+    int best = -1, bestShort = 0, bestLong = 0;
+    for (std::size_t i = 0; i < free.size(); ++i) {
+      const R& f = free[i];
+      if (f.w < w || f.h < h) continue;
+      const int shortSide = std::min(f.w - w, f.h - h), longSide = std::max(f.w - w, f.h - h);
+      // Lower rows first on a tie, so the page stays short.
+      if (best < 0 || shortSide < bestShort || (shortSide == bestShort && longSide < bestLong) ||
+          (shortSide == bestShort && longSide == bestLong && f.y < free[best].y)) {
+        best = static_cast<int>(i);
+        bestShort = shortSide;
+        bestLong = longSide;
+      }
+    }
+    if (best < 0) return -1;
+    const R placed{free[best].x, free[best].y, w, h};
+    it.x = placed.x;
+    it.y = placed.y;
+    used = std::max(used, placed.y + h);
+    std::vector<R> next;
+    for (const R& f : free) {
+      if (placed.x >= f.x + f.w || placed.x + placed.w <= f.x || placed.y >= f.y + f.h || placed.y + placed.h <= f.y) {
+        next.push_back(f);
+        continue;
+      }
+      if (placed.x > f.x) next.push_back({f.x, f.y, placed.x - f.x, f.h});
+      if (placed.x + placed.w < f.x + f.w)
+        next.push_back({placed.x + placed.w, f.y, f.x + f.w - placed.x - placed.w, f.h});
+      if (placed.y > f.y) next.push_back({f.x, f.y, f.w, placed.y - f.y});
+      if (placed.y + placed.h < f.y + f.h)
+        next.push_back({f.x, placed.y + placed.h, f.w, f.y + f.h - placed.y - placed.h});
+    }
+    // Drops free rectangles inside others.
+    free.clear();
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      bool inside = false;
+      for (std::size_t j = 0; j < next.size() && !inside; ++j) {
+        if (i == j) continue;
+        const R& a = next[i];
+        const R& b = next[j];
+        const bool contained = a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+        inside = contained && (!(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) || j < i);
+      }
+      if (!inside) free.push_back(next[i]);
+    }
+  }
+  return used;
+}
+
+void extrudeEdges(cairo_surface_t* tex, const Placed& it, const Picture& p) {
+  const int stride = cairo_image_surface_get_stride(tex);
+  unsigned char* d = cairo_image_surface_get_data(tex);
+  auto px = [&](int x, int y) -> uint32_t& { return reinterpret_cast<uint32_t*>(d + y * stride)[x]; };
+  const bool left = it.trim.x == 0, top = it.trim.y == 0;
+  const bool right = it.trim.x + it.trim.w == p.w, bottom = it.trim.y + it.trim.h == p.h;
+  const int x0 = it.x, y0 = it.y, x1 = it.x + it.trim.w - 1, y1 = it.y + it.trim.h - 1;
+  for (int y = y0; y <= y1; ++y) {
+    if (left) px(x0 - 1, y) = px(x0, y);
+    if (right) px(x1 + 1, y) = px(x1, y);
+  }
+  // Rows after columns, so the corners take the corner texel.
+  const int from = left ? x0 - 1 : x0, to = right ? x1 + 1 : x1;
+  for (int x = from; x <= to; ++x) {
+    if (top) px(x, y0 - 1) = px(x, y0);
+    if (bottom) px(x, y1 + 1) = px(x, y1);
+  }
+}
+
 std::string plistHeader() {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -129,26 +208,32 @@ void writePage(const std::vector<Sheet>& sheets, const std::set<std::string>& un
   std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
     return a.trim.h != b.trim.h ? a.trim.h > b.trim.h : a.trim.w > b.trim.w;
   });
+  // The smallest texture either packing reaches (shelves first: they keep a sheet's layout when
+  // the maximal rectangles gain nothing).
   int bestW = 0, bestH = 0;
   long bestArea = -1;
-  for (int w = 64; w <= maxSide; w *= 2) {
-    std::vector<Placed> trial = items;
-    int used = pack(trial, w, kPad);
-    if (used < 0) continue;
-    int h = nextPow2(used);
-    if (h > maxSide) continue;
-    long area = static_cast<long>(w) * h;
-    if (bestArea < 0 || area < bestArea || (area == bestArea && std::abs(w - h) < std::abs(bestW - bestH))) {
-      bestArea = area;
-      bestW = w;
-      bestH = h;
+  std::vector<Placed> best;
+  for (int method = 0; method < 2; ++method) {
+    for (int w = 64; w <= maxSide; w *= 2) {
+      std::vector<Placed> trial = items;
+      int used = method == 0 ? pack(trial, w, kPad) : packMaxRects(trial, w, kPad, maxSide);
+      if (used < 0) continue;
+      int h = nextPow2(used);
+      if (h > maxSide) continue;
+      long area = static_cast<long>(w) * h;
+      if (bestArea < 0 || area < bestArea || (area == bestArea && std::abs(w - h) < std::abs(bestW - bestH))) {
+        bestArea = area;
+        bestW = w;
+        bestH = h;
+        best = trial;
+      }
     }
   }
   if (bestArea < 0) {
     throw std::runtime_error(texture + " does not fit in " + std::to_string(maxSide) + " x " + std::to_string(maxSide) +
                              " (sheet " + sheets.front().plist + ")");
   }
-  pack(items, bestW, kPad);
+  items = best;
 
   cairo_surface_t* tex = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bestW, bestH);
   cairo_t* cr = cairo_create(tex);
@@ -160,6 +245,11 @@ void writePage(const std::vector<Sheet>& sheets, const std::set<std::string>& un
   }
   cairo_destroy(cr);
   cairo_surface_flush(tex);
+  // Where a frame reaches its picture's edge, the texels beyond it repeat the edge (one of the
+  // kPad gap's pixels), as a picture of its own clamps to its edge: filtering across the frame's
+  // border reads what the picture file alone would give.
+  for (const auto& it : items) extrudeEdges(tex, it, registry().get(it.name));
+  cairo_surface_mark_dirty(tex);
   writePicture(texture, tex);
   cairo_surface_destroy(tex);
 

@@ -2,7 +2,6 @@
 // filtered noise and note runs, and looping tunes of a few voices. WAV files are written as
 // they are; ".mp3" and ".m4a" go through ffmpeg.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,7 +136,7 @@ std::vector<uint8_t> wavBytes(const std::vector<float>& s) {
   return b;
 }
 
-// Runs ffmpeg with a fixed argument list (no shell).
+// Encodes the WAV file with ffmpeg.
 void convert(const std::string& wav, const std::string& out, bool aac) {
   std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav};
   if (aac) {
@@ -146,18 +145,7 @@ void convert(const std::string& wav, const std::string& out, bool aac) {
     args.insert(args.end(), {"-c:a", "libmp3lame", "-b:a", "64k"});
   }
   args.push_back(out);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("cannot start ffmpeg");
-  if (pid == 0) {
-    execvp("ffmpeg", argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("ffmpeg failed for " + out);
+  runProgram(args, out);
 }
 
 void mkdirs(const std::string& path) {

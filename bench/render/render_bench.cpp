@@ -18,7 +18,8 @@
 //   build/bin/render_bench [--frames N] [--no-memory] [--sweep] [--textures]
 //     --frames N     times the busiest frame is drawn by each renderer (default 300)
 //     --no-memory    leaves out the headless host's memory runs
-//     --sweep        also our renderer with 1 to 16 textures a batch and several areas of mixed batches
+//     --sweep        also our renderer with 1 to 16 textures a batch and several areas of mixed batches,
+//                    and several areas of the batches that hold sparkles
 //     --textures     lists the busiest frame's textures (quads and area each)
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -193,7 +194,7 @@ struct Figures {
 };
 
 Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, int frames, int units = 0,
-                 float area = -1) {
+                 float area = -1, float sparkleArea = -1) {
   Figures f;
   engine::GlRenderer gl;
   gl.setDefaultFramebuffer(egl.getFramebuffer());
@@ -204,6 +205,7 @@ Figures drawOurs(const Recording& rec, hosts::EglOffscreen& egl, bool batching, 
   gl.setBatchingEnabled(batching);
   if (units > 0) gl.setUnitsPerBatch(units);
   if (area >= 0) gl.setMixedBatchArea(area);
+  if (sparkleArea >= 0) gl.setAdditiveBatchArea(sparkleArea);
   auto draw = [&](const std::vector<Call>& calls) {
     gl.beginFrame();
     for (const Call& c : calls) gl.drawQuads(c.texture.get(), c.quads.data(), c.quads.size(), c.blend, nullptr);
@@ -455,6 +457,16 @@ int main(int argc, char** argv) {
             u, a, f.drawCalls, f.busy.thread, f.busy.process, f.busy.wall, f.mostDrawCalls, f.meanDrawCalls,
             f.run.thread, f.run.process, f.run.wall);
       }
+  }
+  if (sweep) {
+    for (float a : {0.f, 5000.f, 20000.f, 50000.f, 100000.f, 200000.f, 1e30f}) {
+      const Figures f = drawOurs(rec, egl, true, frames, 0, -1, a);
+      std::printf(
+          "batches holding sparkles up to %.0f points^2: busy %d calls %.2f / %.2f / %.2f ms; run most %d mean %.1f "
+          "calls %.2f / %.2f / %.2f ms\n",
+          a, f.drawCalls, f.busy.thread, f.busy.process, f.busy.wall, f.mostDrawCalls, f.meanDrawCalls, f.run.thread,
+          f.run.process, f.run.wall);
+    }
   }
   std::string sdlName;
   const Figures sdl = drawSdl(rec, frames, &sdlName);

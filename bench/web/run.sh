@@ -3,8 +3,8 @@
 #   - time from the page's load (navigation start) to the end of its first frame, the splash
 #     (RUNS fresh profiles, median and slowest);
 #   - bytes the first frame needs (the page, its scripts, the module and the first group of package
-#     files in files.json, the splash's), gzip-compressed as the server sends them, and the module
-#     alone;
+#     files in files.json, the splash's), compressed as the server sends them (brotli, or gzip where
+#     the page has no brotli copy), and the module alone;
 #   - frames per second of the busy game (bench/web/busy_game.txt: a shot every 6 frames) on the
 #     real clock over FRAMES frames, and of the menu; the machine's load beside them (Chromium draws
 #     WebGL on the processor here, so the frame rate follows the load).
@@ -14,7 +14,8 @@
 #     the frame rate and the game's own time per frame (the module's work, not the browser's
 #     drawing) with the processor slowed 4 times (DevTools CPU throttling), in the menu and the
 #     busy game, beside the same figures unthrottled.
-# It prints one markdown table.
+# It prints one markdown table, each figure with the machine's load average (1 minute) when it was
+# measured.
 #
 #   bench/web/run.sh [build-folder]     (default: build; the page from build-web/page or $VT_WEB_PAGE)
 # Environment: RUNS (default 3), FRAMES (default 1200), PHONE_FRAMES (default 600, the throttled runs).
@@ -28,10 +29,10 @@ phone_frames="${PHONE_FRAMES:-600}"
 phone_net="1600:150"
 driver="$build/bin/vantrel-web-run"
 
-echo "| measure | run | value | goal |"
-echo "|---|---|---|---|"
+echo "| measure | run | value | goal | load |"
+echo "|---|---|---|---|---|"
 if [ ! -f "$page/index.html" ]; then
-  echo "| browser build | not built (tools/web) | - | - |"
+  echo "| browser build | not built (tools/web) | - | - | - |"
   exit 0
 fi
 [ -x "$driver" ] || { echo "run.sh: missing $driver (build first)" >&2; exit 1; }
@@ -39,6 +40,8 @@ fi
 work="$(mktemp -d /tmp/vt-webbench-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
+# The 1-minute load average now.
+load() { cut -d' ' -f1 /proc/loadavg; }
 # The value of NAME=... in a run's one-line summary.
 field() { tr ' ' '\n' <"$1/done.txt" | sed -n "s/^$2=//p"; }
 
@@ -49,6 +52,7 @@ for i in $(seq 1 "$runs"); do
     { echo "run.sh: the first-frame run failed, see below" >&2; cat "$work/first-$i.log" >&2; exit 1; }
   firsts+=("$(field "$out" first_frame_ms)")
 done
+first_load="$(load)"
 sorted=($(printf '%s\n' "${firsts[@]}" | sort -n))
 median="${sorted[$(((runs - 1) / 2))]}"
 slowest="${sorted[$((runs - 1))]}"
@@ -73,10 +77,12 @@ mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1000000 }'; }
   { echo "run.sh: the busy-game run failed, see below" >&2; cat "$work/busy.log" >&2; exit 1; }
 fps_of() { awk -v n="${2:-$frames}" -v ms="$(field "$1" elapsed_ms)" 'BEGIN { printf "%.1f", (n - 1) * 1000 / ms }'; }
 fps="$(fps_of "$work/busy")"
+busy_load="$(load)"
 # The menu (ripples, flying birds, no field) on the same clock, for comparison.
 "$driver" "$page" --out "$work/menu" --scene menu --frames "$frames" --lang en --timeout 600 >"$work/menu.log" 2>&1 ||
   { echo "run.sh: the menu run failed, see below" >&2; cat "$work/menu.log" >&2; exit 1; }
 menu_fps="$(fps_of "$work/menu")"
+menu_load="$(load)"
 
 # A phone: the first frame over its network, cold (fresh profiles) and warm (a second visit on one
 # profile and port, the build kept by the service worker of a first, unthrottled visit).
@@ -99,6 +105,7 @@ for i in $(seq 1 "$runs"); do
   colds+=("$(field "$work/phone-cold-$i" first_frame_ms)")
 done
 cold="$(median_of "${colds[@]}")"
+cold_load="$(load)"
 cold_bytes="$(first_bytes_of phone-cold-1)"
 port="$((20000 + RANDOM % 20000))"
 run_or_die phone-prime --frames 120 --lang en --timeout 300 --data "$work/phone-profile" --port "$port" \
@@ -110,25 +117,28 @@ for i in $(seq 1 "$runs"); do
   warms+=("$(field "$work/phone-warm-$i" first_frame_ms)")
 done
 warm="$(median_of "${warms[@]}")"
+warm_load="$(load)"
 warm_bytes="$(bytes_of phone-warm-1)"
 # A phone's processor: 4 times slower than this one.
 run_or_die phone-busy --scene game --frames "$phone_frames" --lang en --touches "$root/bench/web/busy_game.txt" \
   --timeout 900 --cpu-throttle 4
+phone_busy_load="$(load)"
 run_or_die phone-menu --scene menu --frames "$phone_frames" --lang en --timeout 900 --cpu-throttle 4
+phone_menu_load="$(load)"
 
-echo "| first frame after page load | splash, median of $runs (slowest) | ${median} ms (${slowest} ms) | < 2000 ms |"
-echo "| module and splash files, gzip | $files files ($(mb "$raw") unpacked) | $(mb "$packed") | < 5 MB |"
-echo "| module (.wasm), gzip | $(mb "$module_raw") unpacked | $(mb "$module_packed") | - |"
-echo "| frames per second, busy game | $frames frames, real clock, 800x480 | $fps | 60 |"
-echo "| frames per second, menu | $frames frames, real clock, 800x480 | $menu_fps | 60 |"
-echo "| game's own time per frame, busy game | $frames frames, unthrottled | $(field "$work/busy" work_ms) ms | - |"
-echo "| game's own time per frame, menu | $frames frames, unthrottled | $(field "$work/menu" work_ms) ms | - |"
-echo "| phone: first frame, cold cache | 1.6 Mbit/s, 150 ms RTT, median of $runs | ${cold} ms | < 3000 ms |"
-echo "| phone: bytes to the first frame, cold | page, scripts, module, splash files, gzip | $(mb "$cold_bytes") | - |"
-echo "| phone: first frame, warm cache | same network, the service worker's copy, median of $runs | ${warm} ms | < 1000 ms |"
-echo "| phone: bytes from the network, warm | every file fetched, gzip | $(mb "$warm_bytes") | - |"
-echo "| phone: frames per second, busy game | $phone_frames frames, CPU 4x slower | $(fps_of "$work/phone-busy" "$phone_frames") | 60 |"
-echo "| phone: game's own time per frame, busy game | CPU 4x slower | $(field "$work/phone-busy" work_ms) ms | < 8 ms |"
-echo "| phone: frames per second, menu | $phone_frames frames, CPU 4x slower | $(fps_of "$work/phone-menu" "$phone_frames") | 60 |"
-echo "| phone: game's own time per frame, menu | CPU 4x slower | $(field "$work/phone-menu" work_ms) ms | < 8 ms |"
-echo "| machine | $(nproc) cores, load average | $(cut -d' ' -f1-3 /proc/loadavg) | - |"
+echo "| first frame after page load | splash, median of $runs (slowest) | ${median} ms (${slowest} ms) | < 2000 ms | $first_load |"
+echo "| module and splash files, as sent | $files files ($(mb "$raw") unpacked) | $(mb "$packed") | < 5 MB | $first_load |"
+echo "| module (.wasm), as sent | $(mb "$module_raw") unpacked | $(mb "$module_packed") | - | $first_load |"
+echo "| frames per second, busy game | $frames frames, real clock, 800x480 | $fps | 60 | $busy_load |"
+echo "| frames per second, menu | $frames frames, real clock, 800x480 | $menu_fps | 60 | $menu_load |"
+echo "| game's own time per frame, busy game | $frames frames, unthrottled | $(field "$work/busy" work_ms) ms | - | $busy_load |"
+echo "| game's own time per frame, menu | $frames frames, unthrottled | $(field "$work/menu" work_ms) ms | - | $menu_load |"
+echo "| phone: first frame, cold cache | 1.6 Mbit/s, 150 ms RTT, median of $runs | ${cold} ms | < 3000 ms | $cold_load |"
+echo "| phone: bytes to the first frame, cold | page, scripts, module, splash files, as sent | $(mb "$cold_bytes") | - | $cold_load |"
+echo "| phone: first frame, warm cache | same network, the service worker's copy, median of $runs | ${warm} ms | < 1000 ms | $warm_load |"
+echo "| phone: bytes from the network, warm | every file fetched, as sent | $(mb "$warm_bytes") | - | $warm_load |"
+echo "| phone: frames per second, busy game | $phone_frames frames, CPU 4x slower | $(fps_of "$work/phone-busy" "$phone_frames") | 60 | $phone_busy_load |"
+echo "| phone: game's own time per frame, busy game | CPU 4x slower | $(field "$work/phone-busy" work_ms) ms | < 8 ms | $phone_busy_load |"
+echo "| phone: frames per second, menu | $phone_frames frames, CPU 4x slower | $(fps_of "$work/phone-menu" "$phone_frames") | 60 | $phone_menu_load |"
+echo "| phone: game's own time per frame, menu | CPU 4x slower | $(field "$work/phone-menu" work_ms) ms | < 8 ms | $phone_menu_load |"
+echo "| machine | $(nproc) cores, load average 1, 5, 15 min | $(cut -d' ' -f1-3 /proc/loadavg) | - | $(load) |"

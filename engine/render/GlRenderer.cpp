@@ -354,6 +354,7 @@ void GlRenderer::beginFrame() {
   openBatches_ = 0;
   breaks_ = BatchBreaks();
   drawCalls_ = 0;
+  batchLog_.clear();
   quadsThisFrame_ = 0;
   inFrame_ = true;
   invalidateStateCache();
@@ -422,8 +423,11 @@ bool addsNothing(const Quad& q, BlendFunc blend) {
 
 }  // namespace
 
-bool GlRenderer::accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area) const {
+bool GlRenderer::accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area,
+                         bool sparkle) const {
   if (b.program != program || b.blend != blend) return false;
+  // Every pixel of a batch that holds sparkles pays for their arithmetic: such batches may be kept small.
+  if ((sparkle || b.additive) && b.area + area > additiveBatchArea_) return false;
   if (b.vertices.size() + kVerticesPerQuad > kMaxQuadsPerBatch * kVerticesPerQuad) return false;
   if (program == multiTextureProgram_.get()) {
     const bool known = !name || std::find(b.units.begin(), b.units.end(), name) != b.units.end();
@@ -534,7 +538,7 @@ void GlRenderer::drawQuads(const Texture* texture, const Quad* quads, std::size_
           target = &c;
           break;
         }
-        if (joinsPremultiplied && accepts(c, p, name, BlendFunc::alphaPremultiplied(), area)) {
+        if (joinsPremultiplied && accepts(c, p, name, BlendFunc::alphaPremultiplied(), area, true)) {
           target = &c;
           blendMode = kBlendModeAdditive;
           break;
@@ -668,6 +672,7 @@ void GlRenderer::drawOne(Batch& b) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * kIndicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
   quadsThisFrame_ += quads;
+  if (logBatches_) batchLog_.push_back(DrawnBatch{b.units, b.blend, quads});
   b.vertices.clear();
   b.boxes.clear();
   b.units.clear();
@@ -739,6 +744,10 @@ unsigned GlRenderer::prepareTexture(const Texture* texture) {
   mutableTexture->releasePixels();
   ++texturesUploaded_;
   return name;
+}
+
+void GlRenderer::textureLoaded(Texture* texture) {
+  if (texture && texture->isReloadableFromFile()) prepareTexture(texture);
 }
 
 void GlRenderer::releaseTexture(Texture* texture) {

@@ -97,6 +97,14 @@ class GlRenderer : public Renderer {
   // none, as on the software GL even small mixed batches cost more than the draw calls they save).
   static constexpr float kMixedBatchArea = 0.f;
   void setMixedBatchArea(float points) { mixedBatchArea_ = points; }
+  // A batch that holds sparkles (textured additive quads drawn in a premultiplied batch, see below)
+  // runs their arithmetic on every one of its pixels, off the software GL's fast path. Sparkles join
+  // a batch, and other quads a batch holding sparkles, only while its quads' boxes add up to at
+  // most this area (design points squared; by default kAdditiveBatchArea: no limit, as the draw
+  // calls a limit adds cost about what it saves); else the sparkles draw in a batch of their own
+  // blend function. render_bench --sweep compares limits.
+  static constexpr float kAdditiveBatchArea = 1e30f;
+  void setAdditiveBatchArea(float points) { additiveBatchArea_ = points; }
   // Batching on (default) merges compatible quads as above; off sends each quad alone, with its
   // own blend function.
   void setBatchingEnabled(bool enabled) { batching_ = enabled; }
@@ -110,6 +118,8 @@ class GlRenderer : public Renderer {
   void disableScissor() override;
   void flush() override;
   int getDrawCallCount() const override { return drawCalls_; }
+  // Uploads a picture read from a file at once (prepareTexture).
+  void textureLoaded(Texture* texture) override;
   // Why the draw calls of this frame were separate: for each new batch, what kept the quad out of
   // the batches before it (a quad joins an earlier batch of its kind when nothing drawn after
   // that batch lies under it).
@@ -121,6 +131,15 @@ class GlRenderer : public Renderer {
     int flushes = 0;  // scissor, target or custom GL drawing (flush()) in between
   };
   const BatchBreaks& getBatchBreaks() const { return breaks_; }
+  // Benchmarks and tests: with the log on, every draw call of the frame (since beginFrame), in
+  // order: the GL names of the textures it samples, its blend function and its quads.
+  struct DrawnBatch {
+    std::vector<unsigned> textures;
+    BlendFunc blend;
+    std::size_t quads = 0;
+  };
+  void setBatchLogEnabled(bool enabled) { logBatches_ = enabled; }
+  const std::vector<DrawnBatch>& getBatchLog() const { return batchLog_; }
   // Quads drawn since beginFrame.
   std::size_t getQuadCount() const { return quadsThisFrame_; }
   // Texture uploads since init (a texture is uploaded once per context).
@@ -219,7 +238,8 @@ class GlRenderer : public Renderer {
 
   // Whether a quad of this program, texture (GL name, 0: none) and blend may join the batch.
   // `area`: the quad's box in design points squared.
-  bool accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area) const;
+  bool accepts(const Batch& b, ShaderProgram* program, unsigned name, BlendFunc blend, float area,
+               bool sparkle = false) const;
   // Opens a batch after the last one, counting why the last one could not take the quad.
   Batch& openBatch(ShaderProgram* program, BlendFunc blend, unsigned name, bool untextured);
   // Draws one batch and empties it.
@@ -259,12 +279,15 @@ class GlRenderer : public Renderer {
   int textureUnits_ = 1;
   int unitsPerBatch_ = 1;
   float mixedBatchArea_ = kMixedBatchArea;
+  float additiveBatchArea_ = kAdditiveBatchArea;
   int drawCalls_ = 0;
   std::size_t quadsThisFrame_ = 0;
   std::size_t texturesUploaded_ = 0;
   std::size_t textureRowUpdates_ = 0;
   std::size_t updatedRows_ = 0;
   bool batching_ = true;
+  bool logBatches_ = false;
+  std::vector<DrawnBatch> batchLog_;
   bool initialised_ = false;
   bool inFrame_ = false;
 };

@@ -78,6 +78,10 @@ class Renderer {
   virtual void flush() {}
   // Draw calls issued since beginFrame (0 for the null renderer).
   virtual int getDrawCallCount() const { return 0; }
+  // A picture just read from its file (the texture cache calls it): a renderer that keeps a copy of
+  // its own takes it now, so decoded pictures do not pile up on the CPU until each is first drawn
+  // (the GL renderer uploads it and the texture gives its pixels up).
+  virtual void textureLoaded(Texture* texture) { (void)texture; }
 
  private:
   RefPtr<GlView> windowView_;

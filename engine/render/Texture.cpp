@@ -33,6 +33,12 @@ Texture* Texture::createWithImage(const Image& image) {
   return t;
 }
 
+Texture* Texture::createTakingImage(Image& image) {
+  if (!image.isValid()) return nullptr;
+  image.premultiplyAlpha();
+  return createFromImagePixels(image);
+}
+
 Texture* Texture::createWithData(const std::uint8_t* rgba, int width, int height) {
   Image img;
   if (!img.initWithRGBA(rgba, width, height)) return nullptr;

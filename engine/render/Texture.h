@@ -30,6 +30,9 @@ class Texture : public RefCounted {
  public:
   // From a decoded picture (straight alpha; premultiplied here). Null for an empty image.
   static Texture* createWithImage(const Image& image);
+  // Takes the pixels of a decoded picture (straight alpha; premultiplied in place, without a copy),
+  // leaving the image empty. Null for an empty image.
+  static Texture* createTakingImage(Image& image);
   // From width x height straight-alpha RGBA pixels, rows top to bottom. Null for bad sizes.
   static Texture* createWithData(const std::uint8_t* rgba, int width, int height);
   // From pixels whose alpha is already premultiplied (a render target's read-back): copied as they are.

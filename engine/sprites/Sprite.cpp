@@ -76,6 +76,9 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
 }
 
 bool Sprite::initWithFile(const std::string& file) {
+  // The picture whole on a loaded page: drawn from there, the file is not read.
+  if (SpriteFrame* whole = SpriteFrameCache::instance()->findWholePicture(file))
+    return initWithTexture(whole->getTexture(), whole->getRect(), false);
   Texture* t = TextureCache::instance()->addImage(file);
   if (!t) return false;
   return initWithTexture(t, Rect(Vec2(), t->getContentSize()), false);

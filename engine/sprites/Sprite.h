@@ -29,7 +29,8 @@ class Texture;
 class Sprite : public Node {
  public:
   static Sprite* create();
-  // The whole picture (null when it cannot be loaded).
+  // The whole picture (null when it cannot be loaded); drawn from a loaded page that holds it whole
+  // (SpriteFrameCache::findWholePicture), else from its file.
   static Sprite* create(const std::string& file);
   static Sprite* create(const std::string& file, const Rect& rect);
   static Sprite* createWithTexture(Texture* texture);

@@ -177,6 +177,18 @@ SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
   return it == frames_.end() ? nullptr : it->second.frame;
 }
 
+SpriteFrame* SpriteFrameCache::findWholePicture(const std::string& file) const {
+  if (pages_.empty()) return nullptr;
+  const std::size_t slash = file.find_last_of('/');
+  auto it = frames_.find(slash == std::string::npos ? file : file.substr(slash + 1));
+  if (it == frames_.end() || !pages_.count(it->second.ownerSheet)) return nullptr;
+  SpriteFrame* f = it->second.frame;
+  if (!f->getTexture() || f->isRotated() || f->getRect().size.width != f->getOriginalSize().width ||
+      f->getRect().size.height != f->getOriginalSize().height)
+    return nullptr;
+  return f;
+}
+
 SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& name) {
   if (SpriteFrame* f = findSpriteFrame(name)) return f;
   if (missingHook_) {

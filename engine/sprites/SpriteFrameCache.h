@@ -40,6 +40,12 @@ class SpriteFrameCache {
   SpriteFrame* getSpriteFrame(const std::string& name);
   // The frame, or null; no log line, no hook.
   SpriteFrame* findSpriteFrame(const std::string& name) const;
+  // The frame that holds the picture file whole on a loaded page: named like the file (its last
+  // path component), untrimmed, not rotated, from a sheet whose metadata says "page". Pictures
+  // loaded as files draw from there while the page is loaded, in the batches of what lies around
+  // them (the page repeats a whole picture's edge texels, as its own file clamps to them). Null
+  // otherwise.
+  SpriteFrame* findWholePicture(const std::string& file) const;
   // Adds or replaces a frame under name; no sheet owns it, so only removeSpriteFrame removes it.
   void addSpriteFrame(SpriteFrame* frame, const std::string& name);
   void removeSpriteFrame(const std::string& name);

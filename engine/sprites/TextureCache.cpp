@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -20,10 +21,12 @@ Texture* TextureCache::addImage(const std::string& file) {
 
   Texture* texture = nullptr;
   Image image;
-  if (image.initWithFile(path)) texture = Texture::createWithImage(image);
+  if (image.initWithFile(path)) texture = Texture::createTakingImage(image);
   if (texture) {
     texture->setPath(path);
     texture->setReloadableFromFile(true);
+    // The renderer may take the picture now (the GL renderer uploads it and the pixels go).
+    Renderer::current().textureLoaded(texture);
   }
   if (!texture && missingHook_) {
     texture = missingHook_(file);

@@ -191,9 +191,10 @@ struct FontMetrics::Impl {
   }
 
   // Synthetic bold: every pixel takes the strongest coverage within a few pixels to its left
-  // (and one above at larger sizes), so strokes widen by about a twentieth of the size.
+  // (and one above at larger sizes), so strokes widen by about a thirteenth of the size (as heavy as
+  // the bold Latin beside them).
   static void embolden(GlyphCoverage& g, float size) {
-    const int dx = std::max(1, static_cast<int>(std::lround(size / 20.f)));
+    const int dx = std::max(1, static_cast<int>(std::lround(size / 13.f)));
     const int dy = size >= 24.f ? 1 : 0;
     const int w = g.width + dx, h = g.height + dy;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);

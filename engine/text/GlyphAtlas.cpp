@@ -116,15 +116,35 @@ std::map<std::pair<std::string, float>, std::shared_ptr<GlyphAtlas>>& registry()
   return *atlases;
 }
 
+std::shared_ptr<GlyphAtlas::Store>& store() {
+  static auto* shared = new std::shared_ptr<GlyphAtlas::Store>(std::make_shared<GlyphAtlas::Store>());
+  return *shared;
+}
+
 }  // namespace
 
 std::shared_ptr<GlyphAtlas> GlyphAtlas::forFont(const std::string& fontName, float pixelSize) {
   std::shared_ptr<GlyphAtlas>& atlas = registry()[{fontName, pixelSize}];
-  if (!atlas) atlas = std::make_shared<GlyphAtlas>();
+  if (!atlas) {
+    std::string prefix = fontName;
+    prefix.push_back('\0');
+    append(prefix, pixelSize);
+    atlas = std::make_shared<GlyphAtlas>(std::move(prefix), store());
+  }
   return atlas;
 }
 
-void GlyphAtlas::clearAll() { registry().clear(); }
+void GlyphAtlas::clearAll() {
+  registry().clear();
+  store() = std::make_shared<Store>();
+}
+
+std::size_t GlyphAtlas::getEntryCount() const {
+  std::size_t n = 0;
+  for (const auto& e : store_->entries)
+    if (e.first.compare(0, prefix_.size(), prefix_) == 0) ++n;
+  return n;
+}
 
 bool GlyphAtlas::place(const TextLayout& text, std::vector<Piece>& pieces) {
   pieces.clear();
@@ -132,9 +152,9 @@ bool GlyphAtlas::place(const TextLayout& text, std::vector<Piece>& pieces) {
   const float size = static_cast<float>(kPageSize);
   for (const Cluster& c : clusters) {
     const Box& b = c.box;
-    const std::string key = clusterKey(text, c);
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
+    const std::string key = prefix_ + clusterKey(text, c);
+    auto it = store_->entries.find(key);
+    if (it == store_->entries.end()) {
       const int pw = b.x1 - b.x0 + 2;
       const int ph = b.y1 - b.y0 + 2;
       int x = 0;
@@ -147,7 +167,7 @@ bool GlyphAtlas::place(const TextLayout& text, std::vector<Piece>& pieces) {
       const std::vector<std::uint8_t> rgba = entryPixels(text, c);
       page->texture->updatePixels(x, y, pw, ph, rgba.data());
       page->keys.push_back(key);
-      it = entries_.emplace(key, Entry{page, x, y}).first;
+      it = store_->entries.emplace(key, Entry{page, x, y}).first;
       ++entriesMade_;
     }
     const Entry& e = it->second;
@@ -188,7 +208,7 @@ std::shared_ptr<GlyphAtlas::Page> GlyphAtlas::allocate(int w, int h, int& x, int
     page.nextY += h;
     return true;
   };
-  for (const std::shared_ptr<Page>& page : pages_)
+  for (const std::shared_ptr<Page>& page : store_->pages)
     if (fits(*page)) return page;
   collect();
   const std::vector<std::uint8_t> clear(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
@@ -196,19 +216,20 @@ std::shared_ptr<GlyphAtlas::Page> GlyphAtlas::allocate(int w, int h, int& x, int
   if (!texture) return nullptr;
   auto page = std::make_shared<Page>();
   page->texture = texture;
-  pages_.push_back(page);
+  store_->pages.push_back(page);
   if (!fits(*page)) return nullptr;
   return page;
 }
 
 void GlyphAtlas::collect() {
-  for (auto it = pages_.begin(); it != pages_.end();) {
+  std::vector<std::shared_ptr<Page>>& pages = store_->pages;
+  for (auto it = pages.begin(); it != pages.end();) {
     if (it->use_count() > 1 + static_cast<long>((*it)->keys.size())) {
       ++it;
       continue;
     }
-    for (const std::string& key : (*it)->keys) entries_.erase(key);
-    it = pages_.erase(it);
+    for (const std::string& key : (*it)->keys) store_->entries.erase(key);
+    it = pages.erase(it);
   }
 }
 

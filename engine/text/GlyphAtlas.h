@@ -1,7 +1,7 @@
 #pragma once
-// Glyph atlases of the TTF labels: one per font name and pixel size, shared by every label of that
-// font and size, so labels draw from a few textures and a label changing its text uploads only the
-// glyphs it did not show before.
+// Glyph atlases of the TTF labels: one per font name and pixel size, all of them on the same
+// pages, shared by every label, so the labels of a frame draw from one texture and a label changing
+// its text uploads only the glyphs it did not show before.
 //
 // An entry is a cluster: a maximal group of neighbouring glyphs of one label whose coverage boxes
 // overlap or come within one pixel of each other, composed with max() exactly as the label's own
@@ -55,7 +55,8 @@ class GlyphAtlas {
     float u0, v0, u1, v1;
   };
 
-  // The shared atlas of a font name and pixel size, made on first use.
+  // The atlas of a font name and pixel size, made on first use; every atlas places its entries on
+  // the same pages.
   static std::shared_ptr<GlyphAtlas> forFont(const std::string& fontName, float pixelSize);
   // Forgets every atlas (tests). Labels keep the pages they hold until they change.
   static void clearAll();
@@ -68,19 +69,27 @@ class GlyphAtlas {
   // Drops pages no label holds any more (call after letting pieces go).
   void collect();
 
-  std::size_t getEntryCount() const { return entries_.size(); }
-  std::size_t getPageCount() const { return pages_.size(); }
+  // Entries of this font and size; pages of every atlas.
+  std::size_t getEntryCount() const;
+  std::size_t getPageCount() const { return store_->pages.size(); }
 
- private:
   struct Entry {
     std::shared_ptr<Page> page;
     int x, y;  // top-left of the padded entry in the page
   };
+  // The pages and entries of all atlases (entries keyed by font, size and cluster).
+  struct Store {
+    std::unordered_map<std::string, Entry> entries;
+    std::vector<std::shared_ptr<Page>> pages;
+  };
+  GlyphAtlas(std::string prefix, std::shared_ptr<Store> store) : prefix_(std::move(prefix)), store_(std::move(store)) {}
+
+ private:
   // Finds room for a w x h entry; null when no page has it and a new page cannot hold it either.
   std::shared_ptr<Page> allocate(int w, int h, int& x, int& y);
 
-  std::unordered_map<std::string, Entry> entries_;
-  std::vector<std::shared_ptr<Page>> pages_;
+  std::string prefix_;  // font name and pixel size, the start of its entries' keys
+  std::shared_ptr<Store> store_;
   static std::size_t entriesMade_;
 };
 

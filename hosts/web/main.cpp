@@ -14,9 +14,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cxxabi.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -323,12 +322,26 @@ void WebHost::deleteBackward() {
 
 namespace {
 
+// A class's name from its mangled type name: "9MenuLayer" is MenuLayer, "N6engine5SceneE"
+// engine::Scene; anything else (templates, local classes) as it is mangled. (The runtime's whole
+// demangler would add some 40 KB to the module that every phone downloads.)
 std::string typeName(const void* object, const std::type_info& type) {
   if (!object) return "none";
-  int status = 0;
-  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && readable ? readable : type.name();
-  std::free(readable);
+  const std::string mangled = type.name();
+  const bool nested = !mangled.empty() && mangled[0] == 'N';
+  std::string name;
+  std::size_t at = nested ? 1 : 0;
+  while (at < mangled.size() && std::isdigit(static_cast<unsigned char>(mangled[at]))) {
+    std::size_t length = 0;
+    while (at < mangled.size() && std::isdigit(static_cast<unsigned char>(mangled[at])))
+      length = length * 10 + static_cast<std::size_t>(mangled[at++] - '0');
+    if (length == 0 || at + length > mangled.size()) return mangled;
+    name += (name.empty() ? "" : "::") + mangled.substr(at, length);
+    at += length;
+    if (!nested) break;
+  }
+  const std::size_t end = nested ? at + 1 : at;
+  if (name.empty() || end != mangled.size() || (nested && mangled[at] != 'E')) return mangled;
   return name;
 }
 

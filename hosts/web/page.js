@@ -61,9 +61,20 @@
     if (!response.ok) throw new Error('HTTP ' + response.status);
     return new Uint8Array(await response.arrayBuffer());
   }
-  // The listing and the first group's files are asked for at once, beside the module's own
-  // download (on a slow network the round trips after it would cost the first frame a second);
-  // they wait in memory until the file system is there.
+  // The module, the listing and the first group's files are asked for at once (index.html names
+  // them as preloads, so the browser has them on the way before this script runs): on a slow
+  // network each round trip after another would cost the first frame. The module compiles while
+  // it arrives; the files wait in memory until the file system is there.
+  const moduleUrl = 'vantrel.wasm';
+  const compiledModule = WebAssembly.compileStreaming(fetch(moduleUrl, { credentials: 'same-origin' })).catch(
+    async (e) => {
+      // A server that sends the module with another media type: compiled once it is all in.
+      log('page: the module could not be compiled while it arrived (' + e.message + '); compiling it whole');
+      const response = await fetch(moduleUrl, { credentials: 'same-origin' });
+      if (!response.ok) throw new Error(moduleUrl + ': HTTP ' + response.status);
+      return WebAssembly.compile(await response.arrayBuffer());
+    }
+  );
   const early = new Map();
   const listing = fetch('files.json').then((response) => {
     if (!response.ok) throw new Error('files.json: HTTP ' + response.status);
@@ -192,22 +203,55 @@
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
   }
   document.addEventListener('contextmenu', (e) => e.preventDefault());
-  let screenAsked = false;
+  // What became of the requests, for a person reading the console and for tests: "" not asked
+  // yet, then "asked", "granted" or "refused (why)".
+  const wholeScreen = { fullscreen: '', orientation: '' };
   function askForTheWholeScreen() {
-    if (screenAsked || testPage) return;
-    screenAsked = true;
+    if (wholeScreen.fullscreen || testPage) return;
+    // A browser grants them only while the player's gesture is active: a mouse's from its press
+    // on, a finger's only from its lift (touchend, pointerup); a finger's touchstart is none, so
+    // the request waits for it.
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     const root = document.documentElement;
-    const lock = () => {
-      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+    const outcome = (what, result, e) => {
+      wholeScreen[what] = result + (e ? ' (' + (e.message || e) + ')' : '');
+      log('page: ' + what + ' ' + wholeScreen[what]);
     };
-    if (root.requestFullscreen && !document.fullscreenElement) {
-      root.requestFullscreen({ navigationUI: 'hide' }).then(lock, lock);
-    } else {
+    const lock = () => {
+      if (!screen.orientation || !screen.orientation.lock) return outcome('orientation', 'refused', 'no lock here');
+      wholeScreen.orientation = 'asked';
+      screen.orientation.lock('landscape').then(
+        () => outcome('orientation', 'granted'),
+        (e) => outcome('orientation', 'refused', e)
+      );
+    };
+    if (!root.requestFullscreen) {
+      outcome('fullscreen', 'refused', 'no full screen here');
       lock();
+      return;
     }
+    wholeScreen.fullscreen = 'asked';
+    let asked;
+    try {
+      asked = root.requestFullscreen({ navigationUI: 'hide' });
+    } catch (e) {
+      asked = Promise.reject(e);
+    }
+    // Locked in either case: some browsers lock only in full screen, others without it too.
+    Promise.resolve(asked).then(
+      () => {
+        outcome('fullscreen', 'granted');
+        lock();
+      },
+      (e) => {
+        outcome('fullscreen', 'refused', e);
+        lock();
+      }
+    );
   }
-  window.addEventListener('pointerdown', askForTheWholeScreen, { capture: true });
-  window.addEventListener('touchend', askForTheWholeScreen, { capture: true });
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'keydown']) {
+    window.addEventListener(type, askForTheWholeScreen, { capture: true });
+  }
   const turnText = document.getElementById('turn-text');
   const language = query.get('lang') || ((navigator.language || '').toLowerCase().startsWith('zh') ? 'zh' : 'en');
   if (language === 'zh') turnText.textContent = '\u8bf7\u628a\u624b\u673a\u6a2a\u8fc7\u6765';
@@ -326,6 +370,7 @@
 
   // What the game (hosts/web/WebPage.cpp) calls.
   window.vantrelPage = {
+    wholeScreen: wholeScreen,
     sizeGiven: () => query.has('size'),
     filesReady: () => groupsDone >= groupsTotal,
     firstFrameDrawn: () => {
@@ -378,5 +423,12 @@
     print: log,
     printErr: log,
     onRuntimeInitialized: boot,
+    // The module compiled above, instantiated with the imports of vantrel.js once that has run.
+    instantiateWasm: (imports, receive) => {
+      compiledModule
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((e) => vantrelPage.fail('The game could not be loaded: ' + e.message));
+      return {}; // the exports follow through receive
+    },
   };
 })();

@@ -75,7 +75,7 @@ bool readWhole(const std::string& file, std::string* data) {
   return true;
 }
 
-bool acceptsGzip(const httplib::Request& req) {
+bool accepts(const httplib::Request& req, const char* wanted) {
   // "gzip", "gzip;q=0.8" or "*"; a q=0 refuses it.
   std::string accept = lower(req.get_header_value("Accept-Encoding"));
   std::stringstream items(accept);
@@ -85,7 +85,7 @@ bool acceptsGzip(const httplib::Request& req) {
     const std::size_t semi = item.find(';');
     std::string coding = item.substr(0, semi);
     coding.erase(coding.find_last_not_of(" \t") + 1);
-    if (coding != "gzip" && coding != "*") continue;
+    if (coding != wanted && coding != "*") continue;
     if (semi != std::string::npos) {
       std::string params = item.substr(semi + 1);
       params.erase(std::remove(params.begin(), params.end(), ' '), params.end());
@@ -177,6 +177,16 @@ std::string StaticSite::compressedBody(const std::string& file, long long mtime,
   return body;
 }
 
+bool StaticSite::readPrecompressed(const std::string& file, const struct stat& original, std::string* data) const {
+  // The copy must itself lie under the root (a link named NAME.br may point anywhere) and be at
+  // least as new as the file, to the second (compressors copy the file's time so): an older one is
+  // left from an earlier build.
+  const std::string copy = resolveUnderRoot(realRoot_, file.substr(realRoot_.size()) + ".br");
+  struct stat info;
+  if (copy.empty() || stat(copy.c_str(), &info) != 0 || info.st_mtime < original.st_mtime) return false;
+  return readWhole(copy, data) && !data->empty();
+}
+
 std::vector<ServedFile> StaticSite::served() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return served_;
@@ -205,13 +215,22 @@ void StaticSite::install(httplib::Server& server) {
     // A person reloading the page after a new build gets the new files.
     res.set_header("Cache-Control", "no-cache");
     if (isCompressible(type)) {
-      std::string body = compressedBody(file, static_cast<long long>(info.st_mtime), data);
-      if (!body.empty()) {
-        record.compressedBytes = body.size();
-        res.set_header("Vary", "Accept-Encoding");
-        if (acceptsGzip(req)) {
-          res.set_header("Content-Encoding", "gzip");
-          data = std::move(body);
+      res.set_header("Vary", "Accept-Encoding");
+      std::string brotli;
+      if (accepts(req, "br") && readPrecompressed(file, info, &brotli)) {
+        record.compressedBytes = brotli.size();
+        record.encoding = "br";
+        res.set_header("Content-Encoding", "br");
+        data = std::move(brotli);
+      } else {
+        std::string body = compressedBody(file, static_cast<long long>(info.st_mtime), data);
+        if (!body.empty()) {
+          record.compressedBytes = body.size();
+          if (accepts(req, "gzip")) {
+            record.encoding = "gzip";
+            res.set_header("Content-Encoding", "gzip");
+            data = std::move(body);
+          }
         }
       }
     }

@@ -2,9 +2,10 @@
 // Serves one folder of files over HTTP for the browser build of the game: the page, its script, its
 // WebAssembly module and the package files beside them. Only files under the folder are answered
 // (no "..", no symbolic link leading out); each gets its media type (application/wasm for the module,
-// so the browser compiles it while it streams in) and, when the browser accepts it, a gzip body for
-// the kinds that shrink (pictures and sounds are sent as they are). Every answer is remembered, so a
-// benchmark can tell what a page fetched.
+// so the browser compiles it while it streams in) and, when the browser accepts it, a compressed body
+// for the kinds that shrink (pictures and sounds are sent as they are): the brotli copy NAME.br that
+// the build wrote beside the file, when there is one no older than the file and the browser accepts
+// "br", else gzip made here. Every answer is remembered, so a benchmark can tell what a page fetched.
 //
 //   webserve::StaticSite site("build-web/page");
 //   httplib::Server server;
@@ -15,6 +16,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct stat;
 
 namespace httplib {
 class Server;
@@ -37,10 +40,13 @@ std::string gzipOf(const std::string& data);
 std::string resolveUnderRoot(const std::string& realRoot, const std::string& requestPath);
 
 struct ServedFile {
-  std::string path;                 // the request path
-  int status = 0;                   // 200, 404, ...
-  std::size_t bytes = 0;            // the file's size
-  std::size_t compressedBytes = 0;  // its gzip size when compressible, else its size
+  std::string path;       // the request path
+  int status = 0;         // 200, 404, ...
+  std::size_t bytes = 0;  // the file's size
+  // Its size as sent to a browser accepting compression: the brotli copy's when one was sent, else
+  // its gzip size when compressible, else its size.
+  std::size_t compressedBytes = 0;
+  std::string encoding;  // what was sent: "br", "gzip" or "" (as it is)
   std::chrono::steady_clock::time_point at;
 };
 
@@ -62,6 +68,8 @@ class StaticSite {
   };
   // The gzip body of a file, computed once per version of the file.
   std::string compressedBody(const std::string& file, long long mtime, const std::string& data);
+  // The bytes of the brotli copy beside file (its real path), when there is a usable one.
+  bool readPrecompressed(const std::string& file, const struct stat& original, std::string* data) const;
 
   std::string realRoot_;
   mutable std::mutex mutex_;

@@ -11,10 +11,10 @@
 // sends the script's text; past some 4 KB the same text goes in the fragment, after "#"), waits until the page posts
 // /done (default time-out 120 s), closes Chromium and exits: 0 when the page finished, 1 when it reported an error,
 // timed out or the browser died, 2 on a bad option. DIR gets frame-NNNNN.png as the headless host names them, page.log
-// (the page's log lines), chromium.log, served.tsv (every file fetched: path, status, bytes, gzip bytes, ms after the
-// first request) and done.txt (the page's one-line summary). --data is Chromium's profile folder: two runs on one
-// folder and one --port (the browser keeps a page's data per address, port included) share the page's saved data
-// (default: a new folder, removed afterwards; port 0, a free one).
+// (the page's log lines), chromium.log, served.tsv (every file fetched: path, status, bytes, bytes as sent compressed
+// (brotli or gzip), ms after the first request, the encoding sent) and done.txt (the page's one-line summary). --data
+// is Chromium's profile folder: two runs on one folder and one --port (the browser keeps a page's data per address,
+// port included) share the page's saved data (default: a new folder, removed afterwards; port 0, a free one).
 // --chromium defaults to $VT_CHROMIUM, else chromium on the PATH.
 //
 // Through the DevTools protocol (then the page is opened by the protocol, after the emulation is
@@ -205,12 +205,13 @@ std::string tail(const std::string& file, std::size_t lines) {
 
 void writeServed(const std::string& file, const std::vector<webserve::ServedFile>& served) {
   std::ofstream out(file, std::ios::trunc);
-  out << "path\tstatus\tbytes\tgzip_bytes\tms\n";
+  out << "path\tstatus\tbytes\tpacked_bytes\tms\tencoding\n";
   if (served.empty()) return;
   const auto start = served.front().at;
   for (const webserve::ServedFile& f : served) {
     const double ms = std::chrono::duration<double, std::milli>(f.at - start).count();
-    out << f.path << '\t' << f.status << '\t' << f.bytes << '\t' << f.compressedBytes << '\t' << ms << '\n';
+    out << f.path << '\t' << f.status << '\t' << f.bytes << '\t' << f.compressedBytes << '\t' << ms << '\t'
+        << (f.encoding.empty() ? "identity" : f.encoding) << '\n';
   }
 }
 

@@ -10,6 +10,7 @@
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "engine/render/Scramble.h"
 
 #ifndef VT_PACKAGE_DIR_DEFAULT
@@ -335,6 +337,51 @@ TEST_F(Package, EverySheetExistsWithItsTexture) {
 
 TEST_F(Package, SheetsAreRealAtlases) {
   for (auto& [plist, texture] : inventory().sheets) EXPECT_GE(sheet(plist).frames.size(), 2u) << plist;
+}
+
+// A picture that sits on a page and is also a file of its own reads the same from both, within a
+// texel around its frame, which is as far as filtering reaches: inside the frame the file's pixels,
+// beyond a side where the picture ends the file's edge (a picture alone clamps to it), beyond a
+// trimmed side the file's own transparent pixels.
+TEST_F(Package, PagesGiveEveryPictureWithinATexelWhatItsOwnFileGives) {
+  int checked = 0;
+  for (auto& [plist, texture] : inventory().sheets) {
+    Plist p(plist);
+    ASSERT_TRUE(p.ok) << plist;
+    Dict meta = dictOf(p.root.count("metadata") ? p.root["metadata"] : nullptr);
+    if (!meta.count("page") || std::string(meta["page"]->Name()) != "true") continue;
+    engine::Image page;
+    ASSERT_TRUE(page.initWithFile(pkg(textOf(meta["textureFileName"])))) << plist;
+    const auto& pd = page.getData();
+    Dict frames = dictOf(p.root.count("frames") ? p.root["frames"] : nullptr);
+    for (auto& f : frames) {
+      engine::Image file;
+      std::string probe;
+      if (!readFile(pkg(f.first), probe)) continue;  // animation frames have no file of their own
+      ASSERT_TRUE(file.initWithFile(pkg(f.first))) << f.first;
+      Dict fd = dictOf(f.second);
+      int x, y, w, h, sx, sy, sw, sh;
+      ASSERT_TRUE(parseRect(textOf(fd["frame"]), x, y, w, h)) << f.first;
+      ASSERT_TRUE(parseRect(textOf(fd["sourceColorRect"]), sx, sy, sw, sh)) << f.first;
+      const int fw = file.getWidth(), fh = file.getHeight();
+      const auto& d = file.getData();
+      int wrong = 0;
+      for (int j = -1; j <= h; ++j) {
+        for (int i = -1; i <= w; ++i) {
+          const int px = x + i, py = y + j;
+          if (px < 0 || py < 0 || px >= page.getWidth() || py >= page.getHeight()) continue;
+          const int qx = std::min(std::max(sx + i, 0), fw - 1), qy = std::min(std::max(sy + j, 0), fh - 1);
+          const std::uint8_t* a = &pd[(static_cast<std::size_t>(py) * page.getWidth() + px) * 4];
+          const std::uint8_t* b = &d[(static_cast<std::size_t>(qy) * fw + qx) * 4];
+          const bool same = a[3] == 0 && b[3] == 0 ? true : std::memcmp(a, b, 4) == 0;
+          if (!same) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << f.first << " on " << textOf(meta["textureFileName"]);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 20);
 }
 
 TEST_F(Package, EveryFrameSitsInASheetLoadedWhereItIsShown) {

@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
 #include "engine/sprites/Animation.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 
 namespace engine::testing_resources {
@@ -124,6 +125,49 @@ TEST_F(SpriteFrameCacheTest, APageLeavesTheTextureCacheWithTheLastSheetOnIt) {
   ASSERT_TRUE(frames_->addSheet("own.plist"));
   frames_->removeSheet("own.plist");
   EXPECT_NE(TextureCache::instance()->getTextureForKey("birds.png"), nullptr);
+}
+
+// A picture loaded as a file draws from a loaded page that holds it whole (untrimmed, unrotated),
+// without reading the file; a trimmed frame, a frame of a sheet that is no page, or no page loaded
+// any more: from the file.
+TEST_F(SpriteFrameCacheTest, APictureFileDrawsFromAPageThatHoldsItWhole) {
+  overlay("page.png", pngBytes(64, 64));
+  overlay("bar.png", pngBytes(16, 8));
+  overlay("badge.png", pngBytes(12, 12));
+  overlay("own_bar.png", pngBytes(16, 8));
+  overlay("ui.plist", sheetPlist({{"bar.png", "{{8,16},{16,8}}", "{0,0}", false, "{16,8}"},
+                                  {"badge.png", "{{30,0},{10,10}}", "{0,0}", false, "{12,12}"}},
+                                 "page.png", true));
+  overlay("own.plist", sheetPlist({{"own_bar.png", "{{0,0},{16,8}}", "{0,0}", false, "{16,8}"}}, "birds.png"));
+  ASSERT_TRUE(frames_->addSheet("ui.plist"));
+  ASSERT_TRUE(frames_->addSheet("own.plist"));
+  Texture* page = TextureCache::instance()->getTextureForKey("page.png");
+  ASSERT_NE(page, nullptr);
+
+  EXPECT_EQ(frames_->findWholePicture("bar.png"), frames_->findSpriteFrame("bar.png"));
+  EXPECT_EQ(frames_->findWholePicture("some/folder/bar.png"), frames_->findSpriteFrame("bar.png"));
+  Sprite* bar = Sprite::create("bar.png");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getTexture(), page);
+  EXPECT_EQ(bar->getTextureRect().origin.x, 8.f);
+  EXPECT_EQ(bar->getTextureRect().origin.y, 16.f);
+  EXPECT_EQ(bar->getContentSize().width, 16.f);
+  EXPECT_EQ(bar->getContentSize().height, 8.f);
+  EXPECT_EQ(TextureCache::instance()->getTextureForKey("bar.png"), nullptr);  // the file was not read
+
+  EXPECT_EQ(frames_->findWholePicture("badge.png"), nullptr);  // trimmed on the page
+  Sprite* badge = Sprite::create("badge.png");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->getTexture(), TextureCache::instance()->getTextureForKey("badge.png"));
+  EXPECT_EQ(frames_->findWholePicture("own_bar.png"), nullptr);  // its sheet is no page
+  EXPECT_NE(Sprite::create("own_bar.png")->getTexture(), TextureCache::instance()->getTextureForKey("birds.png"));
+
+  frames_->removeSheet("ui.plist");
+  EXPECT_EQ(frames_->findWholePicture("bar.png"), nullptr);
+  Sprite* later = Sprite::create("bar.png");
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->getTexture(), TextureCache::instance()->getTextureForKey("bar.png"));
+  EXPECT_EQ(bar->getTexture(), page);  // the sprite made before keeps the page alive
 }
 
 TEST_F(SpriteFrameCacheTest, TextureComesFromMetadataRelativeToTheSheetOrFromTheSheetName) {

@@ -99,7 +99,7 @@ int atlasAlpha(const Texture* page, int x, int y) {
 
 }  // namespace
 
-TEST_F(GlyphAtlasTest, LabelsOfOneFontAndSizeShareOneTexture) {
+TEST_F(GlyphAtlasTest, LabelsOfEveryFontSizeShareOneTexture) {
   UploadCountingRenderer renderer;
   LabelTTF* score = add("Score 120", 24, 400, 300);
   LabelTTF* level = add("Level 3", 24, 400, 200);
@@ -111,9 +111,14 @@ TEST_F(GlyphAtlasTest, LabelsOfOneFontAndSizeShareOneTexture) {
   }
   const Texture* shared = score->getAtlasPieces().front().page->texture.get();
   for (const GlyphAtlas::Piece& p : level->getAtlasPieces()) EXPECT_EQ(p.page->texture.get(), shared);
-  EXPECT_NE(big->getAtlasPieces().front().page->texture.get(), shared);  // another size, another atlas
-  EXPECT_EQ(renderer.textures().size(), 2u);
-  EXPECT_EQ(renderer.wholeUploads, 2);
+  // Another size has entries of its own, on the same page.
+  for (const GlyphAtlas::Piece& p : big->getAtlasPieces()) EXPECT_EQ(p.page->texture.get(), shared);
+  for (const GlyphAtlas::Piece& a : big->getAtlasPieces())
+    for (const GlyphAtlas::Piece& b : level->getAtlasPieces())
+      EXPECT_FALSE(a.u0 == b.u0 && a.v0 == b.v0) << "the larger text shows an entry of the smaller one";
+  EXPECT_GT(GlyphAtlas::forFont("Arial", 30)->getEntryCount(), 0u);
+  EXPECT_EQ(renderer.textures().size(), 1u);
+  EXPECT_EQ(renderer.wholeUploads, 1);
   // Every piece is a quad of its own.
   EXPECT_EQ(renderer.quadCount(),
             score->getAtlasPieces().size() + level->getAtlasPieces().size() + big->getAtlasPieces().size());

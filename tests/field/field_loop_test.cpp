@@ -309,6 +309,66 @@ TEST_F(FieldLoopTest, BulletsNetsAndBeamsTakeTheirZOrders) {
   EXPECT_FLOAT_EQ(field->lightList.back()->getPositionX(), 400);
 }
 
+TEST_F(FieldLoopTest, NumbersOfCatchesAtOnePlaceStandApartAndALoneOneWhereItWasAsked) {
+  // Three birds caught under one net: their numbers would all stand at the catch point + (40, 0).
+  for (int i = 0; i < 3; ++i) field->addFlycoin(25, {300, 200});
+  std::vector<FloatNum*> numbers;
+  for (engine::Node* child : field->getChildren())
+    if (auto* n = dynamic_cast<FloatNum*>(child)) numbers.push_back(n);
+  ASSERT_EQ(numbers.size(), 3u);
+  EXPECT_EQ(numbers[0]->getPosition(), engine::Vec2(340, 200));  // the first one where it was asked
+  steps(2);                                                      // the top of the pop
+  for (std::size_t a = 0; a < numbers.size(); ++a)
+    for (std::size_t b = a + 1; b < numbers.size(); ++b) {
+      const engine::Rect ra = numbers[a]->getPopBox(), rb = numbers[b]->getPopBox();
+      const bool overlap = ra.getMinX() < rb.getMaxX() && rb.getMinX() < ra.getMaxX() && ra.getMinY() < rb.getMaxY() &&
+                           rb.getMinY() < ra.getMaxY();
+      EXPECT_FALSE(overlap) << a << " and " << b;
+    }
+  // Lined up in a column: the second right below the first (a step up counts double: they
+  // rise), the third above it.
+  const engine::Rect own = numbers[0]->getOwnBox();
+  const float row = own.size.height * FloatNum::kPopOver;
+  EXPECT_NEAR(numbers[1]->getPositionX(), numbers[0]->getPositionX(), 1e-3);
+  EXPECT_NEAR(numbers[1]->getPositionY() - numbers[0]->getPositionY(), -row, 1e-3);
+  EXPECT_NEAR(numbers[2]->getPositionX(), numbers[0]->getPositionX(), 1e-3);
+  EXPECT_NEAR(numbers[2]->getPositionY() - numbers[0]->getPositionY(), row, 1e-3);
+  // A lone number stays where it was asked, even partly out of the window.
+  steps(60);
+  field->addFlycoin(25, {780, 470});
+  FloatNum* lone = nullptr;
+  for (engine::Node* child : field->getChildren())
+    if (auto* n = dynamic_cast<FloatNum*>(child)) lone = n;
+  ASSERT_NE(lone, nullptr);
+  EXPECT_EQ(lone->getPosition(), engine::Vec2(820, 470));
+}
+
+TEST_F(FieldLoopTest, ANumberKeepsClearOfTheBoxesItIsGivenWhileItIsBright) {
+  FloatNum* number = FloatNum::create(25, 2.0f);
+  ASSERT_NE(number, nullptr);
+  const engine::Rect window(0, 0, 800, 480);
+  const engine::Rect box(250, 180, 180, 70);  // say, a bubble over the field
+  const engine::Vec2 wanted(340, 200);
+  // Nothing to keep clear of: where it was asked.
+  EXPECT_EQ(FloatNum::findFreeSpot(field, number, wanted, window), wanted);
+  const engine::Vec2 at = FloatNum::findFreeSpot(field, number, wanted, window, {box});
+  number->setPosition(at);
+  const engine::Rect pop = number->getPopBox();
+  const float rise = FloatNum::kRise * FloatNum::kBrightTime / 2.0f;
+  EXPECT_FLOAT_EQ(number->getBrightRise(), rise);
+  // Neither where it pops nor its way up over its first second reaches into the box.
+  const engine::Rect way(pop.origin.x, pop.origin.y, pop.size.width, pop.size.height + rise);
+  const bool overlap = way.getMinX() < box.getMaxX() && box.getMinX() < way.getMaxX() &&
+                       way.getMinY() < box.getMaxY() && box.getMinY() < way.getMaxY();
+  EXPECT_FALSE(overlap) << at.x << "," << at.y;
+  // It stands right against the box, not somewhere far off: beside it, or just below it.
+  const bool beside =
+      std::fabs(pop.getMinX() - box.getMaxX()) < 1e-3f || std::fabs(pop.getMaxX() - box.getMinX()) < 1e-3f;
+  const bool below = std::fabs(way.getMaxY() - box.getMinY()) < 1e-3f;
+  EXPECT_TRUE(beside || below) << at.x << "," << at.y;
+  EXPECT_TRUE(pop.getMinX() >= 0 && pop.getMaxX() <= 800 && pop.getMinY() >= 0 && pop.getMaxY() <= 480);
+}
+
 TEST_F(FieldLoopTest, DoubleCoinsForACatch) {
   GameData::shareData()->coinMultiplier = 2;
   field->addFlycoin(32, {300, 200});

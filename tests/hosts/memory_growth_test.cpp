@@ -1,9 +1,11 @@
 // The headless host's memory stays flat however long it runs: the game scene peaks within a few MB
 // after 3000 frames of where it stood after 300; firing every 12 frames (shots, nets, caught
 // birds, coins, level-ups), it stays where it stood after 1000 frames, once every sheet of play
-// is loaded.
+// is loaded. And it stays under kBoundKb all the while (the pictures' pixels live in the driver
+// only, the game's pictures on two pages).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr long kAllowedGrowthKb = 6 * 1024;
+constexpr long kBoundKb = 150 * 1024;  // peak resident memory of the whole process
 
 // Taps across the field every 12 frames: shots, nets, caught birds and coins all the time.
 std::string firingScript(int frames) {
@@ -66,6 +69,7 @@ TEST(HeadlessMemory, TheGameStaysFlatOverThousandsOfFrames) {
                 early, c.reference, late);
     EXPECT_LE(late - early, kAllowedGrowthKb)
         << (c.firing ? "firing" : "idle") << ": the headless host grows with the frames it draws";
+    EXPECT_LT(std::max(early, late), kBoundKb) << (c.firing ? "firing" : "idle") << ": the game needs too much memory";
   }
 }
 

@@ -471,7 +471,7 @@ TEST_F(GlRendererTest, ContextLossReloadUploadsEveryLiveTextureAgain) {
   EXPECT_EQ(before.rgba, after.rgba);
 }
 
-TEST_F(GlRendererTest, PicturesFromFilesLeaveTheirPixelsToTheGlAndAreReadAgainAfterAContextLoss) {
+TEST_F(GlRendererTest, PicturesFromFilesLeaveTheirPixelsToTheGlWhenLoadedAndAreReadAgainAfterAContextLoss) {
   auto px = makePixels(2, 2, [](int x, int y) {
     if (y == 0) return x == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 128);
     return x == 0 ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 255, 255);
@@ -480,7 +480,9 @@ TEST_F(GlRendererTest, PicturesFromFilesLeaveTheirPixelsToTheGlAndAreReadAgainAf
   engine::Texture* fromFile = engine::TextureCache::instance()->addImage("quadrants.png");
   ASSERT_NE(fromFile, nullptr);
   engine::Texture* fromData = quadrantTexture();
-  EXPECT_TRUE(fromFile->hasPixels());  // nothing uploaded yet
+  // Uploaded as it is loaded: the decoded pixels do not wait on the CPU for the first draw.
+  EXPECT_FALSE(fromFile->hasPixels());
+  EXPECT_NE(fromFile->getGlName(), 0u);
   engine::Scene* scene = engine::Scene::create();
   scene->addChild(spriteAt(fromFile, 200, 240, 200));
   scene->addChild(spriteAt(fromData, 600, 240, 200));

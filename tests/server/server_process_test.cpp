@@ -470,16 +470,19 @@ TEST(DurableRedis, AReconnectAsksAgainHowRedisPersists) {
   redisFree(admin);
 }
 
-// Redis with its append-only file, killed in the middle of uploads and started again: every upload
-// that was answered 200 is in the ranking afterwards; those made while it was down got 503.
+// Redis with its append-only file synced before every answer, killed in the middle of uploads and
+// started again: every upload that was answered 200 is in the ranking afterwards; those made while it
+// was down got 503. (With "appendfsync everysec" Redis holds back writing the file for up to two
+// seconds while a slow background sync runs, and answers meanwhile: on a busy disk a kill then loses
+// what it held back, so only "always" can promise every accepted score.)
 TEST(DurableRedis, AKilledRedisLosesNoAcceptedScore) {
   TempFolder folder("lbdurable");
-  RedisProcess redis(folder.path());
+  RedisProcess redis(folder.path(), RedisProcess::Persistence::AppendOnlySyncedAlways);
   ASSERT_TRUE(redis.ready());
   LeaderboardServerProcess server;
   ASSERT_TRUE(server.start({"--redis", redis.address(), "--upload-limit-uid", "0", "--upload-limit-address", "0"},
                            folder.file("server.log")));
-  EXPECT_NE(server.banner().find("append-only, fsync everysec"), std::string::npos) << server.banner();
+  EXPECT_NE(server.banner().find("append-only, fsync always"), std::string::npos) << server.banner();
   constexpr int kUploaders = 4;
   constexpr int kEach = 400;
   std::atomic<int> accepted{0};

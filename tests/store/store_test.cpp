@@ -167,6 +167,33 @@ TEST_F(StoreTest, InTheStoreTheNotEnoughGoldPromptSaysWhatHelpsThereAndInTheHunt
   }
 }
 
+TEST_F(StoreTest, TheStoresGoldShowsAtOnceWhenItOpensAndRollsToWhatIsLeftAfterAPurchase) {
+  setGold(1000);
+  StoreLayer* store = openStore();
+  ASSERT_NE(store->getGoldLabel(), nullptr);
+  EXPECT_EQ(store->getGoldLabel()->getString(), "1000");
+  EXPECT_FALSE(store->isGoldRolling());
+  ItemPanel* panel = openItem(store, 1, 3);  // super shot, 350
+  ASSERT_NE(panel, nullptr);
+  panel->onBuyCallback(nullptr);
+  // The record is exact at once; the label counts down from what it showed.
+  EXPECT_EQ(gold(), 650u);
+  EXPECT_EQ(store->getGoldLabel()->getString(), "1000");
+  EXPECT_TRUE(store->isGoldRolling());
+  unsigned last = 1000;
+  float t = 0;
+  while (store->isGoldRolling() && t < 1.f) {
+    harness->step(1);
+    t += engine::testing::Harness::kDefaultDt;
+    const unsigned shown = static_cast<unsigned>(std::stoul(store->getGoldLabel()->getString()));
+    EXPECT_LE(shown, last);
+    EXPECT_GE(shown, 650u);
+    last = shown;
+  }
+  EXPECT_LE(t, VTCountRoll::kRollTime + engine::testing::Harness::kDefaultDt);
+  EXPECT_EQ(store->getGoldLabel()->getString(), "650");
+}
+
 TEST_F(StoreTest, AnOwnedWeaponCannotBeBoughtAgain) {
   record()->weaponState[1] = 1;
   setGold(20000);

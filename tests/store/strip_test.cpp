@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "StoreFixture.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelBMFont.h"
+#include "engine/text/LabelTTF.h"
 
 namespace storetest {
 namespace {
@@ -258,6 +263,160 @@ TEST_F(StripTest, InTheStoreOnlyTheVisibleStripPagesAndATapOpensTheItemPanel) {
   for (engine::Node* child : store->getChildren())
     if (dynamic_cast<ItemPanel*>(child)) ++panels;
   EXPECT_EQ(panels, 1);
+}
+
+// The box of a node's content in window points.
+engine::Rect worldBox(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
+  return engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+  return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+         b.getMinY() < a.getMaxY();
+}
+
+bool shown(const engine::Node* node) {
+  for (; node; node = node->getParent())
+    if (!node->isVisible()) return false;
+  return true;
+}
+
+// The lit dots of a strip's marker (by their colour and size) and the union of all its dots.
+struct Marker {
+  int dots = 0;
+  std::vector<int> lit;
+  engine::Rect box;
+};
+Marker readMarker(StoreItemPanel* strip) {
+  Marker m;
+  bool any = false;
+  for (engine::Node* child : strip->getPageMarker()->getChildren()) {
+    auto* dot = dynamic_cast<engine::ColorLayer*>(child);
+    if (!dot) continue;
+    ++m.dots;
+    const engine::Color3B c = dot->getColor();
+    if (dot->getContentSize().width > StoreItemPanel::kDotSide) {
+      m.lit.push_back(dot->getTag());
+      EXPECT_GT(c.r, c.b) << "the lit dot is the warm one";
+    } else {
+      EXPECT_GT(c.b, c.r) << "the other dots are the cool ones";
+    }
+    const engine::Rect b = worldBox(dot);
+    m.box = any ? m.box.unionWithRect(b) : b;
+    any = true;
+  }
+  return m;
+}
+
+TEST_F(StripTest, ThePageMarkerHasADotPerCellAndLightsThePageTheStripIsNearest) {
+  StoreItemPanel* strip = makeStrip(5);
+  ASSERT_NE(strip->getPageMarker(), nullptr);
+  EXPECT_TRUE(strip->getPageMarker()->isVisible());
+  Marker m = readMarker(strip);
+  EXPECT_EQ(m.dots, 5);
+  EXPECT_EQ(m.lit, std::vector<int>{0});
+  // Paging: the lit dot moves on once the container is past halfway, and stays there.
+  strip->moveRight();
+  run(0.1f);
+  EXPECT_EQ(readMarker(strip).lit, std::vector<int>{0});
+  run(0.25f);
+  EXPECT_EQ(readMarker(strip).lit, std::vector<int>{1});
+  run(0.5f);
+  EXPECT_EQ(readMarker(strip).lit, std::vector<int>{1});
+  EXPECT_EQ(strip->getMarkedPage(), strip->getCurrentIndex());
+  strip->moveRight();
+  run(0.7f);
+  EXPECT_EQ(readMarker(strip).lit, std::vector<int>{2});
+  strip->moveLeft();
+  run(0.7f);
+  EXPECT_EQ(readMarker(strip).lit, std::vector<int>{1});
+  strip->moveLeft();
+  run(0.7f);
+  EXPECT_EQ(readMarker(strip).lit, std::vector<int>{0});
+  EXPECT_EQ(readMarker(strip).dots, 5);
+  strip->removeFromParent();
+
+  // Dragging: while the finger holds it the nearest page is lit, and after the snap the page it
+  // rests on.
+  const struct {
+    float dx;
+    int held, rest;
+  } drags[] = {{-100, 0, 0}, {-179, 0, 0}, {-181, 1, 1}, {-539, 1, 1}, {-540, 2, 2}, {-5000, 4, 4}, {5000, 0, 0}};
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.dx);
+    StoreItemPanel* s = makeStrip(5);
+    harness->touchDown(kCell0);
+    harness->touchMove(kCell0.x + d.dx / 2, kCell0.y);
+    harness->touchMove(kCell0.x + d.dx, kCell0.y);
+    EXPECT_EQ(readMarker(s).lit, std::vector<int>{d.held});
+    run(0.3f);  // still held
+    EXPECT_EQ(readMarker(s).lit, std::vector<int>{d.held});
+    harness->touchUp(kCell0.x + d.dx, kCell0.y);
+    run(1.5f);
+    EXPECT_EQ(s->getCurrentIndex(), d.rest);
+    EXPECT_EQ(readMarker(s).lit, std::vector<int>{d.rest});
+    s->removeFromParent();
+  }
+  // A strip of one cell has nothing to mark.
+  StoreItemPanel* one = makeStrip(1);
+  EXPECT_FALSE(one->getPageMarker()->isVisible());
+  EXPECT_EQ(readMarker(one).dots, 1);
+}
+
+TEST_F(StripTest, InTheStoreThePageMarkerLiesOnThePanelUnderTheCellsAndCoversNothingElse) {
+  host.exchange = true;  // all three tabs
+  StoreLayer* store = openStore();
+  run(0.6f);  // the store has popped in whole
+  const engine::Rect panel = worldBox(store->getBackground());
+  const int counts[] = {kStoreWeaponCount, kStorePropCount, kStoreGoldPackCount};
+  for (int view = 0; view < 3; ++view) {
+    SCOPED_TRACE(testing::Message() << "tab " << view);
+    store->showViewHandler(view);
+    StoreItemPanel* strip = store->getStrip(view);
+    for (int page = 0; page < counts[view]; ++page) {
+      SCOPED_TRACE(testing::Message() << "page " << page);
+      if (page > 0) {
+        store->onArrowRight(nullptr);
+        run(0.7f);
+      }
+      ASSERT_TRUE(shown(strip->getPageMarker()));
+      const Marker m = readMarker(strip);
+      EXPECT_EQ(m.dots, counts[view]);
+      EXPECT_EQ(m.lit, std::vector<int>{page});
+      // On the panel, in the strip's clip window (which would cut it off), below the cells.
+      const engine::Rect clip = strip->getClipRect();
+      EXPECT_GE(m.box.getMinX(), panel.getMinX());
+      EXPECT_LE(m.box.getMaxX(), panel.getMaxX());
+      EXPECT_GE(m.box.getMinY(), panel.getMinY());
+      EXPECT_GE(m.box.getMinX(), clip.getMinX());
+      EXPECT_LE(m.box.getMaxX(), clip.getMaxX());
+      EXPECT_GE(m.box.getMinY(), clip.getMinY());
+      EXPECT_LE(m.box.getMaxY(), worldBox(strip->getItems()[page]->getNormalNode()).getMinY());
+      // Clear of every text and picture shown on the store but the background itself.
+      int looked = 0;
+      std::vector<engine::Node*> todo{store};
+      while (!todo.empty()) {
+        engine::Node* node = todo.back();
+        todo.pop_back();
+        if (!node->isVisible() || node == strip->getPageMarker()) continue;
+        for (engine::Node* child : node->getChildren()) todo.push_back(child);
+        const bool text = dynamic_cast<engine::LabelBMFont*>(node) || dynamic_cast<engine::LabelTTF*>(node) ||
+                          dynamic_cast<engine::LabelAtlas*>(node);
+        const bool picture = dynamic_cast<engine::Sprite*>(node) && node != store->getBackground();
+        if (!text && !picture) continue;
+        ++looked;
+        EXPECT_FALSE(overlaps(m.box, worldBox(node))) << "covers a " << (text ? "text" : "picture");
+      }
+      EXPECT_GT(looked, 10);
+    }
+    for (int page = counts[view] - 1; page > 0; --page) {
+      store->onArrowLeft(nullptr);
+      run(0.7f);
+    }
+  }
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ bool RedisProcess::start() {
                                    ""};
   if (persistence_ == Persistence::AppendOnly) {
     argv.insert(argv.end(), {"--appendonly", "yes", "--appendfsync", "everysec"});
+  } else if (persistence_ == Persistence::AppendOnlySyncedAlways) {
+    argv.insert(argv.end(), {"--appendonly", "yes", "--appendfsync", "always"});
   } else {
     argv.insert(argv.end(), {"--appendonly", "no"});
   }

@@ -67,8 +67,9 @@ class LeaderboardServerProcess {
 class RedisProcess {
  public:
   // AppendOnly: an append-only file synced every second, in `folder` (what the server asks for);
+  // AppendOnlySyncedAlways: the file written and synced before Redis answers a write;
   // Nothing: no file at all, which the server refuses without --redis-volatile.
-  enum class Persistence { AppendOnly, Nothing };
+  enum class Persistence { AppendOnly, AppendOnlySyncedAlways, Nothing };
   // Starts redis-server with no TCP port and a socket in `folder`.
   explicit RedisProcess(const std::string& folder, Persistence persistence = Persistence::AppendOnly);
   ~RedisProcess();

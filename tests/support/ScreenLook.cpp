@@ -1,10 +1,19 @@
 #include "tests/support/ScreenLook.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
@@ -19,10 +28,13 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/BitmapFont.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
+#include "engine/text/TextFieldTTF.h"
 #include "engine/ui/Menu.h"
 #include "tests/support/GameWorld.h"
 #include "ui/VTToast.h"
@@ -64,8 +76,8 @@ bool isText(const engine::Node* n) {
 
 std::string describe(const engine::Node* n) {
   std::ostringstream s;
-  if (auto* ttf = dynamic_cast<const engine::LabelTTF*>(n)) {
-    s << "label \"" << ttf->getString() << "\"";
+  if (dynamic_cast<const engine::LabelTTF*>(n)) {
+    s << "label \"" << *textOf(n) << "\"";
   } else if (auto* bm = dynamic_cast<const engine::LabelBMFont*>(n)) {
     s << "bitmap label \"" << bm->getString() << "\"";
   } else if (auto* atlas = dynamic_cast<const engine::LabelAtlas*>(n)) {
@@ -105,10 +117,7 @@ void gatherTexts(engine::Node* n, std::vector<engine::Node*>* out) {
   for (engine::Node* c : kids)
     if (c->getZOrder() < 0) gatherTexts(c, out);
   if (isText(n) && shown(n)) {
-    const std::string* text = nullptr;
-    if (auto* ttf = dynamic_cast<engine::LabelTTF*>(n)) text = &ttf->getString();
-    if (auto* bm = dynamic_cast<engine::LabelBMFont*>(n)) text = &bm->getString();
-    if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(n)) text = &atlas->getString();
+    const std::string* text = textOf(n);
     if (text && text->find_first_not_of(" \n") != std::string::npos) out->push_back(n);
   }
   for (engine::Node* c : kids)
@@ -169,6 +178,72 @@ int difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_
 
 }  // namespace
 
+Ink inkBetween(const std::vector<std::uint8_t>& with, const std::vector<std::uint8_t>& without, const Box& box) {
+  const PixelRect r = pixels(box, 2);
+  const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+  Ink ink;
+  if (w <= 0 || h <= 0) return ink;
+  const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  std::vector<char> inked(n, 0), edge(n, 0);
+  std::vector<double> lum(n, 0);
+  auto index = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x; };
+  auto is = [&](const std::vector<char>& m, int x, int y) {
+    return x >= 0 && y >= 0 && x < w && y < h && m[index(x, y)];
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = at(r.x0 + x, r.y0 + y);
+      if (difference(with, without, i) <= 40) continue;
+      inked[index(x, y)] = 1;
+      lum[index(x, y)] = luminance(&with[i]);
+      ++ink.pixels;
+    }
+  if (ink.pixels == 0) return ink;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (is(inked, x, y))
+        edge[index(x, y)] = !(is(inked, x - 1, y) && is(inked, x + 1, y) && is(inked, x, y - 1) && is(inked, x, y + 1));
+  // Two colours of ink (two means of its luminance): the one more often on the ink's edge is the
+  // rim (an outline, or only the smoothed edge of a plain text), the other the fill.
+  double lo = 1, hi = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (inked[i]) lo = std::min(lo, lum[i]), hi = std::max(hi, lum[i]);
+  for (int round = 0; round < 12; ++round) {
+    double sum[2] = {0, 0};
+    int count[2] = {0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!inked[i]) continue;
+      const int c = std::abs(lum[i] - lo) <= std::abs(lum[i] - hi) ? 0 : 1;
+      sum[c] += lum[i];
+      ++count[c];
+    }
+    if (count[0]) lo = sum[0] / count[0];
+    if (count[1]) hi = sum[1] / count[1];
+  }
+  int onEdge[2] = {0, 0}, all[2] = {0, 0};
+  std::vector<int> cls(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!inked[i]) continue;
+    cls[i] = std::abs(lum[i] - lo) <= std::abs(lum[i] - hi) ? 0 : 1;
+    ++all[cls[i]];
+    onEdge[cls[i]] += edge[i];
+  }
+  auto edgeShare = [&](int c) { return all[c] ? static_cast<double>(onEdge[c]) / all[c] : 1.0; };
+  const int fillClass = edgeShare(0) <= edgeShare(1) ? 0 : 1;
+  ink.outline = ratio(fillClass == 0 ? lo : hi, fillClass == 0 ? hi : lo);
+  // The fill's strokes: twice its area over its own edge.
+  std::vector<char> fill(n, 0);
+  int area = 0, border = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (inked[i] && cls[i] == fillClass) fill[i] = 1, ++area;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (is(fill, x, y) && !(is(fill, x - 1, y) && is(fill, x + 1, y) && is(fill, x, y - 1) && is(fill, x, y + 1)))
+        ++border;
+  if (border > 0) ink.strokeWidth = 2.0 * area / border;
+  return ink;
+}
+
 std::vector<engine::Node*> collectTexts(engine::Node* root) {
   std::vector<engine::Node*> out;
   if (root) gatherTexts(root, &out);
@@ -187,6 +262,126 @@ float typeSize(const engine::Node* text) {
   return em * o.distance(up);
 }
 
+const std::string* textOf(const engine::Node* n) {
+  // An empty text field shows its place-holder.
+  if (auto* field = dynamic_cast<const engine::TextFieldTTF*>(n); field && field->getString().empty())
+    return &field->getPlaceHolder();
+  if (auto* ttf = dynamic_cast<const engine::LabelTTF*>(n)) return &ttf->getString();
+  if (auto* bm = dynamic_cast<const engine::LabelBMFont*>(n)) return &bm->getString();
+  if (auto* atlas = dynamic_cast<const engine::LabelAtlas*>(n)) return &atlas->getString();
+  return nullptr;
+}
+
+bool hasChinese(const std::string& utf8) {
+  // U+2E80 .. U+9FFF (CJK radicals, punctuation, kana, ideographs) and the full-width forms of
+  // the Latin letters and punctuation, U+FF01 .. U+FF5E (not the full-width currency signs).
+  for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0xE0 || c > 0xEF) continue;
+    const unsigned char d = static_cast<unsigned char>(utf8[i + 1]);
+    const unsigned cp = ((c & 0x0Fu) << 12) | ((d & 0x3Fu) << 6);
+    const unsigned full = cp | (static_cast<unsigned char>(i + 2 < utf8.size() ? utf8[i + 2] : 0) & 0x3Fu);
+    if ((cp >= 0x2E80 && cp <= 0x9FFF) || (full >= 0xFF01 && full <= 0xFF5E)) return true;
+  }
+  return false;
+}
+
+// ---- language -----------------------------------------------------------------------------------
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string lettersOf(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::map<std::string, std::string> textTable(const std::string& path) {
+  static const std::regex entry("<key>([^<]*)</key>\\s*<string>([^<]*)</string>");
+  std::map<std::string, std::string> table;
+  const std::string text = readAll(path);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
+    table[(*it)[1]] = (*it)[2];
+  return table;
+}
+
+}  // namespace
+
+LanguageCheck::LanguageCheck(const std::string& packageDir) {
+  // Localised pictures: every "x_en.png" the package holds, as a frame of a sheet or as a file.
+  static const std::regex frameKey("<key>([^<]*)_en\\.png</key>");
+  std::set<std::string> english;
+  for (const std::string& name : filesIn(packageDir)) {
+    if (endsWith(name, "_en.png")) english.insert(name.substr(0, name.size() - 7));
+    if (!endsWith(name, ".plist") || name.rfind("vtgameinfo", 0) == 0) continue;
+    const std::string sheet = readAll(packageDir + "/" + name);
+    for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), frameKey); it != std::sregex_iterator(); ++it)
+      english.insert((*it)[1]);
+  }
+  for (const std::string& stem : english) pairs_.emplace_back(stem + ".png", stem + "_en.png");
+  const std::map<std::string, std::string> en = textTable(packageDir + "/vtgameinfo_en.plist");
+  const std::map<std::string, std::string> zh = textTable(packageDir + "/vtgameinfo_zh.plist");
+  for (const auto& [key, text] : en) {
+    auto other = zh.find(key);
+    if (other == zh.end() || !hasChinese(other->second)) continue;
+    const std::string letters = lettersOf(text);
+    if (letters.size() >= 4) englishTexts_.emplace_back(letters, key);
+  }
+}
+
+std::string LanguageCheck::wrongFor(const engine::Node* n, const std::string& lang) const {
+  const bool zh = lang == "zh";
+  if (const std::string* text = textOf(n)) {
+    if (!zh && hasChinese(*text)) return "Chinese text in English";
+    const std::string letters = lettersOf(*text);
+    if (zh && letters.size() >= 4)
+      for (const auto& [english, key] : englishTexts_)
+        if (english.find(letters) != std::string::npos) return "the English text of \"" + key + "\" in Chinese";
+    return "";
+  }
+  auto* sprite = dynamic_cast<const engine::Sprite*>(n);
+  if (!sprite) return "";
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::instance();
+  const std::string file = sprite->getTexture() ? sprite->getTexture()->getPath() : "";
+  const std::string base = file.substr(file.rfind('/') + 1);
+  for (const auto& [chinese, english] : pairs_) {
+    const std::string& wrong = zh ? english : chinese;
+    if (base == wrong) return "the picture " + wrong;
+    if (const engine::SpriteFrame* f = frames->findSpriteFrame(wrong); f && sprite->isFrameDisplayed(f))
+      return "the frame " + wrong;
+  }
+  return "";
+}
+
+// ---- ink ----------------------------------------------------------------------------------------
+
+std::string Ink::str() const {
+  std::ostringstream s;
+  s << pixels << " pixels, fill strokes " << strokeWidth << " px wide, edge to fill " << outline << ":1";
+  return s.str();
+}
+
 // ---- contact sheet ------------------------------------------------------------------------------
 
 void ContactSheet::add(const std::vector<std::uint8_t>& rgba, const std::string& name) {
@@ -194,20 +389,50 @@ void ContactSheet::add(const std::vector<std::uint8_t>& rgba, const std::string&
   frames_.push_back({rgba, name});
 }
 
-bool ContactSheet::write(const std::string& dir, const std::string& file) const {
+bool ContactSheet::write(const std::string& dir, const std::string& file, const std::string& part) const {
   if (frames_.empty()) return true;
   engine::FileUtils::createDirectories(dir);
+  for (const Frame& f : frames_)
+    if (!engine::Image::writePng(dir + "/" + file + "-" + f.name + ".png", f.rgba.data(), kW, kH)) return false;
+  {
+    const std::string list = dir + "/" + file + "." + part + ".list";
+    std::ofstream out(list + ".new");
+    for (const Frame& f : frames_) out << f.name << "\n";
+    out.close();
+    if (!out || std::rename((list + ".new").c_str(), list.c_str()) != 0) return false;
+  }
+  // One writer at a time: the last one sees every part's list.
+  const int lock = ::open((dir + "/." + file + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+    if (lock >= 0) ::close(lock);
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const std::string& entry : filesIn(dir)) {
+    if (entry.rfind(file + ".", 0) != 0 || !endsWith(entry, ".list")) continue;
+    std::ifstream in(dir + "/" + entry);
+    for (std::string name; std::getline(in, name);)
+      if (!name.empty()) names.push_back(name);
+  }
   // Cells at half size, five to a row, a thin dark frame between them.
   constexpr int kCols = 5, kCellW = kW / 2, kCellH = kH / 2, kGap = 4;
-  const int rows = static_cast<int>((frames_.size() + kCols - 1) / kCols);
+  const int rows = static_cast<int>((names.size() + kCols - 1) / kCols);
   const int sheetW = kCols * (kCellW + kGap) + kGap, sheetH = rows * (kCellH + kGap) + kGap;
   std::vector<std::uint8_t> sheet(static_cast<std::size_t>(sheetW) * sheetH * 4, 40);
   for (std::size_t i = 3; i < sheet.size(); i += 4) sheet[i] = 255;
   std::ofstream legend(dir + "/" + file + ".txt");
-  for (std::size_t f = 0; f < frames_.size(); ++f) {
+  for (std::size_t f = 0; f < names.size(); ++f) {
     const int col = static_cast<int>(f % kCols), row = static_cast<int>(f / kCols);
     const int ox = kGap + col * (kCellW + kGap), oy = kGap + row * (kCellH + kGap);
-    const std::vector<std::uint8_t>& src = frames_[f].rgba;
+    legend << "row " << row + 1 << " column " << col + 1 << ": " << names[f] << "\n";
+    const std::string bytes = readAll(dir + "/" + file + "-" + names[f] + ".png");
+    engine::Image frame;
+    if (bytes.empty() ||
+        !frame.initWithData(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                            engine::Image::Format::Png, names[f]) ||
+        frame.getWidth() != kW || frame.getHeight() != kH)
+      continue;
+    const std::vector<std::uint8_t>& src = frame.getData();
     for (int y = 0; y < kCellH; ++y)
       for (int x = 0; x < kCellW; ++x)
         for (int c = 0; c < 4; ++c) {
@@ -219,10 +444,13 @@ bool ContactSheet::write(const std::string& dir, const std::string& file) const 
           sheet[(static_cast<std::size_t>(oy + y) * sheetW + static_cast<std::size_t>(ox + x)) * 4 +
                 static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(sum / 4);
         }
-    legend << "row " << row + 1 << " column " << col + 1 << ": " << frames_[f].name << "\n";
-    if (!engine::Image::writePng(dir + "/" + file + "-" + frames_[f].name + ".png", src.data(), kW, kH)) return false;
   }
-  return engine::Image::writePng(dir + "/" + file + ".png", sheet.data(), sheetW, sheetH);
+  const std::string out = dir + "/" + file + ".png";
+  const bool ok = engine::Image::writePng(out + ".new", sheet.data(), sheetW, sheetH) &&
+                  std::rename((out + ".new").c_str(), out.c_str()) == 0;
+  ::flock(lock, LOCK_UN);
+  ::close(lock);
+  return ok;
 }
 
 // ---- the fixture --------------------------------------------------------------------------------
@@ -345,11 +573,66 @@ void ScreenLookTest::expectUncovered(engine::Node* text, const std::string& what
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x, ++area)
       if (difference(full, alone, at(x, y)) > 40) ++changed;
+  // What lies over it: the pieces of those subtrees on its box (not the layers and menus).
   std::string over;
-  for (engine::Node* n : later)
-    if (shown(n) && worldBox(n).intersects(b)) over += "\n  " + describe(n);
+  int named = 0;
+  for (engine::Node* root : later) {
+    std::vector<engine::Node*> pieces;
+    if (shown(root)) pieces.push_back(root);
+    collectShown(root, &pieces);
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    for (engine::Node* n : pieces) {
+      if (dynamic_cast<engine::Layer*>(n) || dynamic_cast<engine::Menu*>(n) || !worldBox(n).intersects(b)) continue;
+      if (++named <= 8) over += "\n  " + describe(n);
+    }
+  }
   EXPECT_LE(changed, std::max(6, area / 100))
       << "covered in " << changed << " of " << area << " pixels by what is drawn later:" << over;
+}
+
+const LanguageCheck& ScreenLookTest::language() {
+  static const LanguageCheck check(std::string(VT_PACKAGE_DIR) + "/android");
+  return check;
+}
+
+int ScreenLookTest::expectLanguage(engine::Node* root, const std::string& what, const std::vector<std::string>& data) {
+  if (!root) return 0;
+  std::vector<engine::Node*> nodes;
+  if (shown(root)) nodes.push_back(root);
+  collectShown(root, &nodes);
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  int looked = 0;
+  for (engine::Node* n : nodes) {
+    if (const std::string* text = textOf(n)) {
+      // A name as it stands, or cut short with "...".
+      std::string shownText = *text;
+      if (endsWith(shownText, "...")) shownText.resize(shownText.size() - 3);
+      if (std::any_of(data.begin(), data.end(), [&](const std::string& d) { return d.rfind(shownText, 0) == 0; }))
+        continue;
+    }
+    ++looked;
+    const std::string wrong = language().wrongFor(n, GetParam());
+    EXPECT_EQ(wrong, "") << what << ": " << describe(n) << " shows the wrong language for " << GetParam();
+  }
+  return looked;
+}
+
+void ScreenLookTest::expectApart(const engine::Node* a, const engine::Node* b, const std::string& what) {
+  ASSERT_TRUE(a && b) << what;
+  if (!shown(a) || !shown(b)) return;
+  const Box ba = worldBox(a), bb = worldBox(b);
+  const Box inner{bb.x0 + 1, bb.y0 + 1, bb.x1 - 1, bb.y1 - 1};
+  EXPECT_FALSE(ba.intersects(inner)) << what << ": " << describe(a) << " lies on " << describe(b);
+}
+
+Ink ScreenLookTest::inkOf(engine::Node* text) {
+  const std::vector<std::uint8_t> with = draw();
+  text->setVisible(false);
+  const std::vector<std::uint8_t> without = draw();
+  text->setVisible(true);
+  return inkBetween(with, without, worldBox(text));
 }
 
 int ScreenLookTest::expectTextsFit(engine::Node* root, const engine::Node* box, const std::string& what) {

@@ -58,14 +58,48 @@ std::vector<engine::Node*> collectTexts(engine::Node* root);
 bool isText(const engine::Node* n);
 // The type size of a text on the screen, in design points: the em of its font times its scale.
 float typeSize(const engine::Node* text);
+// The text of a label (TTF, bitmap font or number), or null.
+const std::string* textOf(const engine::Node* n);
+// Does the text hold Chinese (CJK) characters?
+bool hasChinese(const std::string& utf8);
+
+// The pictures and texts a language must not show: the other language's localised pictures
+// (frames and loose files "x_en.png" beside "x.png" in the package) and texts of the other
+// language's text table. Read once from the package.
+class LanguageCheck {
+ public:
+  explicit LanguageCheck(const std::string& packageDir);
+  // Why `n` shows the wrong language for `lang` ("en" or "zh"), or "" when it does not.
+  std::string wrongFor(const engine::Node* n, const std::string& lang) const;
+  std::size_t localisedPictures() const { return pairs_.size(); }
+
+ private:
+  // Picture names: the Chinese one and its English one ("x.png", "x_en.png").
+  std::vector<std::pair<std::string, std::string>> pairs_;
+  // The English table's texts whose Chinese text differs, as lower-case letters only, and keys.
+  std::vector<std::pair<std::string, std::string>> englishTexts_;
+};
+
+// How a text's ink lies on the screen: the frame with and without it, over its box. Its fill is
+// the ink whose colour is nearer the median of its inner pixels than that of its edge pixels.
+struct Ink {
+  int pixels = 0;          // pixels the text changes
+  double strokeWidth = 0;  // mean width of the fill's strokes: twice its area over its edge
+  double outline = 1;      // contrast of the edge's median colour with the fill's (an outline: high)
+  std::string str() const;
+};
+Ink inkBetween(const std::vector<std::uint8_t>& with, const std::vector<std::uint8_t>& without, const Box& box);
 
 // Frames side by side in one picture, each with its name under it, for a person to look at.
 class ContactSheet {
  public:
   void add(const std::vector<std::uint8_t>& rgba, const std::string& name);
-  // Writes the sheet (and every frame on its own, DIR/<name>.png); false with a log line when
-  // it cannot.
-  bool write(const std::string& dir, const std::string& file) const;
+  // Writes every frame on its own (DIR/<file>-<name>.png) and the list of this `part`
+  // (DIR/<file>.<part>.list), then, under a lock on the folder, the sheet DIR/<file>.png of every
+  // part's frames written so far with its legend DIR/<file>.txt: test programs that each run a
+  // part, one after the other or at once, leave one sheet with all of them. False with a log
+  // line when it cannot.
+  bool write(const std::string& dir, const std::string& file, const std::string& part) const;
   std::size_t size() const { return frames_.size(); }
 
  private:
@@ -107,6 +141,14 @@ class ScreenLookTest : public ::testing::TestWithParam<const char*> {
   void expectUncovered(engine::Node* node, const std::string& what);
   // Both of the above for every shown text below `root`, each inside `box`. Returns how many.
   int expectTextsFit(engine::Node* root, const engine::Node* box, const std::string& what);
+  // Every shown text and picture below `root` speaks the test's language (LanguageCheck); texts
+  // in `data` (names the player typed) are not looked at. Returns how many nodes were looked at.
+  int expectLanguage(engine::Node* root, const std::string& what, const std::vector<std::string>& data = {});
+  // Two things a player tells apart (buttons, a button and a picture) do not lie on each other.
+  void expectApart(const engine::Node* a, const engine::Node* b, const std::string& what);
+  // The ink of a shown text (the frame with and without it).
+  Ink inkOf(engine::Node* text);
+  static const LanguageCheck& language();
 
   engine::LogCapture logs;
   std::string folder;

@@ -2,8 +2,10 @@
 // failure to the second, the panel's texts, and the rewards the task layer pays.
 #include <stdlib.h>
 
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TaskFixture.h"
 #include "app/GameScene.h"
@@ -14,12 +16,15 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/MenuItem.h"
+#include "field/FloatNum.h"
+#include "field/GameMainLayer.h"
 #include "record/GameData.h"
 #include "record/SaveKeys.h"
 #include "tasks/AwardData.h"
 #include "tasks/GameTask.h"
 #include "tasks/TaskLayer.h"
 #include "tasks/TaskPanel.h"
+#include "tests/support/GameWorld.h"
 
 namespace tasktest {
 namespace {
@@ -331,6 +336,142 @@ TEST_F(TaskTest, RewardCoinsFollowTheCoinMultiplier) {
     EXPECT_EQ(record()->exp, exp + 5);
   }
   record()->coinMultiplier = 1;
+}
+
+// What a floating number covers in the window as drawn now: its times sign and digits.
+engine::Rect drawnBox(const FloatNum* n) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (engine::Node* part : n->getChildren()) {
+    const engine::Size s = part->getContentSize();
+    for (const engine::Vec2& corner : {engine::Vec2(0, 0), engine::Vec2(s.width, s.height)}) {
+      const engine::Vec2 p = part->convertToWorldSpace(corner);
+      x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+    }
+  }
+  return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool cover(const engine::Rect& a, const engine::Rect& b) {
+  return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+         b.getMinY() < a.getMaxY();
+}
+
+TEST_F(TaskTest, TheTenNumbersOfARewardStandApartSoEachCanBeRead) {
+  startTasks();
+  run(2.5f);                                       // nothing else floating
+  for (int attempt = 0; attempt < 5; ++attempt) {  // five draws of the ten random points
+    SCOPED_TRACE(attempt);
+    engine::Clock::advance(1.0);  // the points are drawn from a generator seeded with the second
+    AwardData* award = new AwardData(100, 5);
+    layer()->taskCompletedCallback(award);
+    award->release();
+    std::vector<FloatNum*> numbers;
+    for (engine::Node* child : field()->getChildren())
+      if (auto* n = dynamic_cast<FloatNum*>(child)) numbers.push_back(n);
+    // Ten numbers of 10 gold each, as before.
+    ASSERT_EQ(numbers.size(), 10u);
+    for (FloatNum* n : numbers) {
+      auto* digits = dynamic_cast<engine::LabelAtlas*>(n->getChildren().at(0));
+      ASSERT_NE(digits, nullptr);
+      EXPECT_EQ(digits->getString(), "10");
+    }
+    // At the top of their pop, and later on their way up, no number covers another.
+    const float moments[] = {FloatNum::kPopTime, 1.0f - FloatNum::kPopTime};
+    for (float wait : moments) {
+      run(wait);
+      for (std::size_t a = 0; a < numbers.size(); ++a)
+        for (std::size_t b = a + 1; b < numbers.size(); ++b)
+          EXPECT_FALSE(cover(drawnBox(numbers[a]), drawnBox(numbers[b])))
+              << "numbers " << a << " and " << b << " at " << drawnBox(numbers[a]).origin.x << ","
+              << drawnBox(numbers[a]).origin.y << " and " << drawnBox(numbers[b]).origin.x << ","
+              << drawnBox(numbers[b]).origin.y;
+    }
+    // They rise and fade over their 2 s as every floating number does, then are gone.
+    run(1.05f);
+    int left = 0;
+    for (engine::Node* child : field()->getChildren()) left += dynamic_cast<FloatNum*>(child) ? 1 : 0;
+    EXPECT_EQ(left, 0);
+    run(2.0f);  // the coins arrive
+  }
+}
+
+// What a node draws in window points: the union of it and its shown descendants.
+engine::Rect shownBox(const engine::Node* node) {
+  engine::Rect box;
+  bool any = false;
+  std::vector<const engine::Node*> todo{node};
+  while (!todo.empty()) {
+    const engine::Node* n = todo.back();
+    todo.pop_back();
+    if (!n->isVisible()) continue;
+    for (const engine::Node* child : n->getChildren()) todo.push_back(child);
+    const engine::Size s = n->getContentSize();
+    if (s.width <= 0 || s.height <= 0) continue;
+    const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 c = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
+    const engine::Rect r(std::fmin(a.x, c.x), std::fmin(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
+    box = any ? box.unionWithRect(r) : r;
+    any = true;
+  }
+  return box;
+}
+
+TEST_F(TaskTest, TheNumbersOfARewardAreClearOfTheBubbleAndTheEggButtonFromTheirFirstFrame) {
+  // The bubble and the buttons at the sizes of the game's pictures.
+  auto* frames = engine::SpriteFrameCache::instance();
+  frames->addSpriteFrame(vttest::blankFrame(engine::Size(181, 68)), "task_hint.png");
+  for (const char* name : {"btn_egg_nor.png", "btn_egg_dow.png", "btn_egg_dis.png"})
+    frames->addSpriteFrame(vttest::blankFrame(engine::Size(64, 64)), name);
+  for (const char* name : {"task_btn_nor.png", "task_btn_dow.png"})
+    frames->addSpriteFrame(vttest::blankFrame(engine::Size(66, 66)), name);
+  startTasks();
+  run(2.5f);
+  record()->eggCount = 2;
+  layer()->giveEggBack();  // the egg button shows a count
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SCOPED_TRACE(attempt);
+    engine::Clock::advance(1.0);
+    AwardData* award = new AwardData(100, 5);
+    layer()->taskCompletedCallback(award);
+    award->release();
+    std::vector<FloatNum*> numbers;
+    for (engine::Node* child : field()->getChildren())
+      if (auto* n = dynamic_cast<FloatNum*>(child)) numbers.push_back(n);
+    ASSERT_EQ(numbers.size(), 10u);
+    // The bubble at its full size, where it stands once grown; the buttons as drawn.
+    engine::Sprite* bubble = layer()->getTaskHint();
+    const engine::Size b = bubble->getContentSize();
+    const engine::Rect bubbleBox(bubble->getPositionX() - b.width / 2, bubble->getPositionY() - b.height / 2, b.width,
+                                 b.height);
+    const struct {
+      const char* name;
+      engine::Rect box;
+    } covers[] = {{"bubble", bubbleBox},
+                  {"egg button", shownBox(layer()->getEggButton())},
+                  {"task button", shownBox(layer()->getTaskButton())}};
+    const float moments[] = {1.f / 60, 0.5f - 1.f / 60, 0.5f};  // the first frame, 0.5 s, 1 s
+    for (float wait : moments) {
+      run(wait);
+      for (const auto& c : covers)
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+          EXPECT_FALSE(cover(drawnBox(numbers[i]), c.box))
+              << "number " << i << " at " << drawnBox(numbers[i]).origin.x << "," << drawnBox(numbers[i]).origin.y
+              << " under the " << c.name;
+    }
+    // The bubble is really there by then.
+    EXPECT_FLOAT_EQ(bubble->getScale(), 1.f);
+    // The reward is paid as before: ten numbers of 10 that rise, fade and are gone after 2 s.
+    for (FloatNum* n : numbers) {
+      auto* digits = dynamic_cast<engine::LabelAtlas*>(n->getChildren().at(0));
+      ASSERT_NE(digits, nullptr);
+      EXPECT_EQ(digits->getString(), "10");
+    }
+    run(1.05f);
+    int left = 0;
+    for (engine::Node* child : field()->getChildren()) left += dynamic_cast<FloatNum*>(child) ? 1 : 0;
+    EXPECT_EQ(left, 0);
+    run(5.0f);  // the coins arrive, the bubble is gone
+  }
 }
 
 TEST_F(TaskTest, BigExperienceRewardRaisesTheLevel) {

@@ -372,6 +372,104 @@ TEST_P(PhoneTest, PlaysByTouchTypesANicknameAndKeepsTheSave) {
   EXPECT_EQ(page.evaluate("getComputedStyle(document.getElementById('turn')).display"), Json("none"));
 }
 
+// The first touch asks for the whole screen and the landscape lock: the request waits for the
+// finger's lift (a touch's start gives the page no user activation), the browser's answers are
+// what the page reports, and the game plays on, whether the browser grants them or refuses.
+// Chromium on a desktop grants full screen but has no orientation lock (it always refuses), so
+// a phone's granted lock, and refusals of both, are answered by a page script standing in for
+// the browser's own functions (which it still counts).
+enum class Answer { Browser, Grant, Refuse };
+struct WholeScreenCase {
+  const char* name;
+  Answer fullscreen;
+  Answer lock;
+  const char* answers;  // what the page reports: "FULLSCREEN / ORIENTATION"; a trailing "*" any reason
+};
+
+class WholeScreenTest : public ::testing::TestWithParam<WholeScreenCase> {
+ protected:
+  void SetUp() override {
+    if (webserve::findChromium().empty()) GTEST_SKIP() << "no Chromium";
+  }
+};
+
+TEST_P(WholeScreenTest, TheFirstTouchAsksForTheWholeScreenInLandscape) {
+  const WholeScreenCase c = GetParam();
+  PhonePage page(std::string(OUT_DIR) + "/whole-screen-" + c.name);
+  std::string error;
+  ASSERT_TRUE(page.open(Phone{"dpr26", 923, 415, 2.6}, &error)) << error;
+  // Every request the page makes is counted, and answered as the case has it.
+  auto answer = [](Answer a, const char* browser) -> std::string {
+    return a == Answer::Browser ? browser
+           : a == Answer::Grant ? "Promise.resolve()"
+                                : "Promise.reject(new DOMException('refused by the test', 'NotAllowedError'))";
+  };
+  const std::string watch =
+      "window.vtAsked = [];"
+      "const fullscreen = Element.prototype.requestFullscreen;"
+      "Element.prototype.requestFullscreen = function (options) {"
+      "  vtAsked.push('fullscreen ' + (options && options.navigationUI));"
+      "  return " +
+      answer(c.fullscreen, "fullscreen.call(this, options)") +
+      "; };"
+      "const lock = screen.orientation.lock;"
+      "screen.orientation.lock = function (orientation) {"
+      "  vtAsked.push('lock ' + orientation);"
+      "  return " +
+      answer(c.lock, "lock.call(screen.orientation, orientation)") + "; };";
+  ASSERT_TRUE(page.call("Page.addScriptToEvaluateOnNewDocument", {{"source", watch}}, &error)) << error;
+  ASSERT_TRUE(page.navigate(std::string("lang=en&clock=") + kClock, &error)) << error;
+  State s;
+  ASSERT_TRUE(page.waitFor([](const State& t) { return t.field("top") == "PromptLayer" || inMenu(t); }, &s)) << s.line;
+  page.frames(30);
+  EXPECT_EQ(page.evaluate("vtAsked.join(', ')"), Json(""));
+  EXPECT_EQ(page.evaluate("navigator.userActivation.hasBeenActive"), Json(false));
+
+  // A finger put down asks for nothing yet; its lift does, once.
+  ASSERT_TRUE(page.touch("touchStart", Json::array({page.point(400, 240, 1)})));
+  page.frames(2);
+  EXPECT_EQ(page.evaluate("vtAsked.join(', ')"), Json(""));
+  ASSERT_TRUE(page.touch("touchEnd", Json::array()));
+  const char* kAnswered =
+      "new Promise((resolve) => { const started = Date.now(); (function look() {"
+      "  const w = vantrelPage.wholeScreen;"
+      "  if ((w.fullscreen && w.fullscreen !== 'asked' && w.orientation && w.orientation !== 'asked') ||"
+      "      Date.now() - started > 10000) return resolve(w.fullscreen + ' / ' + w.orientation);"
+      "  setTimeout(look, 50); })(); })";
+  const Json answers = page.evaluate(kAnswered, &error);
+  ASSERT_TRUE(answers.is_string()) << error << answers.dump();
+  EXPECT_EQ(page.evaluate("navigator.userActivation.hasBeenActive"), Json(true));
+  EXPECT_EQ(page.evaluate("vtAsked.join(', ')"), Json("fullscreen hide, lock landscape"));
+  const std::string expected = c.answers;
+  if (expected.back() == '*') {
+    EXPECT_EQ(answers.get<std::string>().substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1));
+  } else {
+    EXPECT_EQ(answers, Json(expected));
+  }
+  EXPECT_EQ(page.evaluate("document.fullscreenElement === document.documentElement"),
+            Json(c.fullscreen == Answer::Browser));
+  // Later touches ask nothing more, and the game answers them: the prompt goes, the store opens.
+  page.frames(10);
+  if (!inMenu(page.probe())) {
+    ASSERT_TRUE(page.tap(400, 240));
+    ASSERT_TRUE(page.waitFor(inMenu, &s, 20s)) << s.line;
+  }
+  ASSERT_TRUE(page.tap(63, 72));
+  ASSERT_TRUE(page.waitFor([](const State& t) { return t.field("top") == "StoreLayer"; }, &s, 20s)) << s.line;
+  page.frames(30);
+  page.screenshot("store");
+  EXPECT_EQ(page.evaluate("vtAsked.length"), Json(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WholeScreenTest,
+    ::testing::Values(WholeScreenCase{"browser", Answer::Browser, Answer::Browser,
+                                      "granted / refused (screen.orientation.lock() is not*"},
+                      WholeScreenCase{"phone", Answer::Browser, Answer::Grant, "granted / granted"},
+                      WholeScreenCase{"refused", Answer::Refuse, Answer::Refuse,
+                                      "refused (refused by the test) / refused (refused by the test)"}),
+    [](const ::testing::TestParamInfo<WholeScreenCase>& info) { return std::string(info.param.name); });
+
 // Installable, and offline after the first visit: the manifest and the service worker satisfy the
 // browser, and once the worker has kept the build, a reload with the network cut starts the game
 // with nothing fetched from the server.

@@ -4,9 +4,12 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Loopback.h"
 #include "StaticSite.h"
@@ -166,6 +169,64 @@ TEST_F(SiteFolder, ServesTypesAndGzipOverLoopback) {
     EXPECT_LT(f.compressedBytes, module_.size() / 10);
   }
   EXPECT_TRUE(sawModule);
+}
+
+// The build's brotli copies (NAME.br beside NAME): sent as NAME with "br" when the browser takes
+// it; gzip otherwise, and when the copy is older than the file or a link out of the root.
+TEST_F(SiteFolder, SendsTheBuildsBrotliCopyWhenAccepted) {
+  const std::string brotliModule = "brotli copy of the module";
+  writeFile(root_ / "vantrel.wasm.br", brotliModule);
+  writeFile(root_ / "vantrel.js.br", "stale copy");
+  writeFile(base_ / "outside.br", "outside");
+  writeFile(root_ / "page.js", "var page = 1;" + std::string(2000, ' '));
+  fs::create_symlink(base_ / "outside.br", root_ / "page.js.br");
+  // The script changed after its copy was made.
+  fs::last_write_time(root_ / "vantrel.js.br", fs::last_write_time(root_ / "vantrel.js") - std::chrono::hours(1));
+
+  webserve::StaticSite site(root_.string());
+  webserve::Loopback loopback(site, nullptr);
+  std::string error;
+  const int port = loopback.start(0, &error);
+  ASSERT_GT(port, 0) << error;
+  httplib::Client raw("127.0.0.1", port);
+  raw.set_decompress(false);
+
+  const struct {
+    const char* path;
+    const char* accept;
+    const char* encoding;  // expected Content-Encoding, "" none
+  } cases[] = {
+      {"/vantrel.wasm", "gzip, deflate, br, zstd", "br"},
+      {"/vantrel.wasm", "br;q=1.0, gzip;q=0.5", "br"},
+      {"/vantrel.wasm", "gzip, deflate", "gzip"},
+      {"/vantrel.wasm", "br;q=0, gzip", "gzip"},
+      {"/vantrel.wasm", "identity", ""},
+      {"/vantrel.js", "gzip, br", "gzip"},  // the copy is stale
+      {"/page.js", "gzip, br", "gzip"},     // the copy leads out of the root
+  };
+  for (const auto& c : cases) {
+    auto res = raw.Get(c.path, {{"Accept-Encoding", c.accept}});
+    ASSERT_TRUE(res) << c.path << " " << c.accept;
+    EXPECT_EQ(res->status, 200) << c.path;
+    EXPECT_EQ(res->get_header_value("Content-Encoding"), c.encoding) << c.path << " " << c.accept;
+    EXPECT_EQ(res->get_header_value("Vary"), "Accept-Encoding") << c.path;
+    if (std::string(c.encoding) == "br") {
+      EXPECT_EQ(res->body, brotliModule);
+    } else if (std::string(c.encoding).empty()) {
+      EXPECT_EQ(res->body, module_);
+    }
+    EXPECT_EQ(res->body.find("outside"), std::string::npos) << c.path;
+    EXPECT_EQ(res->body.find("stale"), std::string::npos) << c.path;
+  }
+  // The record tells what was sent.
+  const std::vector<webserve::ServedFile> served = site.served();
+  ASSERT_EQ(served.size(), std::size(cases));
+  EXPECT_EQ(served[0].encoding, "br");
+  EXPECT_EQ(served[0].compressedBytes, brotliModule.size());
+  EXPECT_EQ(served[2].encoding, "gzip");
+  EXPECT_LT(served[2].compressedBytes, module_.size() / 10);
+  EXPECT_EQ(served[4].encoding, "");
+  EXPECT_EQ(served[4].bytes, module_.size());
 }
 
 TEST(StaticSiteRoot, RefusesAMissingFolderAndTheWholeFileSystem) {
