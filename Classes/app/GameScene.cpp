@@ -11,6 +11,7 @@
 #include "platform/PlatformHandler.h"
 #include "record/GameData.h"
 #include "tasks/TaskLayer.h"
+#include "ui/VTDrawnBox.h"
 
 namespace {
 
@@ -137,6 +138,14 @@ void GameScene::addFlyCoin(int value, const engine::Vec2& point) {
 
 void GameScene::coveredBoxes(std::vector<engine::Rect>& out) const {
   if (taskLayer) taskLayer->coveredBoxes(out);
+  // The top bar's badge, clock, buttons and skills, each by what it shows; the free-gold offer.
+  engine::Rect box;
+  if (topLayer && topLayer->isVisible()) {
+    for (const engine::Node* part : topLayer->getChildren())
+      if (vtDrawnBox(part, box)) out.push_back(box);
+  }
+  for (const engine::Node* child : getChildren())
+    if (dynamic_cast<const FreeGoldLayer*>(child) && vtDrawnBox(child, box)) out.push_back(box);
 }
 
 void GameScene::addAEffect(int skillKind, engine::Vec2 point) {

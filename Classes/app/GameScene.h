@@ -59,7 +59,8 @@ class GameScene : public engine::Scene, public FieldOwner, public GameStage {
   void countEgg() override;
   void hideBars() override { hindBar(); }
   void showBars() override { showBar(); }
-  // The task layer's buttons, panel and bubble.
+  // The task layer's buttons, panel, bubble and a reward's waiting coins; the top bar's parts;
+  // the free-gold offer while it shows.
   void coveredBoxes(std::vector<engine::Rect>& out) const override;
   // Callers are parts of the running game scene; a call without a task layer is dropped too.
   void setSmallHeadVisible(bool visible) override;

@@ -1,6 +1,5 @@
 #include "tasks/TaskLayer.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,6 +28,7 @@
 #include "tasks/GameTask.h"
 #include "tasks/GoldenEggsLayer.h"
 #include "tasks/TaskPanel.h"
+#include "ui/VTDrawnBox.h"
 #include "ui/VTTextFit.h"
 
 namespace {
@@ -68,39 +68,6 @@ engine::Sprite* frameSprite(const char* name) {
 const char* textOf(const char* key) {
   const char* text = VTTextManager::shareManager()->getStringByName(key);
   return text ? text : "";
-}
-
-// The box of `node`'s content in window points.
-engine::Rect contentBox(const engine::Node* node) {
-  const engine::Size s = node->getContentSize();
-  const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
-  const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
-  return engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-}
-
-// What `node` draws in window points: the union of the boxes of it and its shown descendants
-// (a layer is a window-sized holder: only what it holds counts).
-void addDrawnBox(const engine::Node* node, engine::Rect& box, bool& any) {
-  if (!node->isVisible()) return;
-  const engine::Size s = node->getContentSize();
-  if (s.width > 0 && s.height > 0 && !dynamic_cast<const engine::Layer*>(node)) {
-    const engine::Rect b = contentBox(node);
-    box = any ? box.unionWithRect(b) : b;
-    any = true;
-  }
-  for (const engine::Node* child : node->getChildren()) addDrawnBox(child, box, any);
-}
-
-// The box of a sprite at scale 1 about its anchor, in window points (for one that is growing).
-engine::Rect fullSizeBox(const engine::Node* node) {
-  const engine::Size s = node->getContentSize();
-  const engine::Vec2 at = node->getPosition(), anchor = node->getAnchorPoint();
-  const engine::Vec2 low(at.x - anchor.x * s.width, at.y - anchor.y * s.height);
-  const engine::Vec2 high(low.x + s.width, low.y + s.height);
-  const engine::Node* parent = node->getParent();
-  const engine::Vec2 a = parent ? parent->convertToWorldSpace(low) : low;
-  const engine::Vec2 b = parent ? parent->convertToWorldSpace(high) : high;
-  return engine::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
 bool shownInLayer(const engine::Node* node, const engine::Node* layer) {
@@ -313,16 +280,13 @@ void TaskLayer::coveredBoxes(std::vector<engine::Rect>& out) const {
        {static_cast<const engine::Node*>(taskButton), static_cast<const engine::Node*>(taskTip),
         static_cast<const engine::Node*>(eggButton.get()), static_cast<const engine::Node*>(taskPanel),
         static_cast<const engine::Node*>(smallHead.get())}) {
-    if (!node || !shownInLayer(node, this)) continue;
     engine::Rect box;
-    bool any = false;
-    addDrawnBox(node, box, any);
-    if (any) out.push_back(box);
+    if (node && shownInLayer(node, this) && vtDrawnBox(node, box)) out.push_back(box);
   }
   // The bubble grows from nothing when it pops: it counts whole from the moment it starts.
   if (taskHint && shownInLayer(taskHint, this) &&
       (taskHint->getScaleX() > 0.f || taskHint->getNumberOfRunningActions() > 0))
-    out.push_back(fullSizeBox(taskHint));
+    out.push_back(vtFullSizeBox(taskHint));
   if (rewardCoinsWaiting) out.push_back(rewardCoinsBox());
 }
 

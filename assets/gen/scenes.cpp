@@ -422,10 +422,11 @@ void registerScenes() {
     text(cr, "BIRD HUNT", Font::SansBold, size, w / 2.0, h * 0.45, hex(0xFFF6B7), hex(0xFF9F1C), hex(0x5A2A00), 5);
     text(cr, "catch them all!", Font::SansBold, 22, w * 0.7, h * 0.88, hex(0xFFFFFF), hex(0xDDEBFF), hex(0x0B2545), 2);
   });
-  // The same title in Chinese (the loading screen shows it on a Chinese device).
+  // The same title in Chinese (the loading screen shows it on a Chinese device): the menu's four
+  // bubbles as they read from left to right.
   r.add("title.png", 480, 150, [](cairo_t* cr, int w, int h) {
-    double size = fitSize("羽捕人生", Font::Cjk, 96, w - 60);
-    text(cr, "羽捕人生", Font::Cjk, size, w / 2.0, h * 0.45, hex(0xFFF6B7), hex(0xFF9F1C), hex(0x5A2A00), 5);
+    double size = fitSize("捕羽人生", Font::Cjk, 96, w - 60);
+    text(cr, "捕羽人生", Font::Cjk, size, w / 2.0, h * 0.45, hex(0xFFF6B7), hex(0xFF9F1C), hex(0x5A2A00), 5);
     text(cr, "捕尽天下鸟！", Font::Cjk, 24, w * 0.7, h * 0.88, hex(0xFFFFFF), hex(0xDDEBFF), hex(0x0B2545), 2);
   });
   // panels (the item panel sits at 0.3 H over the store: 280 high keeps it inside the window)

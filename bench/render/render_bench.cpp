@@ -15,8 +15,11 @@
 // 3. The headless host runs the splash, menu and game scenes (by their scene names) for 600
 //    frames each and the peak resident memory of each run is printed.
 //
-//   build/bin/render_bench [--frames N] [--no-memory] [--sweep] [--textures]
+//   build/bin/render_bench [--frames N] [--rounds R] [--no-memory] [--sweep] [--textures]
 //     --frames N     times the busiest frame is drawn by each renderer (default 300)
+//     --rounds R     our renderer and SDL2's take turns R times (default 5), each drawing the busiest
+//                    frame N / R times and then the whole run; each figure is the median of the
+//                    rounds, so a change of the machine's load during the run falls on both
 //     --no-memory    leaves out the headless host's memory runs
 //     --sweep        also our renderer with 1 to 16 textures a batch and several areas of mixed batches,
 //                    and several areas of the batches that hold sparkles
@@ -384,8 +387,33 @@ void printRatio(const char* what, const Timing& ours, const Timing& sdl) {
               ratio(ours.process, sdl.process), ratio(ours.wall, sdl.wall));
 }
 
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The figures of several rounds: each time the median of the rounds.
+Figures medianFigures(const std::vector<Figures>& rounds) {
+  Figures m = rounds.front();
+  auto each = [&](auto field) {
+    std::vector<double> v;
+    for (const Figures& f : rounds) v.push_back(field(f));
+    return medianOf(v);
+  };
+  m.busy.thread = each([](const Figures& f) { return f.busy.thread; });
+  m.busy.process = each([](const Figures& f) { return f.busy.process; });
+  m.busy.wall = each([](const Figures& f) { return f.busy.wall; });
+  m.run.thread = each([](const Figures& f) { return f.run.thread; });
+  m.run.process = each([](const Figures& f) { return f.run.process; });
+  m.run.wall = each([](const Figures& f) { return f.run.wall; });
+  for (const Figures& f : rounds) m.ran = m.ran && f.ran;
+  return m;
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: render_bench [--frames N] [--no-memory] [--sweep] [--textures]\n");
+  std::fprintf(stderr, "usage: render_bench [--frames N] [--rounds R] [--no-memory] [--sweep] [--textures]\n");
   return 2;
 }
 
@@ -393,6 +421,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   int frames = 300;
+  int rounds = 5;
   bool memoryRuns = true;
   bool sweep = false;
   bool listTextures = false;
@@ -403,6 +432,11 @@ int main(int argc, char** argv) {
       const long n = std::strtol(argv[++i], &end, 10);
       if (!end || *end || n < 1 || n > 100000) return usage();
       frames = static_cast<int>(n);
+    } else if (arg == "--rounds" && i + 1 < argc) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || n < 1 || n > 100) return usage();
+      rounds = static_cast<int>(n);
     } else if (arg == "--no-memory") {
       memoryRuns = false;
     } else if (arg == "--sweep") {
@@ -445,7 +479,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double loadBefore = loadAverage();
-  const Figures batched = drawOurs(rec, egl, true, frames);
+  // Ours and SDL2's take turns; the figures are the medians of the rounds.
+  const int perRound = std::max(1, frames / rounds);
+  std::vector<Figures> ourRounds, sdlRounds;
+  std::string sdlName;
+  for (int r = 0; r < rounds; ++r) {
+    egl.makeCurrent();  // SDL made its own context current
+    ourRounds.push_back(drawOurs(rec, egl, true, perRound));
+    sdlRounds.push_back(drawSdl(rec, perRound, &sdlName));
+  }
+  const Figures batched = medianFigures(ourRounds);
+  const Figures sdl = medianFigures(sdlRounds);
+  egl.makeCurrent();
   const Figures unbatched = drawOurs(rec, egl, false, frames);
   if (sweep) {
     for (int u : {1, 2, 4, 8, 16})
@@ -468,16 +513,15 @@ int main(int argc, char** argv) {
           f.run.process, f.run.wall);
     }
   }
-  std::string sdlName;
-  const Figures sdl = drawSdl(rec, frames, &sdlName);
   const double loadAfter = loadAverage();
 
   std::printf("Busy game frame %d (player firing every 12 frames): %zu submissions, %zu quads, %zu textures\n",
               rec.frame, rec.calls.size(), quadsOf(rec.calls), rec.pixels.size());
   std::printf(
-      "drawn %d times, then the whole run of %zu frames, at %dx%d on %s, %u cores, load %.1f before, %.1f after\n\n",
-      frames, rec.frames.size(), kWidth, kHeight, glName.c_str(), std::thread::hardware_concurrency(), loadBefore,
-      loadAfter);
+      "drawn %d times, then the whole run of %zu frames, in %d rounds of ours then SDL2 (medians of the rounds; "
+      "batching off: one round of %d), at %dx%d on %s, %u cores, load %.1f before, %.1f after\n\n",
+      perRound, rec.frames.size(), rounds, frames, kWidth, kHeight, glName.c_str(), std::thread::hardware_concurrency(),
+      loadBefore, loadAfter);
   if (listTextures) {
     std::map<const engine::Texture*, std::pair<int, double>> use;
     for (const Call& c : rec.calls) {

@@ -24,10 +24,26 @@ TextFieldTTF* TextFieldTTF::create(const std::string& placeHolder, const std::st
 bool TextFieldTTF::initWithPlaceHolder(const std::string& placeHolder, const std::string& fontName, float fontSize) {
   placeHolder_ = placeHolder;
   input_.clear();
-  return LabelTTF::initWithString(placeHolder, fontName, fontSize);
+  if (!LabelTTF::initWithString(placeHolder, fontName, fontSize)) return false;
+  textColor_ = getColor();
+  refreshDisplay();
+  return true;
 }
 
-void TextFieldTTF::refreshDisplay() { LabelTTF::setString(input_.empty() ? placeHolder_ : input_); }
+void TextFieldTTF::refreshDisplay() {
+  LabelTTF::setString(input_.empty() ? placeHolder_ : input_);
+  LabelTTF::setColor(input_.empty() ? placeHolderColor_ : textColor_);
+}
+
+void TextFieldTTF::setColor(const Color3B& color) {
+  textColor_ = color;
+  refreshDisplay();
+}
+
+void TextFieldTTF::setPlaceHolderColor(const Color3B& color) {
+  placeHolderColor_ = color;
+  refreshDisplay();
+}
 
 void TextFieldTTF::setString(const std::string& text) {
   input_ = text;

@@ -14,6 +14,8 @@
 //   UTF-8 character; on false the text becomes its first L - n bytes, L being the length before
 //   the call, so a delegate that already removed them causes no second deletion.
 // The content size is the displayed string's (the place-holder's while the text is empty).
+// setColor sets the text's colour; the place-holder is drawn in its own colour, a mid grey by
+// default, so an empty field never looks as if a name had been typed.
 #include <string>
 
 #include "engine/input/Keyboard.h"
@@ -67,6 +69,13 @@ class TextFieldTTF : public LabelTTF, public KeyboardInput {
   const std::string& getString() const override { return input_; }
   void setPlaceHolder(const std::string& placeHolder);
   const std::string& getPlaceHolder() const { return placeHolder_; }
+  // The text's colour (shown while there is text) and the place-holder's (while there is none).
+  void setColor(const Color3B& color) override;
+  const Color3B& getTextColor() const { return textColor_; }
+  void setPlaceHolderColor(const Color3B& color);
+  const Color3B& getPlaceHolderColor() const { return placeHolderColor_; }
+  // Grey that keeps 4.5:1 against a white or light box.
+  static constexpr Color3B kPlaceHolderGrey{80, 80, 80};
   // Characters of the text (UTF-8 lead bytes).
   int getCharCount() const;
 
@@ -82,6 +91,8 @@ class TextFieldTTF : public LabelTTF, public KeyboardInput {
 
   std::string input_;
   std::string placeHolder_;
+  Color3B textColor_{255, 255, 255};
+  Color3B placeHolderColor_ = kPlaceHolderGrey;
   TextFieldDelegate* delegate_ = nullptr;
 };
 

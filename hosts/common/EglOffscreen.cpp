@@ -99,6 +99,10 @@ bool EglOffscreen::create(int width, int height) {
   return true;
 }
 
+bool EglOffscreen::makeCurrent() const {
+  return context_ && eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
 void EglOffscreen::destroy() {
   if (context_) {
     engine::gl::deleteColourFramebuffer(&fbo_, &colour_);

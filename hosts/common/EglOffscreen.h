@@ -25,6 +25,9 @@ class EglOffscreen {
   // Creates the display, the context and a width x height RGBA framebuffer and binds it.
   bool create(int width, int height);
   void destroy();
+  // Makes the context current again (after another library made its own current). False when it
+  // cannot, or there is no context.
+  bool makeCurrent() const;
 
   bool isValid() const { return context_ != nullptr; }
   int getWidth() const { return width_; }

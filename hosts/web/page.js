@@ -66,9 +66,11 @@
   // network each round trip after another would cost the first frame. The module compiles while
   // it arrives; the files wait in memory until the file system is there.
   const moduleUrl = 'vantrel.wasm';
+  let moduleCompiled = 'while arriving'; // or 'whole'
   const compiledModule = WebAssembly.compileStreaming(fetch(moduleUrl, { credentials: 'same-origin' })).catch(
     async (e) => {
       // A server that sends the module with another media type: compiled once it is all in.
+      moduleCompiled = 'whole';
       log('page: the module could not be compiled while it arrived (' + e.message + '); compiling it whole');
       const response = await fetch(moduleUrl, { credentials: 'same-origin' });
       if (!response.ok) throw new Error(moduleUrl + ': HTTP ' + response.status);
@@ -371,6 +373,9 @@
   // What the game (hosts/web/WebPage.cpp) calls.
   window.vantrelPage = {
     wholeScreen: wholeScreen,
+    get moduleCompiled() {
+      return moduleCompiled;
+    },
     sizeGiven: () => query.has('size'),
     filesReady: () => groupsDone >= groupsTotal,
     firstFrameDrawn: () => {

@@ -118,6 +118,18 @@ TEST_F(KeyboardFixture, ContentSizeIsThePlaceHoldersWhileEmpty) {
   EXPECT_EQ(field->getContentSize(), placeHolder);
 }
 
+TEST_F(KeyboardFixture, ThePlaceHolderKeepsItsOwnColourApartFromTheText) {
+  field->setColor({0, 0, 0});
+  EXPECT_EQ(field->getColor(), TextFieldTTF::kPlaceHolderGrey);  // empty: the place-holder shows
+  EXPECT_EQ(field->getTextColor(), Color3B(0, 0, 0));
+  field->setString("ab");
+  EXPECT_EQ(field->getColor(), Color3B(0, 0, 0));
+  field->setPlaceHolderColor({200, 0, 0});
+  EXPECT_EQ(field->getColor(), Color3B(0, 0, 0));
+  field->setString("");
+  EXPECT_EQ(field->getColor(), Color3B(200, 0, 0));
+}
+
 TEST_F(KeyboardFixture, AttachAsksTheDelegateAndASecondFieldTakesOver) {
   del.attachAnswer = true;
   EXPECT_FALSE(field->attachKeyboard());

@@ -240,6 +240,10 @@ TEST_P(EveryScreen, TheMenuAndItsPanels) {
     EXPECT_EQ(settings->getNameField()->getPlaceHolder(),
               std::string(VTTextManager::shareManager()->getStringByName("setting_name_hint")));
     EXPECT_FALSE(settings->getNameField()->getPlaceHolder().empty());
+    // An empty field must not look as if a name had been typed.
+    if (name.empty()) {
+      EXPECT_NE(settings->getNameField()->getColor(), settings->getNameField()->getTextColor());
+    }
     snap(what);
     check(settings, nullptr, what);
     // The name and its mark stay inside the name box, clear of each other.

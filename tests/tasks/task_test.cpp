@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItem.h"
 #include "field/FloatNum.h"
 #include "field/GameMainLayer.h"
+#include "hud/GameTopLayer.h"
 #include "record/GameData.h"
 #include "record/SaveKeys.h"
 #include "tasks/AwardData.h"
@@ -416,7 +417,7 @@ engine::Rect shownBox(const engine::Node* node) {
   return box;
 }
 
-TEST_F(TaskTest, TheNumbersOfARewardAreClearOfTheBubbleAndTheEggButtonFromTheirFirstFrame) {
+TEST_F(TaskTest, TheNumbersOfARewardAreClearOfTheBubbleAndTheHudsButtonsFromTheirFirstFrame) {
   // The bubble and the buttons at the sizes of the game's pictures.
   auto* frames = engine::SpriteFrameCache::instance();
   frames->addSpriteFrame(vttest::blankFrame(engine::Size(181, 68)), "task_hint.png");
@@ -448,7 +449,9 @@ TEST_F(TaskTest, TheNumbersOfARewardAreClearOfTheBubbleAndTheEggButtonFromTheirF
       engine::Rect box;
     } covers[] = {{"bubble", bubbleBox},
                   {"egg button", shownBox(layer()->getEggButton())},
-                  {"task button", shownBox(layer()->getTaskButton())}};
+                  {"task button", shownBox(layer()->getTaskButton())},
+                  {"level badge", shownBox(scene->getTopLayer()->getTitleCircle())},
+                  {"skills button", shownBox(scene->getTopLayer()->getPropButton())}};
     const float moments[] = {1.f / 60, 0.5f - 1.f / 60, 0.5f};  // the first frame, 0.5 s, 1 s
     for (float wait : moments) {
       run(wait);

@@ -470,6 +470,49 @@ INSTANTIATE_TEST_SUITE_P(
                                       "refused (refused by the test) / refused (refused by the test)"}),
     [](const ::testing::TestParamInfo<WholeScreenCase>& info) { return std::string(info.param.name); });
 
+// What the first frame needs is fetched once each (the page's preloads are the requests its
+// scripts make, not a second download beside them), the module and the scripts as brotli, the
+// module compiled while it arrives.
+TEST(PhoneFirstVisit, FetchesWhatTheFirstFrameNeedsOnceEachAndCompressed) {
+  if (webserve::findChromium().empty()) GTEST_SKIP() << "no Chromium";
+  PhonePage page(std::string(OUT_DIR) + "/first-visit");
+  std::string error;
+  ASSERT_TRUE(page.open(Phone{"dpr3", 800, 360, 3.0}, &error)) << error;
+  ASSERT_TRUE(page.navigate(std::string("lang=en&clock=") + kClock, &error)) << error;
+  State s;
+  ASSERT_TRUE(page.waitFor([](const State& t) { return t.field("top") == "PromptLayer" || inMenu(t); }, &s)) << s.line;
+  std::vector<std::string> wanted = {"/index.html", "/page.js", "/vantrel.js", "/vantrel.wasm", "/files.json"};
+  {
+    std::ifstream list(std::string(VT_WEB_PAGE) + "/files.json");
+    const Json files = Json::parse(list, nullptr, false);
+    ASSERT_TRUE(files.is_object());
+    for (const Json& name : files["groups"][0]["files"]) wanted.push_back("/android/" + name.get<std::string>());
+  }
+  // The page's own requests: those before the service worker's script (registered once the whole
+  // package is in, the worker then fetches every file again into its cache).
+  std::vector<webserve::ServedFile> served = page.site().served();
+  for (std::size_t i = 0; i < served.size(); ++i) {
+    if (served[i].path == "/sw.js") {
+      served.resize(i);
+      break;
+    }
+  }
+  for (const std::string& path : wanted) {
+    int times = 0;
+    std::string encoding;
+    for (const webserve::ServedFile& f : served) {
+      if (f.path != path) continue;
+      ++times;
+      encoding = f.encoding;
+    }
+    EXPECT_EQ(times, 1) << path;
+    if (path == "/vantrel.wasm" || path == "/vantrel.js" || path == "/page.js") {
+      EXPECT_EQ(encoding, "br") << path;
+    }
+  }
+  EXPECT_EQ(page.evaluate("vantrelPage.moduleCompiled"), Json("while arriving"));
+}
+
 // Installable, and offline after the first visit: the manifest and the service worker satisfy the
 // browser, and once the worker has kept the build, a reload with the network cut starts the game
 // with nothing fetched from the server.
