@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
   if (!o.sqlite.empty()) {
     store = vtlb::SqliteScoreStore::open(o.sqlite, &error);
   } else {
-    store = vtlb::RedisScoreStore::open(o.redis, o.redisVolatile, &error);
+    auto redis = vtlb::RedisScoreStore::open(o.redis, o.redisVolatile, &error);
+    // Timed as reads of Redis, not of the rows a server process keeps for a while.
+    if (redis) redis->keepTopFor(std::chrono::milliseconds(0));
+    store = std::move(redis);
   }
   if (!store) {
     std::fprintf(stderr, "leaderboard_seed: %s\n", error.c_str());
