@@ -366,8 +366,10 @@ TEST_F(FrontTest, ClientsThatDoNotReadTheirAnswersHoldNoThread) {
     deaf.push_back(std::make_unique<Socket>(port(), "127.0.0.2"));
     ASSERT_TRUE(deaf.back()->send(many));
   }
+  // The deaf clients' requests already read are still served first, which under a sanitizer on a
+  // loaded machine takes seconds; a held thread would keep this request waiting for ever.
   httplib::Client http("127.0.0.1", port());
-  http.set_read_timeout(5, 0);
+  http.set_read_timeout(30, 0);
   for (int i = 0; i < 50; ++i) {
     auto res = http.Get("/leaderboard/top?rid=corvatine&count=30&uid=u");
     ASSERT_TRUE(res) << i;
