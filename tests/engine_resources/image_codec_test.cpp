@@ -289,6 +289,56 @@ TEST(ImageCodecTest, FilesCutShortAnywhereFailOrDecodeAlike) {
   }
 }
 
+// Image data chunks of no bytes add nothing: before, between and after the real ones, and as the only
+// image data, both codecs read the file alike.
+TEST(ImageCodecTest, EmptyImageDataChunksDecodeAlike) {
+  DecodedImage source;
+  source.width = 48;
+  source.height = 40;
+  source.rgba = patternPixels(48, 40, 200);
+  std::string error;
+  const std::vector<std::uint8_t> png = libImageCodec().encodePng(source.rgba.data(), 48, 40, false, &error);
+  const std::size_t idat = chunkAt(png, "IDAT");
+  ASSERT_GT(idat, 0u);
+  const std::uint32_t length = (std::uint32_t{png[idat]} << 24) | (std::uint32_t{png[idat + 1]} << 16) |
+                               (std::uint32_t{png[idat + 2]} << 8) | png[idat + 3];
+  const std::size_t after = idat + 12 + length;
+  const std::vector<std::uint8_t> empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  const auto with = [&](std::initializer_list<std::size_t> places) {
+    std::vector<std::uint8_t> bytes = png;
+    for (auto it = std::rbegin(places); it != std::rend(places); ++it)
+      bytes.insert(bytes.begin() + static_cast<long>(*it), empty.begin(), empty.end());
+    return bytes;
+  };
+  std::vector<std::uint8_t> onlyEmpty(png.begin(), png.begin() + static_cast<long>(idat));
+  onlyEmpty.insert(onlyEmpty.end(), empty.begin(), empty.end());
+  onlyEmpty.insert(onlyEmpty.end(), png.begin() + static_cast<long>(after), png.end());
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool decodes;
+  } cases[] = {
+      {"one before", with({idat}), true},
+      {"one after", with({after}), true},
+      {"before and after", with({idat, after}), true},
+      {"the only image data", onlyEmpty, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodedImage native, web;
+    const DecodeStatus a =
+        libImageCodec().decodePng(c.bytes.data(), c.bytes.size(), Image::kMaxSide, Image::kMaxPixels, &native).status;
+    const DecodeStatus b =
+        stbImageCodec().decodePng(c.bytes.data(), c.bytes.size(), Image::kMaxSide, Image::kMaxPixels, &web).status;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b == DecodeStatus::Ok, c.decodes);
+    if (c.decodes) {
+      EXPECT_TRUE(native.rgba == source.rgba);
+      EXPECT_TRUE(web.rgba == source.rgba);
+    }
+  }
+}
+
 // Every single damaged byte: both codecs fail, or both decode to the same pixels.
 TEST(ImageCodecTest, PngsWithAnyOneByteDamagedFailOrDecodeAlike) {
   const auto source = patternPixels(48, 40, 200);

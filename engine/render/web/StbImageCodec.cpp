@@ -48,11 +48,12 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A
 // header (an error there makes the file unreadable), then the image data, and stops there; stb_image
 // reads on to the end chunk.
 struct PngChunks {
-  bool imageStarts = false;  // the first IDAT chunk's length and type are there
-  std::string headerError;   // before the image data: libpng's words for a bad CRC, e.g. "IHDR: CRC error"
-  std::string imageError;    // the same for the image data
-  std::size_t imageEnd = 0;  // just past the last IDAT chunk of the image data; 0 when that is not all there
-  bool endFollows = false;   // an IEND chunk follows the image data at once
+  bool imageStarts = false;      // the first IDAT chunk's length and type are there
+  std::string headerError;       // before the image data: libpng's words for a bad CRC, e.g. "IHDR: CRC error"
+  std::string imageError;        // the same for the image data
+  std::size_t imageEnd = 0;      // just past the last IDAT chunk of the image data; 0 when that is not all there
+  bool endFollows = false;       // an IEND chunk follows the image data at once
+  bool emptyImageChunk = false;  // an IDAT chunk of no bytes, which stb_image copies from a null buffer
 };
 
 // Walks the chunks up to the end of the image data and checks the CRC of every critical one (type
@@ -77,6 +78,7 @@ PngChunks walkPngChunks(const std::uint8_t* data, std::size_t size) {
     }
     const std::uint32_t length = bigEndian32(data + at);
     if (at + 12 > size || length > size - at - 12) return r;
+    if (idat && length == 0) r.emptyImageChunk = true;
     const bool critical = type[0] >= 'A' && type[0] <= 'Z';
     if (critical) {
       // stb_image_write's CRC-32 covers the chunk type and data, as the format wants.
@@ -125,9 +127,22 @@ DecodeOutcome decodePng(const std::uint8_t* data, std::size_t size, int maxSide,
     return r;
   }
   // What follows the image data is not read (as libpng does not); stb_image wants an end chunk there.
+  // An image data chunk of no bytes adds nothing, and stb_image would copy it from a null buffer:
+  // the copy leaves it out.
   std::vector<std::uint8_t> mended;
-  if (!chunks.endFollows) {
-    mended.assign(data, data + chunks.imageEnd);
+  if (!chunks.endFollows || chunks.emptyImageChunk) {
+    if (chunks.emptyImageChunk) {
+      std::size_t at = sizeof kPngSignature;
+      mended.assign(data, data + at);
+      while (at < chunks.imageEnd) {
+        const std::size_t next = at + 12 + bigEndian32(data + at);
+        if (next - at > 12 || std::memcmp(data + at + 4, "IDAT", 4) != 0)
+          mended.insert(mended.end(), data + at, data + next);
+        at = next;
+      }
+    } else {
+      mended.assign(data, data + chunks.imageEnd);
+    }
     mended.insert(mended.end(), std::begin(kPngEnd), std::end(kPngEnd));
     data = mended.data();
   }
